@@ -1,0 +1,19 @@
+# The kinds of target that the project is made of.
+
+# velmora_sources(<variable> <folder>...): the C++ sources that lie directly in the folders.
+function(velmora_sources variable)
+    list(TRANSFORM ARGN APPEND /*.cpp OUTPUT_VARIABLE patterns)
+    file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    set(${variable} ${sources} PARENT_SCOPE)
+endfunction()
+
+# velmora_add_library(<name> <folder>...): a versioned shared library of the sources in the folders.
+function(velmora_add_library name)
+    velmora_sources(sources ${ARGN})
+    add_library(${name} SHARED ${sources})
+    set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    target_compile_features(${name} PUBLIC cxx_std_20)
+    target_include_directories(${name}
+        PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+        PRIVATE ${PROJECT_SOURCE_DIR}/src)
+endfunction()

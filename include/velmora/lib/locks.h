@@ -1,0 +1,95 @@
+#pragma once
+
+#include <pthread.h>
+
+// The GNU dialects define `unix` as a macro.
+#pragma push_macro("unix")
+#undef unix
+
+namespace velmora::lib {
+
+/// A lock that one thread holds at a time.
+class base_critical_section {
+public:
+    virtual ~base_critical_section() = default;
+
+    virtual void enter() = 0;
+    virtual void leave() = 0;
+};
+
+/// Wakes threads that wait for a change.
+class base_condition {
+public:
+    virtual ~base_condition() = default;
+
+    virtual void signal() = 0;
+    virtual void signal_all() = 0;
+};
+
+namespace unix {
+
+/// An error-checking POSIX mutex.
+class critical_section : public base_critical_section {
+public:
+    critical_section();
+    critical_section(const critical_section&) = delete;
+    critical_section& operator=(const critical_section&) = delete;
+    ~critical_section() override;
+
+    void enter() override;
+    void leave() override;
+
+private:
+    friend class condition;
+
+    pthread_mutex_t m_mutex;
+};
+
+/// A POSIX condition variable.
+class condition : public base_condition {
+public:
+    condition();
+    condition(const condition&) = delete;
+    condition& operator=(const condition&) = delete;
+    ~condition() override;
+
+    void signal() override;
+    void signal_all() override;
+
+    /// Releases `cs`, which the caller holds, for at most `timeout` microseconds; a negative timeout has no limit.
+    /// Returns false when the time ran out. A wake-up may be spurious.
+    bool wait(int timeout, critical_section& cs);
+
+    /// Waits, with `cs` held, for as long as it takes for `ready()` to become true.
+    template <class Predicate>
+    void wait_until(critical_section& cs, Predicate ready) {
+        while (!ready()) wait(-1, cs);
+    }
+
+private:
+    pthread_cond_t m_condition;
+};
+
+}  // namespace unix
+
+/// The system's lock. It is not recursive: entering it twice, or leaving it unentered, is fatal.
+class critical_section final : public unix::critical_section {};
+
+/// The system's condition variable.
+class condition final : public unix::condition {};
+
+/// Holds a lock for a scope.
+class [[nodiscard]] scoped_lock {
+public:
+    explicit scoped_lock(critical_section& cs) : m_cs(cs) { m_cs.enter(); }
+    scoped_lock(const scoped_lock&) = delete;
+    scoped_lock& operator=(const scoped_lock&) = delete;
+    ~scoped_lock() { m_cs.leave(); }
+
+private:
+    critical_section& m_cs;
+};
+
+}  // namespace velmora::lib
+
+#pragma pop_macro("unix")

@@ -1,0 +1,18 @@
+#pragma once
+
+namespace velmora::net {
+class url;
+}
+
+namespace velmora::lib {
+
+/// The host's way to show what the player cannot show itself.
+class system_embedder {
+public:
+    virtual ~system_embedder() = default;
+
+    /// Opens `href` in another application.
+    virtual void show_file(const net::url& href) = 0;
+};
+
+}  // namespace velmora::lib

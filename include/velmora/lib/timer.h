@@ -1,0 +1,77 @@
+#pragma once
+
+#include "velmora/lib/locks.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace velmora::lib {
+
+/// A clock.
+class timer {
+public:
+    /// Milliseconds, modulo 2^32.
+    using time_type = std::uint32_t;
+
+    virtual ~timer() = default;
+
+    virtual time_type elapsed() const = 0;
+    /// The rate of this clock relative to real time.
+    virtual double get_realtime_speed() const = 0;
+};
+
+/// A clock that follows a parent clock, and can be paused, set and run at another speed.
+class timer_control : public timer {
+public:
+    time_type elapsed() const override = 0;
+    double get_realtime_speed() const override = 0;
+    /// This clock's time at the moment when its parent reads `parent_time`.
+    virtual time_type elapsed(time_type parent_time) const = 0;
+
+    /// Runs from `t`.
+    virtual void start(time_type t = 0) = 0;
+    /// Pauses and goes back to 0.
+    virtual void stop() = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
+    /// The rate relative to the parent, from now on. At 0 or less the clock stands still.
+    virtual void set_speed(double speed) = 0;
+    virtual void set_time(time_type t) = 0;
+    virtual double get_speed() const = 0;
+    virtual bool running() const = 0;
+};
+
+/// The usual controllable clock. It starts at 0. Any thread.
+class timer_control_impl : public timer_control {
+public:
+    explicit timer_control_impl(timer* parent, double speed = 1.0, bool running = true, bool owns_parent = false);
+
+    time_type elapsed() const override;
+    double get_realtime_speed() const override;
+    time_type elapsed(time_type parent_time) const override;
+    void start(time_type t = 0) override;
+    void stop() override;
+    void pause() override;
+    void resume() override;
+    void set_speed(double speed) override;
+    void set_time(time_type t) override;
+    double get_speed() const override;
+    bool running() const override;
+
+private:
+    time_type local_time(time_type parent_time) const;
+    void rebase();
+
+    timer* m_parent;
+    std::unique_ptr<timer> m_owned_parent;
+    time_type m_origin = 0;  ///< The parent's time at the moment when this clock read `m_local`.
+    time_type m_local = 0;
+    double m_speed;
+    bool m_running;
+    mutable critical_section m_lock;
+};
+
+/// A new real-time clock, owned by the caller. All of them show the same time.
+timer* realtime_timer_factory();
+
+}  // namespace velmora::lib
