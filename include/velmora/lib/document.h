@@ -1,0 +1,72 @@
+#pragma once
+
+#include "velmora/lib/node.h"
+#include "velmora/lib/node_context.h"
+#include "velmora/net/url.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace velmora::common {
+class factories;
+}
+
+namespace velmora::lib {
+
+/// A SMIL document: the owner of a node tree and the context of its nodes. Any thread may read it while none changes
+/// it.
+class document : public node_context {
+public:
+    /// Each loader returns a new document, owned by the caller, or logs why it cannot and returns null. `factory` has
+    /// a node factory and, for a URL, a data-source factory.
+    static document* create_from_url(common::factories* factory, const net::url& u);
+    static document* create_from_file(common::factories* factory, const std::string& filename);
+    /// `src_id` names the text in messages. The document's URL stays empty.
+    static document* create_from_string(common::factories* factory, const std::string& smil_src,
+                                        const std::string& src_id);
+
+    void set_prefix_mapping(const std::string& prefix, const std::string& uri) override;
+    const xml_string& get_namespace_prefix(const xml_string& uri) const override;
+    bool is_supported_prefix(const xml_string& prefix) const override;
+    net::url resolve_url(const net::url& rurl) const override;
+    const std::map<std::string, custom_test>& get_custom_tests() const override { return m_custom_tests; }
+    const node* get_root() const override { return m_root.get(); }
+    const node* get_node(const std::string& idd) const override;
+    common::state_component* get_state() const override { return m_state; }
+    xml_string apply_avt(const xml_string& name, const xml_string& value) const override;
+
+    bool is_supported_namespace(const xml_string& uri) const;
+
+    /// With `detach`, the caller takes the tree, whose nodes still have this document as their context.
+    node* get_root(bool detach) { return detach ? m_root.release() : m_root.get(); }
+    /// Takes ownership of `root`, in place of the present tree.
+    void set_root(node* root);
+    /// Brings the ids and the custom tests up to date after the tree was edited.
+    void tree_changed() { set_root(m_root.get()); }
+
+    node* locate_node(const char* path) { return m_root ? m_root->locate_node(path) : nullptr; }
+    const node* locate_node(const char* path) const { return m_root ? m_root->locate_node(path) : nullptr; }
+
+    const net::url& get_src_url() const { return m_src_url; }
+    void set_src_url(const net::url& u) { m_src_url = u; }
+
+    /// `state` stays the caller's, who takes it out again with null before deleting it.
+    void set_state(common::state_component* state) { m_state = state; }
+
+private:
+    void build_id2node_map();
+    void read_custom_attributes();
+
+    net::url m_src_url;
+    std::map<std::string, std::string> m_namespaces;  ///< By prefix.
+    std::map<std::string, std::string> m_prefixes;    ///< By namespace URI.
+    std::map<std::string, custom_test> m_custom_tests;
+    std::unordered_map<std::string, const node*> m_id2node;
+    std::atomic<common::state_component*> m_state = nullptr;
+    std::unique_ptr<node> m_root;
+};
+
+}  // namespace velmora::lib
