@@ -1,0 +1,80 @@
+#include "lib/event_processor_impl.h"
+#include "velmora/lib/thread.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+namespace velmora::lib {
+namespace unix {
+
+/// An event processor with a POSIX thread, which sleeps until the next event is due.
+class event_processor final : public event_processor_impl, private thread {
+public:
+    explicit event_processor(timer* t) : event_processor_impl(t) { start(); }
+
+    ~event_processor() override {
+        {
+            const scoped_lock lock(m_sleep_lock);
+            m_closing = true;
+            m_wakeup.signal();
+        }
+        stop();
+        assert(!is_running());
+        drain();
+    }
+
+private:
+    /// In microseconds. Nobody tells us when the timer is set or resumed, so we look this often.
+    static constexpr int longest_sleep = 10'000;
+
+    void run() override {
+        while (!exit_requested()) {
+            serve_events();
+            wait_event();
+        }
+    }
+
+    void wakeup() override {
+        const scoped_lock lock(m_sleep_lock);
+        m_woken = true;
+        m_wakeup.signal();
+    }
+
+    void wait_event() override {
+        const int sleep = sleep_time();
+        const timer::time_type before = get_timer()->elapsed();
+        const bool slept_out = sleep > 0 && sleep_for(sleep);
+        m_timer_stands_still = slept_out && get_timer()->elapsed() == before;
+    }
+
+    int sleep_time() {
+        const auto delay = time_to_next_event();
+        if (delay == 0U) return 0;
+        if (!delay || m_timer_stands_still) return longest_sleep;
+        const double speed = get_timer()->get_realtime_speed();
+        return speed > 0 ? static_cast<int>(std::min<double>(*delay * 1000.0 / speed, longest_sleep)) : longest_sleep;
+    }
+
+    /// Returns false when the sleep was cut short.
+    bool sleep_for(int microseconds) {
+        const scoped_lock lock(m_sleep_lock);
+        const bool slept_out = !m_woken && !m_closing && !m_wakeup.wait(microseconds, m_sleep_lock);
+        m_woken = false;
+        return slept_out;
+    }
+
+    lib::critical_section m_sleep_lock;
+    lib::condition m_wakeup;
+    bool m_woken = false;
+    bool m_closing = false;
+    bool m_timer_stands_still = false;  ///< An event that is nearly due must not make a paused processor poll.
+};
+
+}  // namespace unix
+
+event_processor* event_processor_factory(timer* t) {
+    return new unix::event_processor(t);
+}
+
+}  // namespace velmora::lib
