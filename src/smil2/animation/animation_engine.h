@@ -1,0 +1,66 @@
+#pragma once
+
+#include "velmora/lib/event_processor.h"
+#include "velmora/lib/locks.h"
+#include "velmora/lib/pending_call.h"
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora::lib {
+class node_interface;
+}
+
+namespace velmora::common {
+class animation_destination;
+class animation_notification;
+class layout_manager;
+}  // namespace velmora::common
+
+namespace velmora::smil2 {
+
+class animate_node;
+
+/// Applies the running animations of a presentation to their regions, on a tick that runs only while they do.
+///
+/// Any thread. Regions are written under the engine's lock; their surfaces are told after it.
+class animation_engine {
+public:
+    static constexpr lib::timer::time_type tick_ms = 50;
+
+    /// Both stay the caller's. `layout` must outlive the engine.
+    animation_engine(lib::event_processor* evp, common::layout_manager* layout);
+    /// Waits for a tick that is under way.
+    ~animation_engine();
+
+    /// Puts `a` on top of the other animations of its attribute. One that can change nothing is ignored.
+    void started(animate_node* a);
+    /// The last animation of an attribute to stop gives it the document's value back.
+    void stopped(animate_node* a);
+    /// Stops every animation.
+    void reset();
+
+private:
+    /// The running animations of one attribute, in the order in which they started. Never empty.
+    using sandwich = std::vector<const animate_node*>;
+
+    struct target {
+        common::animation_destination* destination = nullptr;
+        common::animation_notification* notification = nullptr;
+        /// In the order of the names, which decides between "left", "position" and "top".
+        std::map<std::string, sandwich> attributes;
+    };
+
+    void schedule_update();
+    void update_callback();
+
+    lib::event_processor* const m_event_processor;
+    common::layout_manager* const m_layout;
+    lib::critical_section m_lock;
+    std::unordered_map<const lib::node_interface*, target> m_targets;  ///< Only those with a running animation.
+    lib::pending_call m_update;
+};
+
+}  // namespace velmora::smil2
