@@ -1,0 +1,29 @@
+#pragma once
+
+#include "velmora/lib/geometry.h"
+
+#include <unordered_map>
+
+namespace velmora::common {
+
+class gui_window;
+
+/// While it lives, gathers the redraws that surfaces request on its thread. At its end each window gets one request.
+///
+/// A synchronous window visits every region for each request, so work that changes many regions would otherwise be
+/// quadratic. Batches nest, and the outermost one counts. The windows must outlive it.
+class [[nodiscard]] redraw_batch {
+public:
+    redraw_batch();
+    redraw_batch(const redraw_batch&) = delete;
+    redraw_batch& operator=(const redraw_batch&) = delete;
+    ~redraw_batch();
+
+    /// Asks `window` to redraw `r`: at the end of this thread's batch, or at once without one.
+    static void request(gui_window& window, const lib::rect& r);
+
+private:
+    std::unordered_map<gui_window*, lib::rect> m_dirty;
+};
+
+}  // namespace velmora::common
