@@ -1,0 +1,43 @@
+#pragma once
+
+#include "velmora/lib/locks.h"
+#include "velmora/net/client_callback.h"
+#include "velmora/net/databuffer.h"
+#include "velmora/net/datasource.h"
+
+namespace velmora::net {
+
+/// The base of byte filters: it runs the bytes of an upstream source through `_process` and serves the output.
+class filter_datasource_impl : public datasource, public lib::ref_counted_obj {
+public:
+    /// Takes over the caller's reference to `src`, as a `raw_filter_finder` has to.
+    explicit filter_datasource_impl(datasource* src);
+    ~filter_datasource_impl() override;
+
+    void start(lib::event_processor* evp, lib::event* callback) override;
+    void stop() override;
+    bool end_of_file() override;
+    char* get_read_ptr() override;
+    int size() const override;
+    void readdone(int len) override;
+
+protected:
+    /// Filters input into `output()` and returns how many bytes it used; the rest is offered again. This one copies.
+    /// Runs under the filter's lock.
+    virtual unsigned long _process(char* data, unsigned long len);
+
+    databuffer& output() { return m_output; }
+
+private:
+    void data_avail();
+    bool input_ended();
+    void request_input(lib::event_processor* evp);
+    void wake_client_if_ready();
+
+    lib::ref_ptr<datasource> m_src;
+    databuffer m_output;
+    client_callback m_client;
+    lib::critical_section m_lock;
+};
+
+}  // namespace velmora::net
