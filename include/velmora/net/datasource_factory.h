@@ -110,7 +110,7 @@ public:
 
 private:
     datasource* apply_raw_filters(const url& location, datasource* src);
-    lib::ref_ptr<audio_datasource> parse_audio(const url& location, const audio_format_choices& fmt);
+    audio_datasource* parse_audio(const url& location, const audio_format_choices& fmt);
 
     std::vector<std::unique_ptr<raw_datasource_factory>> m_raw_factories;
     std::vector<std::unique_ptr<audio_datasource_factory>> m_audio_factories;
