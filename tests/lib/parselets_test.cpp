@@ -54,15 +54,12 @@ TEST(parselets, read_numbers) {
 TEST(parselets, read_lengths_and_points) {
     expect_parses<region_dim_p, int>({{"10.5px", 6, 11}, {" -10.5 ", 7, -10}, {"auto"}, {"9999999999"}},
                                      [](const auto& p) { return p.m_result.absolute_value; });
-    expect_parses<region_dim_p, double>(
-        {{"50 %", 4, 0.5}, {"50pt", 2, -1}},
-        [](const auto& p) { return p.m_result.is_relative ? p.m_result.relative_value : -1; });
-    expect_parses<point_p, point>({{"(10 , 20 )", 10, {10, 20}},
-                                   {"1.9 -1.9", 8, {1, -1}},
-                                   {"10,20)", 5, {10, 20}},
-                                   {"(10,20"},
-                                   {"1 9999999999"}},
-                                  [](const auto& p) { return point(p.m_result.x, p.m_result.y); });
+    expect_parses<region_dim_p, double>({{"50 %", 4, 0.5}, {"50pt", 2, -1}}, [](const auto& p) {
+        return p.m_result.is_relative ? p.m_result.relative_value : -1;
+    });
+    expect_parses<point_p, point>(
+        {{"(10 , 20 )", 10, {10, 20}}, {"1.9 -1.9", 8, {1, -1}}, {"10,20)", 5, {10, 20}}, {"(10,20"}, {"1 9999999999"}},
+        [](const auto& p) { return point(p.m_result.x, p.m_result.y); });
 }
 
 TEST(parselets, read_clock_values) {

@@ -137,7 +137,8 @@ TEST(filesys, joins_with_one_separator) {
 
 TEST(scanner, tells_names_digits_blanks_and_delimiters_apart) {
     lib::basic_scanner<char> scanner("host123:123host \t/", ":/");
-    while (scanner.next()) {}
+    while (scanner.next()) {
+    }
     EXPECT_EQ(scanner.kinds(), "n:dnw/");
     EXPECT_EQ(scanner.join(2, 99), "123host \t/");
     EXPECT_EQ(scanner.val_at(6), "");
