@@ -64,7 +64,7 @@ protected:
 };
 
 /// The new content slides over the old one from the left.
-class transition_engine_slidewipe : public virtual transition_blitclass_r1r2r3r4 {
+class transition_engine_slidewipe : public transition_engine_pushwipe {
 protected:
     void compute() override;
 };
