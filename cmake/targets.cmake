@@ -17,3 +17,13 @@ function(velmora_add_library name)
         PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
         PRIVATE ${PROJECT_SOURCE_DIR}/src)
 endfunction()
+
+# velmora_add_plugin(<name> <output folder> <source>...): the plug-in libvxplugin_<name>.so, as the target
+# vxplugin_<name>, and beside it the libtool archive by which the plug-in engine finds it.
+function(velmora_add_plugin name folder)
+    set(target vxplugin_${name})
+    add_library(${target} MODULE ${ARGN})
+    set_target_properties(${target} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${folder})
+    target_link_libraries(${target} PRIVATE velmora)
+    file(GENERATE OUTPUT ${folder}/lib${target}.la CONTENT "dlname='$<TARGET_FILE_NAME:${target}>'\ninstalled=no\n")
+endfunction()

@@ -25,6 +25,8 @@ enum pause_display : int { display_disable, display_hide, display_show };
 ///
 /// A player makes one call at a time, from its event processor's thread or from the host's, and never while one of
 /// that processor's events runs on another thread. The last reference may be released on any thread.
+///
+/// Neither these calls nor the playable's events may wait for the GUI's thread, which may be waiting for the player.
 class playable : public lib::ref_counted_obj {
 public:
     /// Tells a player's playables apart in their reports.

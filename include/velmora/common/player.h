@@ -29,6 +29,21 @@ public:
 };
 
 /// Plays one document.
+///
+/// **Threads.** After `initialize`, every operation may be called on any thread, but not from inside drawing or a
+/// window's `user_event`. An operation that changes the playback waits for the event that the player's own thread is
+/// running, if there is one.
+///
+/// **Callbacks.** The feedback and the embedder are called one at a time, in the order in which things happened, after
+/// the step that caused the call and with none of the player's locks held. That is on the thread that made the step,
+/// unless another thread is still making such calls and takes these over. A callback may call any operation, and may
+/// delete the player.
+///
+/// **From a playable**, a state engine or an event of `get_evp`, a command takes effect when the current step is over;
+/// the player must not be deleted there.
+///
+/// **Deleting** the player stops its playables, tells the host nothing new, and waits for a callback that runs on
+/// another thread. No other thread may be in one of its operations, other than from that callback.
 class player : public state_change_callback {
 public:
     void on_state_change(const char*) override {}
@@ -58,7 +73,7 @@ public:
     /// Clicks the element that has the keyboard focus.
     virtual void on_focus_activate() {}
 
-    /// `fb` stays the caller's; null removes it.
+    /// `fb` stays the caller's; null removes it. Waits for a callback that runs on another thread.
     virtual void set_feedback(player_feedback* /*fb*/) {}
     /// Plays from the moment at which `n` begins. False when `n` is not on the timeline.
     virtual bool goto_node(const lib::node_interface* /*n*/) { return false; }

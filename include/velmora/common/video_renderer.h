@@ -1,0 +1,79 @@
+#pragma once
+
+#include "velmora/common/renderer_playable.h"
+#include "velmora/lib/locks.h"
+#include "velmora/net/datasource.h"
+
+namespace velmora::common {
+
+/// A base for renderers of decoded video. It pulls each frame from the node's "src" when it is due, and has the sound
+/// track played by an auxiliary playable; a subclass only draws.
+class video_renderer : public renderer_playable {
+public:
+    /// `factory` must live until the renderer is stopped.
+    video_renderer(playable_notification* context, cookie_type cookie, const lib::node_interface* node,
+                   lib::event_processor* evp, factories* factory);
+    ~video_renderer() override;
+
+    /// When it has started already, plays the video again.
+    void start(double where) override;
+    void stop() override;
+    void pause(pause_display d = display_show) override;
+    void resume() override;
+    void seek(double t) override;
+    duration get_dur() override;
+    void redraw(const lib::rect&, gui_window*) override {}
+
+    /// The media time in seconds; 0 before the start. Takes `m_lock`.
+    double now();
+    /// The layout in which `_push_frame` wants its frames. `m_lock` is held.
+    virtual net::pixel_order pixel_layout();
+
+protected:
+    /// Takes ownership of `frame`: `size` bytes from `malloc` that hold a picture of `m_size`. `m_lock` is held.
+    virtual void _push_frame(char* frame, int size) = 0;
+
+    /// Guards this class's state. A subclass takes it to draw its frame.
+    lib::critical_section m_lock;
+    lib::size m_size;
+
+private:
+    enum class frame_result { not_shown, shown, ended };
+
+    struct statistics {
+        int displayed = 0;
+        int duplicate = 0;
+        int late = 0;  ///< How often frames were dropped to catch up.
+        int early = 0;
+        int missing = 0;
+    };
+
+    void open_media();
+    void close_media();
+    void close_source();
+    void play_from(double where);
+    void replay_from(double where);
+    void set_clock(double where);
+    net::timestamp_t timer_time() const;
+    net::timestamp_t media_time() const;
+    void request_frame(net::timestamp_t due);
+    void data_avail(unsigned request);
+    frame_result take_frame();
+    void show_frame(char* frame, int size, net::timestamp_t timestamp);
+    net::timestamp_t catch_up(net::timestamp_t next, net::timestamp_t oldest_wanted);
+    void log_statistics() const;
+
+    factories* const m_factory;
+    lib::ref_ptr<net::video_datasource> m_src;  ///< Null when it could not be opened, and after its end.
+    lib::ref_ptr<playable> m_audio_renderer;
+    bool m_started = false;
+    bool m_paused = false;
+    net::timestamp_t m_epoch = 0;      ///< The timer's time at media time 0.
+    net::timestamp_t m_paused_at = 0;  ///< The timer's time when the pause began.
+    net::timestamp_t m_last_frame_timestamp = -1;
+    unsigned m_request = 0;  ///< Numbers the frame requests, so that the answer to an outdated one is ignored.
+    bool m_request_pending = false;
+    statistics m_frames;
+};
+
+}  // namespace velmora::common

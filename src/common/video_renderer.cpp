@@ -1,0 +1,264 @@
+#include "velmora/common/video_renderer.h"
+
+#include "velmora/common/factories.h"
+#include "velmora/common/gui_window.h"
+#include "velmora/common/surface.h"
+#include "velmora/lib/logger.h"
+#include "velmora/lib/node.h"
+#include "velmora/net/datasource_factory.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <utility>
+
+namespace velmora::common {
+
+namespace {
+
+/// A position in the media; one that is negative or absurd becomes the nearest that makes sense.
+net::timestamp_t to_microseconds(double seconds) {
+    return seconds > 0 ? static_cast<net::timestamp_t>(std::min(seconds, 1e9) * 1e6) : 0;
+}
+
+}  // namespace
+
+video_renderer::video_renderer(playable_notification* context, cookie_type cookie, const lib::node* node,
+                               lib::event_processor* evp, factories* factory)
+    : renderer_playable(context, cookie, node, evp), m_factory(factory) {
+    _init_clip_begin_end();
+    open_media();
+}
+
+video_renderer::~video_renderer() {
+    if (m_started) video_renderer::stop();
+    close_media();
+}
+
+void video_renderer::start(double where) {
+    lib::logger* const log = lib::logger::get_logger();
+    {
+        const lib::scoped_lock lock(m_lock);
+        if (m_started) {
+            m_paused = false;
+            replay_from(where);
+            return;
+        }
+        if (!m_src || !m_dest) {
+            log->trace("video_renderer.start: no %s, skipping media item",
+                       m_src ? "destination surface" : "datasource");
+            m_context->stopped(m_cookie);
+            return;
+        }
+        m_started = true;
+        play_from(where);
+    }
+    m_dest->show(this);
+}
+
+void video_renderer::stop() {
+    {
+        const lib::scoped_lock lock(m_lock);
+        if (!std::exchange(m_started, false)) {
+            lib::logger::get_logger()->trace("video_renderer.stop(%p): not started", static_cast<void*>(this));
+            return;
+        }
+    }
+    m_context->stopped(m_cookie);
+    if (m_dest) m_dest->renderer_done(this);
+
+    const lib::scoped_lock lock(m_lock);
+    m_dest = nullptr;
+    close_media();
+    log_statistics();
+}
+
+void video_renderer::pause(pause_display d) {
+    const lib::scoped_lock lock(m_lock);
+    if (!m_started || m_paused) return;
+    if (m_audio_renderer) m_audio_renderer->pause(d);
+    m_paused = true;
+    m_paused_at = timer_time();
+}
+
+void video_renderer::resume() {
+    const lib::scoped_lock lock(m_lock);
+    if (!m_started || !m_paused) return;
+    if (m_audio_renderer) m_audio_renderer->resume();
+    m_paused = false;
+    m_epoch += timer_time() - m_paused_at;
+    if (m_src && !m_request_pending) request_frame(media_time());
+}
+
+void video_renderer::seek(double t) {
+    const lib::scoped_lock lock(m_lock);
+    if (!m_src) {
+        // The end is a place to stay at: only a seek to before it needs the source back.
+        if (m_started && m_clip_begin + to_microseconds(t) < m_last_frame_timestamp) replay_from(t);
+        return;
+    }
+    m_src->seek(to_microseconds(t));
+    if (m_audio_renderer) m_audio_renderer->seek(t);
+    if (!m_started) return;
+    set_clock(t);
+    if (!m_request_pending) request_frame(media_time());
+}
+
+duration video_renderer::get_dur() {
+    const lib::scoped_lock lock(m_lock);
+    return m_src ? m_src->get_dur() : unknown_duration;
+}
+
+double video_renderer::now() {
+    const lib::scoped_lock lock(m_lock);
+    return m_started ? static_cast<double>(media_time()) / 1e6 : 0.0;
+}
+
+net::pixel_order video_renderer::pixel_layout() {
+    return net::pixel_argb;
+}
+
+void video_renderer::open_media() {
+    const net::url location = m_node->get_url("src");
+    if (net::datasource_factory* sources = m_factory->get_datasource_factory())
+        m_src = lib::adopt(sources->new_video_datasource(location, m_clip_begin, m_clip_end));
+    if (!m_src) {
+        lib::logger::get_logger()->warn("Cannot open video: %s", repr(location).c_str());
+        return;
+    }
+
+    const auto sound = lib::adopt(m_src->has_audio() ? m_src->get_audio_datasource() : nullptr);
+    if (!sound) return;
+    if (playable_factory* playables = m_factory->get_playable_factory()) {
+        m_audio_renderer =
+            lib::adopt(playables->new_aux_audio_playable(m_context, m_cookie, m_node, m_event_processor, sound.get()));
+    }
+    // Sound that nobody reads would fill its queue, and hold up the frames behind it.
+    if (!m_audio_renderer) sound->stop();
+}
+
+void video_renderer::close_media() {
+    if (const auto audio = std::move(m_audio_renderer)) audio->stop();
+    close_source();
+}
+
+void video_renderer::close_source() {
+    if (const auto src = std::move(m_src)) src->stop();
+}
+
+void video_renderer::play_from(double where) {
+    m_src->set_pixel_layout(pixel_layout());
+    if (const net::timestamp_t position = to_microseconds(where)) m_src->seek(position);
+    set_clock(where);
+    request_frame(media_time());
+    if (m_audio_renderer) m_audio_renderer->start(std::max(where, 0.0));
+    if (m_audio_renderer && m_paused) m_audio_renderer->pause();
+}
+
+/// Sources and sound playables that have reached their end cannot go back, so this takes new ones.
+void video_renderer::replay_from(double where) {
+    close_media();
+    open_media();
+    if (m_src)
+        play_from(where);
+    else
+        m_context->stopped(m_cookie);
+}
+
+void video_renderer::set_clock(double where) {
+    m_paused_at = timer_time();
+    m_epoch = m_paused_at - m_clip_begin - to_microseconds(where);
+    m_last_frame_timestamp = -1;
+}
+
+net::timestamp_t video_renderer::timer_time() const {
+    return net::timestamp_t{m_event_processor->get_timer()->elapsed()} * 1000;
+}
+
+net::timestamp_t video_renderer::media_time() const {
+    return std::max<net::timestamp_t>((m_paused ? m_paused_at : timer_time()) - m_epoch, 0);
+}
+
+/// `due` is a media time.
+void video_renderer::request_frame(net::timestamp_t due) {
+    m_request_pending = true;
+    lib::event* const callback =
+        lib::make_event([self = lib::retain(this), request = ++m_request] { self->data_avail(request); });
+    m_src->start_frame(m_event_processor, callback, due + m_epoch);
+}
+
+void video_renderer::data_avail(unsigned request) {
+    frame_result result = frame_result::not_shown;
+    surface* destination = nullptr;
+    {
+        const lib::scoped_lock lock(m_lock);
+        if (!m_started || !m_src || request != m_request) return;
+        m_request_pending = false;
+        result = take_frame();
+        destination = m_dest;
+    }
+    if (result == frame_result::ended) m_context->stopped(m_cookie);
+    if (result != frame_result::shown) return;
+    destination->need_redraw();
+    if (gui_window* window = destination->get_gui_window()) window->redraw_now();
+}
+
+/// Deals with the source's earliest frame, and asks for the next one.
+video_renderer::frame_result video_renderer::take_frame() {
+    const net::timestamp_t current = media_time();
+    net::timestamp_t timestamp = 0;
+    int size = 0;
+    char* const frame = m_src->get_frame(current, &timestamp, &size);
+    const net::timestamp_t frame_duration = m_src->frameduration();
+
+    if (m_src->end_of_file() || (frame && m_clip_end > 0 && timestamp > m_clip_end)) {
+        close_source();
+        log_statistics();
+        return frame_result::ended;
+    }
+    if (!frame) {
+        ++m_frames.missing;
+        request_frame(current);
+    } else if (timestamp + frame_duration < m_clip_begin) {
+        m_src->frame_processed(timestamp);
+        request_frame(timestamp);
+    } else if (timestamp > current + frame_duration) {
+        ++m_frames.early;
+        if (!m_paused) request_frame(timestamp);
+    } else if (timestamp <= m_last_frame_timestamp) {
+        lib::logger::get_logger()->debug("video_renderer::data_avail: skip frame (ts=%" PRId64
+                                         "), already displayed later frame (ts=%" PRId64 ")",
+                                         timestamp, m_last_frame_timestamp);
+        ++m_frames.duplicate;
+        m_src->frame_processed(timestamp);
+        request_frame(m_last_frame_timestamp + frame_duration);
+    } else {
+        show_frame(frame, size, timestamp);
+        request_frame(catch_up(timestamp + frame_duration, current - frame_duration));
+        return frame_result::shown;
+    }
+    return frame_result::not_shown;
+}
+
+void video_renderer::show_frame(char* frame, int size, net::timestamp_t timestamp) {
+    m_size = lib::size(std::max(m_src->width(), 0), std::max(m_src->height(), 0));
+    m_src->frame_processed_keepdata(timestamp, frame);
+    _push_frame(frame, size);
+    ++m_frames.displayed;
+    m_last_frame_timestamp = timestamp;
+}
+
+/// Drops the frames up to `oldest_wanted` if `next` lies before that. Returns the time of the frame to ask for.
+net::timestamp_t video_renderer::catch_up(net::timestamp_t next, net::timestamp_t oldest_wanted) {
+    if (next >= oldest_wanted) return next;
+    ++m_frames.late;
+    m_src->frame_processed(oldest_wanted);
+    return oldest_wanted;
+}
+
+void video_renderer::log_statistics() const {
+    lib::logger::get_logger()->debug("video_renderer: displayed %d frames; skipped %d dups, %d late, %d early, %d NULL",
+                                     m_frames.displayed, m_frames.duplicate, m_frames.late, m_frames.early,
+                                     m_frames.missing);
+}
+
+}  // namespace velmora::common
