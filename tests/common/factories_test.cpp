@@ -1,0 +1,87 @@
+#include "velmora/common/factories.h"
+
+#include "velmora/common/playable.h"
+#include "velmora/common/state.h"
+#include "velmora/net/datasource_factory.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::common {
+namespace {
+
+/// A `Factory` that counts its deletion.
+template <class Factory>
+class counted : public Factory {
+public:
+    explicit counted(int& deletions) : m_deletions(deletions) {}
+    ~counted() override { ++m_deletions; }
+
+private:
+    int& m_deletions;
+};
+
+struct empty_playables : global_playable_factory {
+    playable* new_playable(playable_notification*, playable::cookie_type, const lib::node*,
+                           lib::event_processor*) override {
+        return nullptr;
+    }
+    playable* new_aux_audio_playable(playable_notification*, playable::cookie_type, const lib::node*,
+                                     lib::event_processor*, net::audio_datasource*) override {
+        return nullptr;
+    }
+    void add_factory(playable_factory*) override {}
+};
+
+struct empty_states : global_state_component_factory {
+    state_component* new_state_component(const char*) override {
+        ++asked;
+        return nullptr;
+    }
+    void add_factory(state_component_factory*) override {}
+
+    int asked = 0;
+};
+
+TEST(factories, the_record_owns_its_playable_factory) {
+    int deletions = 0;
+    {
+        factories record;
+        record.set_playable_factory(new counted<empty_playables>(deletions));
+        record.set_playable_factory(record.get_playable_factory());
+        EXPECT_EQ(deletions, 0);
+        record.set_playable_factory(new counted<empty_playables>(deletions));
+        EXPECT_EQ(deletions, 1);
+    }
+    EXPECT_EQ(deletions, 2);
+}
+
+TEST(factories, data_source_and_state_factories_are_deleted_only_when_replaced) {
+    int deletions = 0;
+    counted<net::datasource_factory> last_sources(deletions);
+    counted<empty_states> last_states(deletions);
+    {
+        factories record;
+        record.set_datasource_factory(new counted<net::datasource_factory>(deletions));
+        record.set_state_component_factory(new counted<empty_states>(deletions));
+        for (int twice = 0; twice < 2; ++twice) {
+            record.set_datasource_factory(&last_sources);
+            record.set_state_component_factory(&last_states);
+        }
+    }
+    EXPECT_EQ(deletions, 2);
+}
+
+TEST(factories, the_process_wide_state_registry_survives_being_replaced) {
+    static empty_states plugin;
+    factories record;
+    record.init_factories();
+    record.get_state_component_factory()->add_factory(&plugin);
+    record.init_factories();
+    record.set_state_component_factory(nullptr);
+
+    EXPECT_EQ(get_global_state_component_factory()->new_state_component("urn:unknown"), nullptr);
+    EXPECT_EQ(plugin.asked, 1);
+}
+
+}  // namespace
+}  // namespace velmora::common

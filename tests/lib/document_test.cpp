@@ -1,0 +1,193 @@
+#include "velmora/lib/document.h"
+
+#include "support/documents.h"
+#include "support/files.h"
+#include "support/log_capture.h"
+#include "velmora/common/factories.h"
+#include "velmora/common/state.h"
+#include "velmora/lib/nscontext.h"
+#include "velmora/net/file_datasource.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
+
+namespace velmora::lib {
+namespace {
+
+using test::parse_document;
+
+/// Evaluates "count" to a number that rises with each call, and any other expression to itself in parentheses.
+struct echo_state : common::state_component {
+    std::string string_expression(const char* expr) override {
+        return expr == std::string("count") ? std::to_string(++count) : '(' + std::string(expr) + ')';
+    }
+    void register_state_test_methods(common::state_test_methods*) override {}
+    void declare_state(const node*) override {}
+    bool bool_expression(const char*) override { return true; }
+    void set_value(const char*, const char*) override {}
+    void new_value(const char*, const char*, const char*, const char*) override {}
+    void del_value(const char*) override {}
+    void send(const node*) override {}
+    void want_state_change(const char*, common::state_change_callback*) override {}
+
+    std::atomic<int> count = 0;
+};
+
+struct loaders : testing::Test {
+    loaders() {
+        factories.init_factories();
+        sources.add_raw_factory(net::create_posix_datasource_factory());
+        factories.set_datasource_factory(&sources);
+    }
+
+    std::unique_ptr<document> from_file(const std::string& file) {
+        return std::unique_ptr<document>(document::create_from_file(&factories, file));
+    }
+    std::unique_ptr<document> from_url(const std::string& file) {
+        return std::unique_ptr<document>(document::create_from_url(&factories, net::url::from_filename(file)));
+    }
+
+    net::datasource_factory sources;
+    common::factories factories;
+    test::temp_folder folder;
+    test::log_capture log;
+};
+
+TEST_F(loaders, urls_in_a_document_resolve_against_its_own) {
+    const auto file = folder.write("a.smil", "<smil><img id='i' src='pics/i.png' far='rtsp://host/v'/></smil>");
+    for (const auto& doc : {from_file(file), from_url(file)}) {
+        ASSERT_NE(doc, nullptr);
+        const node* img = doc->get_node("i");
+        EXPECT_EQ(img->get_url("src").get_file(), folder.path() / "pics/i.png");
+        EXPECT_EQ(img->get_url("far").get_host(), "host");
+        EXPECT_EQ(img->get_url("absent").get_url(), "");
+    }
+}
+
+TEST_F(loaders, bad_text_gives_an_error_and_no_document) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Error parsing document"},
+        {"<smil><body>", "Error parsing document"},
+        {"<smil/><smil/>", "Error parsing document"},
+        {"\x89PNG\r\n", "Error parsing document"},
+        {"<svg/>", "Not a SMIL document"},
+        {"<smil xmlns='urn:other'/>", "Not a SMIL document"},
+    };
+    for (const auto& [text, message] : cases) {
+        log.clear();
+        const auto file = folder.write("test.smil", text);
+        EXPECT_FALSE(from_file(file) || from_url(file) || parse_document(text)) << text;
+        EXPECT_EQ(log.count(std::string("test.smil: ") + message), 3) << log.text();
+    }
+}
+
+TEST_F(loaders, what_cannot_be_read_gives_no_document) {
+    EXPECT_EQ(from_file(folder.path() / "missing.smil"), nullptr);
+    EXPECT_EQ(from_url(folder.path() / "missing.smil"), nullptr);
+    EXPECT_TRUE(log.contains("missing.smil: Not a valid XML document"));
+    for (const auto load : {&loaders::from_file, &loaders::from_url}) {
+        log.clear();
+        EXPECT_EQ((this->*load)(folder.path()), nullptr);
+        EXPECT_TRUE(log.contains("ERROR\t"));
+    }
+}
+
+TEST(document, deep_nesting_does_not_overflow_the_stack) {
+    constexpr unsigned depth = 100'000;
+    std::string text = "<smil>";
+    for (const char* tag : {"<par>", "</par>"})
+        for (unsigned i = 0; i < depth; ++i) text += tag;
+    const auto doc = parse_document(text + "</smil>");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(std::unique_ptr<node>(doc->get_root()->clone())->size(), depth + 1);
+}
+
+TEST(document, only_supported_namespaces_count_as_smil) {
+    for (const std::string uri : {"http://www.w3.org/TR/REC-smil", "http://www.w3.org/2001/SMIL20/",
+                                  "http://www.w3.org/2005/SMIL21/Mobile", "http://www.w3.org/ns/SMIL"})
+        EXPECT_NE(parse_document("<smil xmlns='" + uri + "'/>"), nullptr) << uri;
+
+    const char* text = "<smil xmlns:t='http://www.w3.org/2008/SMIL30/BasicText' xmlns:x='urn:x'><x:par/></smil>";
+    const auto doc = parse_document(text);
+    EXPECT_EQ(doc->get_root()->down()->get_local_name(), "urn:x:par");
+    EXPECT_EQ(doc->get_namespace_prefix("urn:x"), "x");
+    EXPECT_EQ(doc->get_namespace_prefix("urn:y"), "");
+    EXPECT_TRUE(doc->is_supported_prefix("t"));
+    for (const char* other : {"x", "undeclared", "http://www.w3.org/2001/SMIL20/BasicText"})
+        EXPECT_FALSE(doc->is_supported_prefix(other)) << other;
+
+    nscontext::cleanup();
+    nscontext::add_supported_namespace("urn:x");
+    EXPECT_NE(parse_document(text)->locate_node("par"), nullptr);
+    EXPECT_TRUE(doc->is_supported_prefix("t"));
+    nscontext::cleanup();
+    EXPECT_FALSE(doc->is_supported_prefix("x"));
+}
+
+TEST(document, the_first_element_keeps_an_id) {
+    const test::log_capture log;
+    const auto doc = parse_document("<smil><par id='a'/><seq id='a'/><excl id=''/></smil>");
+    EXPECT_EQ(doc->get_node("a")->get_local_name(), "par");
+    EXPECT_EQ(doc->get_node(""), nullptr);
+    EXPECT_EQ(log.count("Duplicate id: a"), 1);
+
+    delete doc->locate_node("par");
+    doc->tree_changed();
+    EXPECT_EQ(doc->get_node("a")->get_local_name(), "seq");
+}
+
+TEST(document, a_detached_tree_outlives_it) {
+    auto doc = parse_document("<smil><body/></smil>");
+    const std::unique_ptr<node> root(doc->get_root(true));
+    EXPECT_EQ(doc->get_root(), nullptr);
+    doc.reset();
+    EXPECT_EQ(root->size(), 2u);
+}
+
+TEST(document, reads_the_custom_tests_of_its_head) {
+    const auto doc = parse_document(test::smil_text("<customTest id='misplaced'/>", R"(<customAttributes>
+        <customTest id='MyTest' title='Mine' uid='u' defaultState='true' override='visible'/>
+        <group><customTest id='other' defaultState='True'/></group>
+        <customTest defaultState='true'/></customAttributes>)"));
+    const auto& tests = doc->get_custom_tests();
+    ASSERT_EQ(tests.size(), 2u);
+    EXPECT_THAT(tests.at("mytest"), testing::FieldsAre("mytest", "Mine", true, true, "u"));
+    EXPECT_THAT(tests.at("other"), testing::FieldsAre("other", "", false, false, ""));
+}
+
+TEST(templates, are_evaluated_once_there_is_a_state_engine) {
+    const auto doc = parse_document("<smil a='{x}'/>");
+    EXPECT_STREQ(doc->get_root()->get_attribute("a"), "{x}");
+    echo_state state;
+    doc->set_state(&state);
+    EXPECT_STREQ(doc->get_root()->get_attribute("a"), "(x)");
+    EXPECT_EQ(doc->apply_avt("a", "1{x}2{}{y{z}3"), "1(x)2()(y{z)3");
+
+    const test::log_capture log;
+    for (const char* unmatched : {"{x", "x}", "}{", "{x}}"}) EXPECT_EQ(doc->apply_avt("a", unmatched), unmatched);
+    EXPECT_EQ(log.count("Unmatched {} in a="), 4);
+}
+
+TEST(templates, a_result_survives_equal_results_and_other_threads) {
+    const auto doc = parse_document("<smil same='{long enough for the heap}' changing='{count}'/>");
+    echo_state state;
+    doc->set_state(&state);
+    const node* root = doc->get_root();
+
+    const char* same = root->get_attribute("same");
+    const char* first = root->get_attribute("changing");
+    {
+        const auto read = [root] {
+            for (int i = 0; i < 100; ++i) EXPECT_STRNE(root->get_attribute("changing"), "1");
+        };
+        const std::jthread readers[] = {std::jthread(read), std::jthread(read)};
+        EXPECT_EQ(root->get_attribute("same"), same);
+    }
+    EXPECT_STREQ(first, "1");
+    EXPECT_STREQ(root->get_attribute("changing"), "202");
+}
+
+}  // namespace
+}  // namespace velmora::lib
