@@ -11,7 +11,7 @@ class gui_window;
 /// While it lives, gathers the redraws that surfaces request on its thread. At its end each window gets one request.
 ///
 /// A synchronous window visits every region for each request, so work that changes many regions would otherwise be
-/// quadratic. Batches nest, and the outermost one counts. The windows must outlive it.
+/// quadratic. Batches nest, and the outermost one counts. No other thread may delete a window meanwhile.
 class [[nodiscard]] redraw_batch {
 public:
     redraw_batch();
@@ -21,6 +21,8 @@ public:
 
     /// Asks `window` to redraw `r`: at the end of this thread's batch, or at once without one.
     static void request(gui_window& window, const lib::rect& r);
+    /// Drops what this thread's batch holds for a window that is about to be deleted.
+    static void forget(gui_window& window);
 
 private:
     std::unordered_map<gui_window*, lib::rect> m_dirty;

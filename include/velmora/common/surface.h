@@ -23,13 +23,14 @@ using tile_positions = std::vector<std::pair<lib::rect, lib::rect>>;
 ///
 /// A surface calls its renderers with none of its own locks held: `redraw` and `user_event` on the thread that drives
 /// the window, `transition_freeze_end` on the thread whose transition ended. These calls can overlap each other and
-/// the player's, so a renderer guards its own data, and keeps three rules:
+/// the player's, so a renderer guards its own data, and keeps these rules:
 ///
 /// - It holds no lock that those three calls take while it calls `show`, `renderer_done`, `need_redraw`,
 ///   `need_events`, `transition_done` or `highlight`: a synchronous window calls back from within them, and
 ///   `renderer_done` waits. Every other operation is safe anywhere, also under the renderer's lock inside `redraw`.
 /// - From inside those three calls, and from the notifications that they send, nothing waits for a thread that may be
 ///   stopping a renderer. In particular nothing takes a lock that the player holds while it stops one: post an event.
+/// - From inside `redraw` it asks for no redraw, which a synchronous window would repeat for ever: it posts an event.
 /// - It calls `renderer_done` before it, or anything that it draws with, is destroyed.
 class surface {
 public:

@@ -1,0 +1,152 @@
+#include "common/surface_impl.h"
+
+#include "common/redraw_batch.h"
+#include "velmora/lib/logger.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace velmora::common {
+
+surface_impl::surface_impl(const std::string& name, surface_impl* parent, const lib::rect& bounds,
+                           const region_info* info, bgrenderer* bgrend)
+    : m_parent(parent), m_own_tree(parent ? nullptr : std::make_unique<tree>(*this)),
+      m_tree(parent ? parent->m_tree : *m_own_tree), m_info(info),
+      m_is_subregion(parent && info && info->is_subregion()), m_outer_bounds(bounds), m_bg_renderer(bgrend) {
+    if (!info) lib::logger::get_logger()->debug("surface_impl(): m_info==NULL for \"%s\"", name.c_str());
+    if (bgrend) bgrend->set_surface(this);
+}
+
+surface_impl::~surface_impl() = default;
+
+surface_template* surface_impl::new_subsurface(const region_info* info, bgrenderer* bgrend) {
+    const lib::rect bounds = info ? info->get_rect(nullptr) : get_rect();
+    auto* child = new surface_impl(info ? info->get_name() : std::string(), this, bounds, info, bgrend);
+    {
+        const lib::scoped_lock lock(m_tree.lock);
+        m_children.emplace_back(child);
+        if (child->is_hidden()) return child;
+        child->enter_stack(++m_tree.arrivals);
+    }
+    need_redraw(bounds);
+    return child;
+}
+
+void surface_impl::animated() {
+    lib::rect dirty;
+    {
+        const lib::scoped_lock lock(m_tree.lock);
+        if (is_hidden()) return;
+        dirty = visible_area();
+        clear_cache();
+        dirty |= visible_area();
+        if (m_parent && m_info && m_info->get_zindex() != m_rank.z) {
+            leave_stack();
+            enter_stack(m_rank.arrival);
+        }
+    }
+    redraw_in_window(dirty);
+}
+
+void surface_impl::show(gui_events* renderer) {
+    if (!renderer) return;
+    {
+        const lib::scoped_lock lock(m_tree.lock);
+        assert(!shows(renderer));
+        if (is_hidden()) {
+            clear_cache();
+            enter_stack(++m_tree.arrivals);
+        }
+        m_renderers.push_back(renderer);
+    }
+    need_redraw();
+}
+
+void surface_impl::renderer_done(gui_events* renderer) {
+    const auto is_from_other_thread = [&](const renderer_call& call) {
+        return call.first == renderer && call.second != std::this_thread::get_id();
+    };
+    lib::rect dirty;
+    bool was_shown = false;
+    int remaining = 0;
+    {
+        const lib::scoped_lock lock(m_tree.lock);
+        dirty = visible_area();
+        was_shown = std::erase(m_renderers, renderer) > 0;
+        remaining = static_cast<int>(m_renderers.size());
+        if (was_shown && is_hidden()) leave_stack();
+        ++m_tree.departures;
+        m_tree.call_ended.wait_until(m_tree.lock,
+                                     [&] { return std::ranges::none_of(m_tree.calls, is_from_other_thread); });
+    }
+    if (!was_shown)
+        lib::logger::get_logger()->trace("surface_impl[%p].renderer_done(%p): not found in %d active renderers!",
+                                         static_cast<void*>(this), static_cast<void*>(renderer), remaining);
+    redraw_in_window(dirty);
+}
+
+void surface_impl::need_redraw(const lib::rect& r) {
+    lib::rect dirty;
+    {
+        const lib::scoped_lock lock(m_tree.lock);
+        dirty = to_window(r);
+    }
+    redraw_in_window(dirty);
+}
+
+void surface_impl::need_redraw() {
+    redraw_in_window(get_clipped_screen_rect());
+}
+
+void surface_impl::need_events(bool want) {
+    if (m_parent && want) m_parent->need_events(true);
+}
+
+void surface_impl::transition_done() {
+    m_tree.top.transition_freeze_end(get_clipped_screen_rect());
+}
+
+void surface_impl::keep_as_background() {
+    if (const auto& background = region().m_bg_renderer) background->keep_as_background();
+}
+
+void surface_impl::set_renderer_private_data(renderer_private_id idd, renderer_private_data* data) {
+    lib::ref_ptr<renderer_private_data> replaced = lib::retain(data);
+    const lib::scoped_lock lock(m_tree.lock);
+    std::swap(region().m_renderer_data, replaced);
+    region().m_renderer_id = idd;
+}
+
+renderer_private_data* surface_impl::get_renderer_private_data(renderer_private_id idd) {
+    const lib::scoped_lock lock(m_tree.lock);
+    return region().m_renderer_id == idd ? region().m_renderer_data.get() : nullptr;
+}
+
+void surface_impl::highlight(bool on) {
+    {
+        const lib::scoped_lock lock(m_tree.lock);
+        m_highlighting = on;
+    }
+    need_redraw();
+}
+
+void surface_impl::redraw_in_window(const lib::rect& r) {
+    if (gui_window* window = m_tree.window) return redraw_batch::request(*window, r);
+    lib::logger::get_logger()->debug("toplevel_surface_impl::need_redraw: m_gui_window == NULL");
+    lib::logger::get_logger()->warn("Programmer error encountered, will attempt to continue");
+}
+
+bool surface_impl::shows(const gui_events* renderer) const {
+    return std::ranges::find(m_renderers, renderer) != m_renderers.end();
+}
+
+void surface_impl::enter_stack(std::uint64_t arrival) {
+    m_rank = {!m_is_subregion, m_info ? m_info->get_zindex() : 0, arrival};
+    m_parent->m_stack.emplace(m_rank, this);
+}
+
+void surface_impl::leave_stack() {
+    m_parent->m_stack.erase(m_rank);
+}
+
+}  // namespace velmora::common

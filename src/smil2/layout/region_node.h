@@ -1,0 +1,118 @@
+#pragma once
+
+#include "smil2/layout/region_attributes.h"
+#include "velmora/common/animation_destination.h"
+#include "velmora/lib/locks.h"
+#include "velmora/lib/node_navigator.h"
+
+#include <atomic>
+
+namespace velmora::common {
+class surface_template;
+}
+
+namespace velmora::smil2 {
+
+/// The region that a region's dimensions refer to.
+enum class dimension_inheritance { none, parent, root_layout };
+
+/// The region of one element of the layout section, or the subregion of one in the body. It owns its children.
+///
+/// One thread reads it from the document and links it into its tree. After that, the operations of
+/// `animation_destination` are for any thread.
+class region_node : public common::animation_destination, public lib::tree_links<region_node> {
+public:
+    /// How many region nodes exist.
+    static inline std::atomic<int> node_counter = 0;
+
+    region_node(const lib::node* element, dimension_inheritance inheritance);
+    ~region_node() override;
+
+    /// Whether an element of the body has an attribute that calls for a subregion.
+    static bool needs_region_node(const lib::node* element);
+
+    /// Reads the element's attributes, and returns whether a value other than the background image's has changed.
+    bool fix_from_dom_node();
+    /// Takes over the sound settings of `other`, which hold where the element has none.
+    void fix_from_region_node(const region_node* other);
+    void set_bgcolor(lib::color_t color, bool transparent, bool inherited);
+    void set_as_subregion() { m_is_subregion = true; }
+    void set_surface_template(common::surface_template* surface) { m_surface = surface; }
+    /// Takes ownership of `child` and returns it.
+    region_node* append_child(region_node* child);
+
+    const lib::node* dom_node() const { return m_element; }
+    /// Null for an element that draws nothing, such as `layout`.
+    common::surface_template* get_surface_template() const { return m_surface; }
+    /// The first child that stands for an element of that name, or null.
+    const region_node* get_first_child(std::string_view name) const;
+    region_node* get_first_child(std::string_view name);
+
+    std::string get_name() const override;
+    lib::rect get_rect(const lib::rect* default_rect = nullptr) const override;
+    common::fit_t get_fit() const override { return m_dom.fit; }
+    lib::color_t get_bgcolor() const override;
+    double get_bgopacity() const override { return get(&region_values::bgopacity); }
+    bool get_transparent() const override { return m_dom.transparent; }
+    common::zindex_t get_zindex() const override { return get(&region_values::zindex); }
+    bool get_showbackground() const override { return m_dom.show_background && !m_is_subregion; }
+    bool is_subregion() const override { return m_is_subregion; }
+    double get_soundlevel() const override { return get(&region_values::soundlevel); }
+    common::sound_alignment get_soundalign() const override { return get(&region_values::soundalign); }
+    common::tiling get_tiling() const override;
+    const char* get_bgimage() const override;
+    lib::rect get_crop_rect(const lib::size& srcsize) const override;
+    double get_mediaopacity() const override { return get(&region_values::mediaopacity); }
+    double get_mediabgopacity() const override { return get(&region_values::mediabgopacity); }
+    bool is_chromakey_specified() const override { return m_dom.has_chromakey; }
+    lib::color_t get_chromakey() const override { return get(&region_values::chromakey); }
+    lib::color_t get_chromakeytolerance() const override { return get(&region_values::chromakey_tolerance); }
+    double get_chromakeyopacity() const override { return get(&region_values::chromakeyopacity); }
+
+    common::region_dim get_region_dim(const std::string& which, bool fromdom = false) const override;
+    lib::color_t get_region_color(const std::string& which, bool fromdom = false) const override;
+    common::zindex_t get_region_zindex(bool fromdom = false) const override;
+    double get_region_soundlevel(bool fromdom = false) const override;
+    common::sound_alignment get_region_soundalign(bool fromdom = false) const override;
+    common::region_dim_spec get_region_panzoom(bool fromdom = false) const override;
+    double get_region_opacity(const std::string& which, bool fromdom = false) const override;
+    void set_region_dim(const std::string& which, const common::region_dim& rd) override;
+    void set_region_color(const std::string& which, lib::color_t clr) override;
+    void set_region_zindex(common::zindex_t z) override { set(&region_values::zindex, z); }
+    void set_region_soundlevel(double level) override { set(&region_values::soundlevel, level); }
+    void set_region_soundalign(common::sound_alignment sa) override { set(&region_values::soundalign, sa); }
+    void set_region_panzoom(const common::region_dim_spec& rds) override { set(&region_values::panzoom, rds); }
+    void set_region_opacity(const std::string& which, double level) override;
+
+private:
+    template <class T>
+    T get(T region_values::*member, bool fromdom = false) const {
+        if (fromdom) return m_dom.values.*member;
+        const lib::scoped_lock lock(m_lock);
+        return m_current.*member;
+    }
+
+    template <class T>
+    void set(T region_values::*member, const T& value) {
+        const lib::scoped_lock lock(m_lock);
+        m_current.*member = value;
+    }
+
+    /// The parent or the root-layout, or null.
+    const region_node* inherits_from() const;
+    lib::size reference_size(const lib::rect* default_rect) const;
+
+    const lib::node* const m_element;
+    const dimension_inheritance m_inheritance;
+    const region_node* m_root_layout_child = nullptr;
+    common::surface_template* m_surface = nullptr;
+    bool m_is_subregion = false;
+    region_attributes m_dom;
+    background_image m_bgimage;
+
+    mutable lib::critical_section m_lock;  ///< Guards what follows. Nothing is called under it.
+    region_values m_current;
+    mutable std::optional<lib::size> m_default_size;
+};
+
+}  // namespace velmora::smil2

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "smil2/layout/region_node.h"
+#include "velmora/common/schema.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora::smil2 {
+
+/// The regions of a document's layout and the subregions of its body. It does not change once it is made.
+class region_tree {
+public:
+    /// `root` is the document's, and may be null.
+    explicit region_tree(const lib::node* root);
+
+    /// The node of the `layout` element, or null.
+    region_node* root() const { return m_root.get(); }
+    /// The subregions that lie in no region, in document order.
+    const std::vector<std::unique_ptr<region_node>>& parentless() const { return m_parentless; }
+    bool has_background_images() const { return m_has_background_images; }
+
+    /// The node that stands for `element` itself, or null.
+    region_node* own_region(const lib::node* element) const;
+    /// The region in which `element` plays, or null.
+    region_node* named_region(const lib::node* element) const;
+    /// The `regPoint` element with that id, or null.
+    const lib::node* regpoint(const std::string& id) const;
+
+private:
+    void build_layout_tree(const lib::node* element, region_node* parent, int depth);
+    void add_regpoint(const lib::node* element);
+    region_node* add_region(const lib::node* element, region_node* parent, int depth);
+    void build_body_regions(const lib::node* body);
+    void add_subregion(const lib::node* element);
+    void add_link_subregion(const lib::node* link, region_node& media);
+
+    std::unique_ptr<region_node> m_root;
+    std::vector<std::unique_ptr<region_node>> m_parentless;
+    std::unordered_map<const lib::node*, region_node*> m_by_element;
+    std::unordered_map<std::string, region_node*> m_by_id;
+    std::unordered_map<std::string, std::vector<region_node*>> m_by_name;
+    std::unordered_map<std::string, const lib::node*> m_regpoints;
+    bool m_has_background_images = false;
+};
+
+inline common::layout_type layout_type_of(const lib::node* element) {
+    return common::schema::get_instance()->get_layout_type(element->get_local_name());
+}
+
+}  // namespace velmora::smil2
