@@ -1,0 +1,21 @@
+#pragma once
+
+#include "velmora/net/datasource_factory.h"
+
+// The entry points of libvelmora_ffmpeg. Each returns a new object, owned by the caller, for a `datasource_factory`.
+// The factories open local files and the protocols http, https, pipe, rtp, tcp and udp.
+
+namespace velmora::net {
+
+/// Opens URLs as bytes, which a thread reads ahead.
+raw_datasource_factory* get_ffmpeg_raw_datasource_factory();
+/// Opens media as 16-bit samples.
+audio_datasource_factory* get_ffmpeg_audio_datasource_factory();
+/// Opens media as RGB frames, with their sound track.
+video_datasource_factory* get_ffmpeg_video_datasource_factory();
+/// Decodes packets to 16-bit samples.
+audio_decoder_finder* get_ffmpeg_audio_decoder_finder();
+/// Converts the rate and the channels of 16-bit samples.
+audio_filter_finder* get_ffmpeg_audio_filter_finder();
+
+}  // namespace velmora::net

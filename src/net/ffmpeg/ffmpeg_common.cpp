@@ -1,0 +1,80 @@
+#include "net/ffmpeg/ffmpeg_common.h"
+
+#include "velmora/lib/logger.h"
+#include "velmora/lib/strings.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <utility>
+
+namespace velmora::net {
+namespace {
+
+constexpr std::pair<const char*, AVCodecID> payload_codecs[] = {
+    {"MPA", AV_CODEC_ID_MP3},
+    {"MPA-ROBUST", AV_CODEC_ID_MP3},
+    {"X_MP3-DRAFT-00", AV_CODEC_ID_MP3},
+    {"X-MP3-DRAFT-00", AV_CODEC_ID_MP3},
+    {"MPV", AV_CODEC_ID_MPEG2VIDEO},
+    {"L16", AV_CODEC_ID_PCM_S16BE},
+    {"MP4V-ES", AV_CODEC_ID_MPEG4},
+    {"MPEG4-GENERIC", AV_CODEC_ID_AAC},
+    {"X-QT", AV_CODEC_ID_MP3},
+    {"H264", AV_CODEC_ID_H264},
+};
+
+void log_message(void* source, int level, const char* format, va_list args) {
+    if (level > AV_LOG_WARNING) return;
+    char line[1024];
+    int with_prefix = 1;
+    av_log_format_line(source, level, format, args, line, sizeof line, &with_prefix);
+
+    // FFmpeg quotes URLs whole, passwords included.
+    std::string text(lib::trim(line));
+    const auto scheme_end = text.find("://");
+    const auto host = text.rfind('@');
+    if (scheme_end != std::string::npos && host != std::string::npos && host > scheme_end)
+        text.replace(scheme_end, host - scheme_end, "://***");
+    lib::logger::get_logger()->debug("ffmpeg: %s", text.c_str());
+}
+
+}  // namespace
+
+void ffmpeg_init() {
+    [[maybe_unused]] static const bool is_inited = [] {
+        av_log_set_callback(log_message);
+        avformat_network_init();
+        return true;
+    }();
+}
+
+std::string ffmpeg_error_text(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE];
+    return av_make_error_string(text, sizeof text, error);
+}
+
+ffmpeg_codec_id::ffmpeg_codec_id() {
+    for (const auto& [name, id] : payload_codecs) add_codec(name, id);
+}
+
+const ffmpeg_codec_id* ffmpeg_codec_id::instance() {
+    static const auto* const unique_instance = new ffmpeg_codec_id;
+    return unique_instance;
+}
+
+AVCodecID ffmpeg_codec_id::get_codec_id(const char* name) const {
+    const auto row = name ? m_ids.find(name) : m_ids.end();
+    return row == m_ids.end() ? AV_CODEC_ID_NONE : row->second;
+}
+
+AVCodecContext* ffmpeg_alloc_partial_codec_context(bool video, const char* name) {
+    AVCodecContext* context = avcodec_alloc_context3(nullptr);
+    if (!context) return nullptr;
+    context->codec_type = video ? AVMEDIA_TYPE_VIDEO : AVMEDIA_TYPE_AUDIO;
+    context->codec_id = ffmpeg_codec_id::instance()->get_codec_id(name);
+    return context;
+}
+
+}  // namespace velmora::net

@@ -1,0 +1,151 @@
+#include "net/ffmpeg/ffmpeg_demux.h"
+
+#include "velmora/lib/logger.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace velmora::net {
+namespace {
+
+static_assert(no_timestamp == AV_NOPTS_VALUE);
+
+/// A sound decoder needs the packets before a time to get the samples at that time right.
+constexpr timestamp_t audio_preroll = 200000;
+
+/// Some 35 years. Whatever a file claims, sums of times and counts of samples stay in range.
+constexpr timestamp_t max_time = timestamp_t{1} << 50;
+
+bool open_and_probe(media_input& input) {
+    const auto name = ffmpeg_name(input.location());
+    if (!name) return false;
+    const auto succeeds = [&](const char* step, int result) {
+        if (result >= 0) return true;
+        lib::logger::get_logger()->trace("ffmpeg_demux::supported(%s): %s returned error %d, ic=%p",
+                                         repr(input.location()).c_str(), step, result,
+                                         static_cast<void*>(input.context()));
+        return false;
+    };
+    return succeeds("av_open_input_file", input.open(*name)) &&
+           succeeds("av_find_stream_info", avformat_find_stream_info(input.context(), nullptr));
+}
+
+timestamp_t frame_duration(AVFormatContext& container, int stream_index) {
+    const AVRational rate = av_guess_frame_rate(&container, container.streams[stream_index], nullptr);
+    return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), VELMORA_TIMEBASE) : 0;
+}
+
+}  // namespace
+
+std::unique_ptr<media_input> ffmpeg_demux::supported(const url& location) {
+    auto input = std::make_unique<media_input>(location);
+    return open_and_probe(*input) ? std::move(input) : nullptr;
+}
+
+ffmpeg_demux::ffmpeg_demux(std::unique_ptr<media_input> input, timestamp_t clip_begin, timestamp_t clip_end)
+    : demux_base(clip_begin, clip_end), m_input(std::move(input)),
+      m_nstreams(static_cast<int>(m_input->context()->nb_streams)),
+      m_audio(first_stream(*m_input->context(), AVMEDIA_TYPE_AUDIO)),
+      m_video(first_stream(*m_input->context(), AVMEDIA_TYPE_VIDEO)) {
+    AVFormatContext& container = *m_input->context();
+    if (container.start_time != AV_NOPTS_VALUE) m_origin = container.start_time;
+    if (container.duration >= 0) m_duration = std::min(container.duration, max_time);
+
+    m_audio_format.name = m_video_format.name = "ffmpeg";
+    m_audio_format.bits = 16;
+    if (AVCodecContext* audio = m_audio.description.get()) {
+        m_audio_format.parameters = audio;
+        m_audio_format.samplerate = audio->sample_rate;
+        m_audio_format.channels = audio->ch_layout.nb_channels;
+    }
+    if (AVCodecContext* video = m_video.description.get()) {
+        m_video_format.parameters = video;
+        m_video_format.frameduration = frame_duration(container, m_video.index);
+        m_video_format.width = video->width;
+        m_video_format.height = video->height;
+    }
+}
+
+ffmpeg_demux::~ffmpeg_demux() {
+    stop();
+}
+
+ffmpeg_demux::stream ffmpeg_demux::first_stream(const AVFormatContext& container, AVMediaType type) {
+    for (int index = 0; index < std::min<int>(container.nb_streams, MAX_STREAMS); ++index) {
+        const AVCodecParameters* parameters = container.streams[index]->codecpar;
+        if (parameters->codec_type != type) continue;
+        codec_context_ptr description(avcodec_alloc_context3(nullptr));
+        if (!description || avcodec_parameters_to_context(description.get(), parameters) < 0) break;
+        return {index, std::move(description)};
+    }
+    return {};
+}
+
+std::optional<demux_packet> ffmpeg_demux::read_packet() {
+    if (!m_packet || !m_input->context()) return std::nullopt;
+    av_packet_unref(m_packet.get());
+    m_has_read = true;
+    const int result = read_frame(*m_packet);
+    if (result >= 0)
+        return demux_packet{m_packet->stream_index,
+                            presentation_time(*m_packet),
+                            {m_packet->data, static_cast<std::size_t>(m_packet->size)}};
+
+    if (result != AVERROR_EOF && !is_stopping()) log_read_error(m_input->location(), result);
+    return std::nullopt;
+}
+
+int ffmpeg_demux::read_frame(AVPacket& packet) {
+    AVFormatContext* container = m_input->context();
+    int result = 0;
+    while ((result = av_read_frame(container, &packet)) == AVERROR(EAGAIN) && !is_stopping())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    // Many formats take a failed read for their end.
+    if (result == AVERROR_EOF && container->pb && container->pb->error < 0) return container->pb->error;
+    return result;
+}
+
+timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) const {
+    const AVStream& source = *m_input->context()->streams[packet.stream_index];
+    // Where pictures are reordered, only a key frame's decoding time says when it is shown.
+    const bool in_order = source.codecpar->video_delay == 0 || (packet.flags & AV_PKT_FLAG_KEY);
+    const std::int64_t time = packet.pts == AV_NOPTS_VALUE && in_order ? packet.dts : packet.pts;
+    if (time == AV_NOPTS_VALUE) return no_timestamp;
+    return std::clamp(av_sat_sub64(av_rescale_q(time, source.time_base, VELMORA_TIMEBASE), m_origin), -max_time,
+                      max_time);
+}
+
+void ffmpeg_demux::reposition(timestamp_t time) {
+    AVFormatContext* container = m_input->context();
+    if (!container || (container->pb && !container->pb->seekable)) {
+        // From the start, then: the decoders drop what comes too early.
+        if (m_has_read || !container) reopen();
+        return;
+    }
+
+    if (has_sink(m_audio.index)) time -= audio_preroll;
+    timestamp_t target = av_sat_add64(m_origin, std::max<timestamp_t>(time, 0));
+    const int index = seek_stream();
+    if (index >= 0) target = av_rescale_q(target, VELMORA_TIMEBASE, container->streams[index]->time_base);
+    if (container->pb) container->pb->error = 0;
+    if (const int result = av_seek_frame(container, index, target, AVSEEK_FLAG_BACKWARD); result < 0)
+        lib::logger::get_logger()->debug("ffmpeg_demux: av_seek_frame() returned %d", result);
+}
+
+/// The video stream if it is played, since its key frames are where decoding can begin.
+int ffmpeg_demux::seek_stream() const {
+    const bool is_cover =
+        m_video.index >= 0 && (m_input->context()->streams[m_video.index]->disposition & AV_DISPOSITION_ATTACHED_PIC);
+    return has_sink(m_video.index) && !is_cover ? m_video.index : m_audio.index;
+}
+
+void ffmpeg_demux::reopen() {
+    m_has_read = false;
+    if (open_and_probe(*m_input) && static_cast<int>(m_input->context()->nb_streams) >= m_nstreams) return;
+    m_input->close();
+    if (!is_stopping()) lib::logger::get_logger()->error("%s: Cannot open again", repr(m_input->location()).c_str());
+}
+
+}  // namespace velmora::net

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "net/ffmpeg/demux_base.h"
+#include "net/ffmpeg/ffmpeg_io.h"
+
+#include <memory>
+
+namespace velmora::net {
+
+/// The demux of whatever libavformat reads. Its formats are named "ffmpeg": their parameters are an `AVCodecContext`
+/// that describes the stream and is never opened.
+class ffmpeg_demux : public demux_base {
+public:
+    /// Opens and probes the URL. Null when that fails, and for RTSP.
+    static std::unique_ptr<media_input> supported(const url& location);
+
+    /// `input` is open, and its streams are known.
+    ffmpeg_demux(std::unique_ptr<media_input> input, timestamp_t clip_begin, timestamp_t clip_end);
+    ~ffmpeg_demux() override;
+
+    int audio_stream_nr() override { return m_audio.index; }
+    int video_stream_nr() override { return m_video.index; }
+    int nstreams() override { return m_nstreams; }
+    audio_format& get_audio_format() override { return m_audio_format; }
+    video_format& get_video_format() override { return m_video_format; }
+
+protected:
+    std::optional<demux_packet> read_packet() override;
+    void reposition(timestamp_t time) override;
+    void interrupt() override { m_input->interrupt().raise(); }
+    std::optional<timestamp_t> medium_duration() const override { return m_duration; }
+
+    /// Reads the container's next packet. Returns 0 or FFmpeg's error.
+    virtual int read_frame(AVPacket& packet);
+
+    media_input& input() const { return *m_input; }
+
+    /// The container's time at the start of the medium.
+    timestamp_t m_origin = 0;
+
+private:
+    struct stream {
+        int index = -1;
+        codec_context_ptr description;
+    };
+
+    static stream first_stream(const AVFormatContext& container, AVMediaType type);
+
+    timestamp_t presentation_time(const AVPacket& packet) const;
+    int seek_stream() const;
+    void reopen();
+
+    const std::unique_ptr<media_input> m_input;
+    const packet_ptr m_packet{av_packet_alloc()};
+    const int m_nstreams;
+    const stream m_audio;
+    const stream m_video;
+    audio_format m_audio_format;
+    video_format m_video_format;
+    std::optional<timestamp_t> m_duration;
+    bool m_has_read = false;
+};
+
+}  // namespace velmora::net
