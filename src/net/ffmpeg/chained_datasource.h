@@ -29,7 +29,8 @@ public:
         if (!src) return;
         src->stop();
         if (const long count = src.detach()->release())
-            lib::logger::get_logger()->debug("%s::stop(%p): m_src refcount=%ld", m_name, static_cast<void*>(this), count);
+            lib::logger::get_logger()->debug("%s::stop(%p): m_src refcount=%ld", m_name, static_cast<void*>(this),
+                                             count);
     }
 
     void read_ahead(timestamp_t clip_begin) override {

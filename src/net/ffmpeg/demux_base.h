@@ -71,8 +71,8 @@ private:
     const demux_datasink* m_current_sink = nullptr;  ///< The one that is being pushed to.
     timestamp_t m_clip_begin;
     const timestamp_t m_clip_end;
-    timestamp_t m_position = 0;  ///< Of the last seek.
-    bool m_seek_pending;         ///< While it is set, whatever the thread holds is out of date.
+    timestamp_t m_position = 0;   ///< Of the last seek.
+    bool m_seek_pending;          ///< While it is set, whatever the thread holds is out of date.
     bool m_has_moved_on = false;  ///< Reading has begun since the last seek.
     int m_flushes = 0;            ///< Seeks that are still flushing the sinks.
     bool m_stopping = false;

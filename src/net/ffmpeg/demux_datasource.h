@@ -14,7 +14,8 @@ namespace velmora::net {
 
 /// Queues one stream's packets between a demux and a decoder, which sees it as an `Interface`.
 ///
-/// It is a sink of the demux until `stop`; stopping the last one cancels the demux. It calls the demux without its lock.
+/// It is a sink of the demux until `stop`; stopping the last one cancels the demux. It calls the demux without its
+/// lock.
 template <class Interface>
 class demux_datasource : public Interface, public demux_datasink {
 public:

@@ -51,7 +51,8 @@ ffmpeg_decoder_datasource::ffmpeg_decoder_datasource(const url& location, pkt_au
     const std::string name = extension(location);
     m_failed = !select_decoder(name);
     if (m_failed)
-        lib::logger::get_logger()->error("%s: audio decoder \"%s\" not supported", repr(location).c_str(), name.c_str());
+        lib::logger::get_logger()->error("%s: audio decoder \"%s\" not supported", repr(location).c_str(),
+                                         name.c_str());
 }
 
 ffmpeg_decoder_datasource::~ffmpeg_decoder_datasource() {
@@ -118,7 +119,8 @@ void ffmpeg_decoder_datasource::take_frame(const AVFrame& frame) {
     if (!m_converter.takes(frame)) {
         emit_within_clip(m_converter.drain());
         need_fmt_uptodate();
-        m_failed = !m_converter.open(frame.ch_layout, static_cast<AVSampleFormat>(frame.format), frame.sample_rate, m_fmt);
+        m_failed =
+            !m_converter.open(frame.ch_layout, static_cast<AVSampleFormat>(frame.format), frame.sample_rate, m_fmt);
         if (m_failed) return lib::logger::get_logger()->error("ffmpeg_decoder_datasource: cannot convert the samples");
     }
     if (!m_clock) set_clock(frame.pts == no_timestamp ? wanted_from() : frame.pts);

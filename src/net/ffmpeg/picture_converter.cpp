@@ -59,10 +59,11 @@ bool picture_converter::convert(const AVFrame& picture, int width, int height, p
 
     std::uint8_t* const planes[4] = {reinterpret_cast<std::uint8_t*>(pixels)};
     const int strides[4] = {width * bytes_per_pixel};
-    if (sws_scale(m_context.get(), picture.data, picture.linesize, 0, picture.height, m_padded ? m_padded->data : planes,
-                  m_padded ? m_padded->linesize : strides) <= 0)
+    if (sws_scale(m_context.get(), picture.data, picture.linesize, 0, picture.height,
+                  m_padded ? m_padded->data : planes, m_padded ? m_padded->linesize : strides) <= 0)
         return false;
-    if (m_padded) av_image_copy_plane(planes[0], strides[0], m_padded->data[0], m_padded->linesize[0], strides[0], height);
+    if (m_padded)
+        av_image_copy_plane(planes[0], strides[0], m_padded->data[0], m_padded->linesize[0], strides[0], height);
     return true;
 }
 
@@ -75,9 +76,9 @@ bool picture_converter::prepare(const conversion& wanted) {
         m_padded = new_picture(wanted.to_width, wanted.to_height, wanted.to_format);
         if (!m_padded) return false;
     }
-    m_context.reset(sws_getContext(wanted.from_width, wanted.from_height, static_cast<AVPixelFormat>(wanted.from_format),
-                                   wanted.to_width, wanted.to_height, wanted.to_format, SWS_BILINEAR, nullptr, nullptr,
-                                   nullptr));
+    m_context.reset(sws_getContext(wanted.from_width, wanted.from_height,
+                                   static_cast<AVPixelFormat>(wanted.from_format), wanted.to_width, wanted.to_height,
+                                   wanted.to_format, SWS_BILINEAR, nullptr, nullptr, nullptr));
     if (m_context) use_colors(m_context.get(), wanted.colorspace, wanted.range == AVCOL_RANGE_JPEG);
     return bool(m_context);
 }

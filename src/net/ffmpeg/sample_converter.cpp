@@ -26,7 +26,8 @@ bool sample_converter::open(const AVChannelLayout& layout, AVSampleFormat type, 
     AVChannelLayout from = layout.order == AV_CHANNEL_ORDER_NATIVE ? layout : usual_layout(layout.nb_channels);
     AVChannelLayout to = usual_layout(output.channels);
     SwrContext* context = nullptr;
-    if (swr_alloc_set_opts2(&context, &to, AV_SAMPLE_FMT_S16, output.samplerate, &from, type, samplerate, 0, nullptr) < 0)
+    if (swr_alloc_set_opts2(&context, &to, AV_SAMPLE_FMT_S16, output.samplerate, &from, type, samplerate, 0, nullptr) <
+        0)
         return false;
     m_context.reset(context);
     if (swr_init(context) < 0) close();

@@ -1,0 +1,191 @@
+#include "sdl/mixer.h"
+
+#include "velmora/lib/logger.h"
+#include "velmora/lib/thread.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace velmora::gui::sdl {
+
+/// Sums the voices for the device. Its thread runs only in place of a device.
+class mixer final : private lib::posix_thread {
+public:
+    mixer() {
+        if (!open_device()) start();
+    }
+
+    ~mixer() override {
+        stop();
+        if (m_device == 0) return;
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+
+    void add(voice* v) {
+        const lib::scoped_lock lock(m_lock);
+        m_voices.push_back(v);
+    }
+
+    void remove(voice* v) {
+        const lib::scoped_lock lock(m_lock);
+        std::erase(m_voices, v);
+    }
+
+private:
+    /// Some 12 ms: how long a start or a pause takes to be heard.
+    static constexpr int frames_per_block = 512;
+
+    bool open_device();
+    void mix(std::span<std::int16_t> block);
+    void run() override;
+
+    lib::critical_section m_lock;
+    std::vector<voice*> m_voices;
+    std::vector<float> m_sum;
+    SDL_AudioDeviceID m_device = 0;
+};
+
+namespace {
+
+struct shared_device {
+    lib::critical_section lock;
+    std::unique_ptr<mixer> open_mixer;
+    int leases = 0;
+};
+
+/// Never destroyed, as a lease may outlive any static object.
+shared_device& the_device() {
+    static auto* const device = new shared_device;
+    return *device;
+}
+
+void report_missing_device() {
+    static constinit std::atomic<bool> reported = false;
+    if (!reported.exchange(true))
+        lib::logger::get_logger()->warn("No sound device, playing silently: %s", SDL_GetError());
+}
+
+}  // namespace
+
+bool mixer::open_device() {
+    // The signals are the host's.
+    SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        report_missing_device();
+        return false;
+    }
+
+    SDL_AudioSpec format{};
+    format.freq = voice::samplerate;
+    format.format = AUDIO_S16SYS;
+    format.channels = voice::channels;
+    format.samples = frames_per_block;
+    format.userdata = this;
+    format.callback = [](void* self, Uint8* bytes, int size) {
+        static_cast<mixer*>(self)->mix({reinterpret_cast<std::int16_t*>(bytes), size / sizeof(std::int16_t)});
+    };
+    m_device = SDL_OpenAudioDevice(nullptr, 0, &format, nullptr, 0);
+    if (m_device == 0) {
+        report_missing_device();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    SDL_PauseAudioDevice(m_device, 0);
+    return true;
+}
+
+void mixer::mix(std::span<std::int16_t> block) {
+    using limits = std::numeric_limits<std::int16_t>;
+    const lib::scoped_lock lock(m_lock);
+    m_sum.assign(block.size(), 0);
+    for (voice* v : m_voices) v->add_to(m_sum);
+    std::ranges::transform(m_sum, block.begin(), [](float sample) {
+        return static_cast<std::int16_t>(std::clamp<float>(sample, limits::min(), limits::max()));
+    });
+}
+
+void mixer::run() {
+    using blocks = std::chrono::duration<double, std::ratio<frames_per_block, voice::samplerate>>;
+    std::int16_t block[frames_per_block * voice::channels];
+    const auto begin = std::chrono::steady_clock::now();
+    for (double count = 1; !exit_requested(); ++count) {
+        mix(block);
+        std::this_thread::sleep_until(begin + blocks(count));
+    }
+}
+
+device_lease::device_lease() {
+    shared_device& device = the_device();
+    const lib::scoped_lock lock(device.lock);
+    if (device.leases++ == 0) device.open_mixer = std::make_unique<mixer>();
+    m_mixer = device.open_mixer.get();
+}
+
+device_lease::~device_lease() {
+    shared_device& device = the_device();
+    const lib::scoped_lock lock(device.lock);
+    if (--device.leases == 0) device.open_mixer.reset();
+}
+
+voice::voice() {
+    m_device.m_mixer->add(this);
+}
+
+voice::~voice() {
+    m_device.m_mixer->remove(this);
+}
+
+void voice::write(std::span<const std::int16_t> samples) {
+    const lib::scoped_lock lock(m_lock);
+    m_samples.insert(m_samples.end(), samples.begin(), samples.end());
+}
+
+std::size_t voice::queued() const {
+    const lib::scoped_lock lock(m_lock);
+    return m_samples.size() / channels;
+}
+
+std::int64_t voice::played() const {
+    const lib::scoped_lock lock(m_lock);
+    return m_played;
+}
+
+void voice::clear() {
+    const lib::scoped_lock lock(m_lock);
+    m_samples.clear();
+    m_played = 0;
+}
+
+void voice::set_paused(bool paused) {
+    const lib::scoped_lock lock(m_lock);
+    m_paused = paused;
+}
+
+void voice::set_gain(double left, double right) {
+    // Beyond this every sample is clipped anyway.
+    constexpr double greatest = 32768;
+    const auto limited = [](double gain) { return gain > 0 ? static_cast<float>(std::min(gain, +greatest)) : 0.0F; };
+    const lib::scoped_lock lock(m_lock);
+    m_gain[0] = limited(left);
+    m_gain[1] = limited(right);
+}
+
+void voice::add_to(std::span<float> sum) {
+    const lib::scoped_lock lock(m_lock);
+    if (m_paused) return;
+    const std::size_t frames = std::min(sum.size(), m_samples.size()) / channels;
+    auto sample = m_samples.begin();
+    for (std::size_t i = 0; i < frames * channels; ++i) sum[i] += m_gain[i % channels] * *sample++;
+    m_samples.erase(m_samples.begin(), sample);
+    m_played += static_cast<std::int64_t>(frames);
+}
+
+}  // namespace velmora::gui::sdl
