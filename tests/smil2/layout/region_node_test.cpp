@@ -1,0 +1,122 @@
+#include "smil2/layout/region_node.h"
+
+#include "support/documents.h"
+#include "support/layout_rig.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::smil2 {
+namespace {
+
+/// The region "r", with these attributes, in a window of 400 by 200.
+test::layout_rig one_region(const std::string& attributes, const std::string& body = "") {
+    return {R"(<region id="r" )" + attributes + R"(/><root-layout width="400" height="200"/>)", body};
+}
+
+TEST(region_node, completes_its_rectangle_from_the_given_dimensions) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "0,0 400x200"},
+        {R"(left="10%" width="50%" top="20px" height="auto")", "40,20 200x180"},
+        {R"(right="30" height="25%")", "0,0 370x50"},
+        {R"(left="10" right="30" bottom="10" height="40")", "10,150 360x40"},
+        {R"(left="10" width="20" right="30" top="-5")", "10,-5 20x205"},
+        {R"(left="500" height="-1")", "500,0 0x0"},
+        {R"(right="-99999999999" top="99999999999%")", "0,2147483647 2147484048x0"},
+    };
+    for (const auto& [attributes, rect] : cases)
+        EXPECT_EQ(test::to_string(one_region(attributes).region("r").get_rect()), rect) << attributes;
+}
+
+TEST(region_node, falls_back_on_a_default_size) {
+    const test::layout_rig sizeless(R"(<root-layout id="root"/><region id="r" width="50%"/>)", "");
+    const lib::rect other({10, 10});
+    EXPECT_EQ(sizeless.region("root").get_rect(&other), lib::rect({800, 600}));
+    EXPECT_EQ(sizeless.region("r").get_rect(), lib::rect({400, 600}));
+    EXPECT_EQ(test::layout_rig(R"(<region id="r" width="50%"/>)", "").region("r").get_rect(), lib::rect({320, 480}));
+}
+
+TEST(region_node, reads_its_attributes) {
+    const auto rig = one_region(R"(background-color="#102030" showBackground="whenActive" fit="meetBest" z-index="-3x"
+        soundLevel="-6dB" soundAlign="left" panZoom="0,10,50%,50%" backgroundOpacity="50%" mediaOpacity="0.25"
+        mediaBackgroundOpacity="0" chromaKeyOpacity="1" chromaKey="red" chromaKeyTolerance="#010203")",
+                                R"(<img id="same" region="r"/> <img id="own" region="r" soundLevel="50"/>)");
+    const common::region_info& r = rig.region("r");
+    EXPECT_EQ(r.get_bgcolor(), 0x302010u);
+    EXPECT_FALSE(r.get_transparent() || r.get_showbackground() || r.is_subregion());
+    EXPECT_EQ(r.get_fit(), common::fit_meetbest);
+    EXPECT_EQ(r.get_zindex(), -3);
+    EXPECT_EQ(r.get_crop_rect({200, 100}), lib::rect({0, 10}, {100, 50}));
+    EXPECT_EQ((std::array{r.get_bgopacity(), r.get_mediaopacity(), r.get_mediabgopacity(), r.get_chromakeyopacity()}),
+              (std::array{0.5, 0.25, 0.0, 1.0}));
+    EXPECT_TRUE(r.is_chromakey_specified());
+    EXPECT_EQ(r.get_chromakey(), 0x0000ffu);
+    EXPECT_EQ(r.get_chromakeytolerance(), 0x030201u);
+    EXPECT_NEAR(rig.region("same").get_soundlevel(), 0.501, 0.001);
+    EXPECT_EQ(rig.region("own").get_soundlevel(), 0.5);
+    EXPECT_EQ(rig.region("own").get_soundalign(), common::sa_left);
+}
+
+TEST(region_node, logs_and_ignores_a_faulty_value) {
+    const char* const minor = "WARN\tIgnoring minor errors in document";
+    const std::array<const char*, 3> cases[] = {
+        {R"(left="12.5%")", "TRACE\t<region id=\"r\">: cannot parse left=\"12.5%\"", "Syntax error in SMIL document"},
+        {R"(backgroundColor="rosy")", "Invalid color: rosy", minor},
+        {R"(showBackground="")", "ERROR\t<region id=\"r\">: Invalid showBackground value: \n", minor},
+        {R"(fit="Fill")", "Invalid fit value: Fill", minor},
+        {R"(soundAlign="up")", "Invalid soundAlign value: up", minor},
+        {R"(chromaKey="x")", "Invalid chromaKey color: x", minor},
+        {R"(chromaKeyTolerance="x")", "Invalid chromaKeytolerance color: x", minor},
+        {R"(backgroundRepeat="x")", "Invalid backgroundRepeat value: x", minor},
+    };
+    for (const auto& [attribute, detail, family] : cases) {
+        const auto doc = test::parse_document(test::smil_text(R"(<region id="r" )" + std::string(attribute) + "/>"));
+        const test::log_capture log;
+        region_node region(doc->get_node("r"), dimension_inheritance::none);
+        EXPECT_FALSE(region.fix_from_dom_node()) << attribute;
+        EXPECT_TRUE(log.contains(detail) && log.contains(family)) << log.text();
+    }
+}
+
+TEST(region_node, inherits_its_background) {
+    const test::layout_rig rig(R"(
+        <root-layout backgroundImage="root.png" backgroundRepeat="repeatY"/>
+        <region id="outer" backgroundColor="red" backgroundImage="inherit" backgroundRepeat="inherit">
+            <region id="inner" backgroundColor="inherit" backgroundImage="inherit" backgroundRepeat="inherit"/>
+            <region backgroundImage="none"><region id="bare" backgroundImage="inherit"/></region>
+        </region>)",
+                               "");
+    EXPECT_EQ(rig.region("inner").get_bgcolor(), 0x0000ffu);
+    EXPECT_TRUE(rig.region("inner").get_transparent());
+    EXPECT_STREQ(rig.region("inner").get_bgimage(), "root.png");
+    EXPECT_EQ(rig.region("inner").get_tiling(), common::tiling_vertical);
+    EXPECT_EQ(rig.region("bare").get_bgimage(), nullptr);
+
+    const test::layout_rig selfish(R"(<root-layout id="r" backgroundImage="inherit" backgroundRepeat="inherit"/>)", "");
+    EXPECT_EQ(selfish.region("r").get_bgimage(), nullptr);
+    EXPECT_FALSE(selfish.surface("r").is_tiled());
+}
+
+TEST(region_node, keeps_the_documents_values_beside_animated_ones) {
+    const auto rig = one_region(R"(left="10" backgroundColor="red" mediaOpacity="0.5")");
+    common::animation_destination& r = rig.region("r");
+    r.set_region_dim("left", 0.5);
+    r.set_region_dim("middle", 3);
+    r.set_region_color("backgroundColor", 7);
+    r.set_region_color("chromaKeyTolerance", 9);
+    r.set_region_opacity("mediaOpacity", 0.75);
+    r.set_region_panzoom({"1,2,3,4", "panZoomRect"});
+
+    EXPECT_EQ(r.get_rect(), lib::rect({200, 0}, {200, 200}));
+    EXPECT_EQ(r.get_region_dim("left", true), common::region_dim(10));
+    EXPECT_EQ(r.get_bgcolor(), 7u);
+    EXPECT_EQ(r.get_region_color("backgroundColor", true), 0x0000ffu);
+    EXPECT_EQ(r.get_region_opacity("chromaKeyTolerance", false), 9);
+    EXPECT_EQ(r.get_mediaopacity(), 0.75);
+    EXPECT_EQ(r.get_region_opacity("mediaOpacity", true), 0.5);
+    EXPECT_EQ(r.get_crop_rect({50, 50}), lib::rect({1, 2}, {3, 4}));
+    EXPECT_EQ(r.get_region_panzoom(true), common::region_dim_spec());
+}
+
+}  // namespace
+}  // namespace velmora::smil2
