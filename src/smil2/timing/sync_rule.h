@@ -1,0 +1,158 @@
+#pragma once
+
+#include "smil2/timing/q_smil_time.h"
+#include "smil2/timing/sync_event.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace velmora::smil2 {
+
+/// What a rule gives times for.
+enum rule_type : int { rt_begin, rt_end, rt_transout };
+
+const char* rule_type_str(rule_type type);
+
+using instance_times = std::multiset<smil_time>;
+
+/// An edge of the timegraph: it turns what happens to its syncbase into instance times for its target, which owns it.
+///
+/// Times that come in count on the timeline of the syncbase's sync node, times that go out on that of the target's.
+class sync_rule {
+public:
+    sync_rule(time_node* syncbase, sync_event e, smil_time offset)
+        : m_offset(offset), m_syncbase(syncbase), m_syncbase_event(e) {}
+    virtual ~sync_rule() = default;
+
+    virtual void get_instance_times(instance_times&) const {}
+    /// The subtree of the given node starts afresh; with null, the whole tree.
+    virtual void reset(time_node*) {}
+
+    /// The syncbase has got an interval, has lost it, or has changed it.
+    virtual void new_instance(q_smil_time /*timestamp*/, smil_time /*instance*/) {}
+    virtual void cancel_instance(q_smil_time /*timestamp*/, smil_time /*instance*/) {}
+    virtual void update_instance(q_smil_time /*timestamp*/, smil_time /*instance*/, smil_time /*old_instance*/) {}
+
+    /// The syncbase has raised its event. Returns whether the rule waits for the event with this `data`.
+    virtual bool add_instance(q_smil_time /*timestamp*/, smil_time /*instance*/, int /*data*/) { return false; }
+    virtual bool add_instance(q_smil_time /*timestamp*/, smil_time /*instance*/, const std::string& /*data*/) {
+        return false;
+    }
+
+    /// Both nodes are in their tree by now.
+    void set_target(time_node* target, rule_type type);
+    time_node* get_target() const { return m_target; }
+    time_node* get_syncbase() const { return m_syncbase; }
+    rule_type get_target_attr() const { return m_target_attr; }
+    sync_event get_syncbase_event() const { return m_syncbase_event; }
+
+    /// Whether both ends of the rule lie below `n`, so that its times go when `n` starts afresh.
+    bool is_local_to(const time_node* n) const;
+
+    /// As in "img.begin=previous.end + offset".
+    std::string to_string() const;
+
+protected:
+    /// A rule keeps times on the nearest timeline that both of its nodes share. There they stay right while the
+    /// containers in between repeat or pause.
+    smil_time to_ref(smil_time syncbase_time) const;
+    smil_time from_ref(smil_time ref_time) const;
+
+    /// Has the target look at its interval again.
+    void update_target(q_smil_time timestamp) const;
+
+    const smil_time m_offset;
+
+private:
+    smil_time ref_origin() const;
+
+    time_node* const m_syncbase;
+    time_node* m_target = nullptr;
+    const time_node* m_refnode = nullptr;
+    const sync_event m_syncbase_event;
+    rule_type m_target_attr = rt_begin;
+};
+
+/// A fixed time on the parent's timeline.
+class offset_rule final : public sync_rule {
+public:
+    offset_rule(time_node* parent, smil_time offset) : sync_rule(parent, tn_begin, offset) {}
+
+    void get_instance_times(instance_times& result) const override { result.insert(m_offset); }
+};
+
+/// A rule that collects the times that its syncbase reports.
+class collecting_rule : public sync_rule {
+public:
+    using sync_rule::sync_rule;
+
+    void get_instance_times(instance_times& result) const override;
+
+protected:
+    struct instance {
+        smil_time reported;
+        smil_time on_ref;
+    };
+
+    /// Forgets times that are long past, so that a document can run for ever.
+    void append(q_smil_time timestamp, smil_time reported);
+
+    std::vector<instance> m_instances;  ///< The oldest first.
+};
+
+/// Follows the begin or the end of the syncbase's intervals.
+class model_rule : public collecting_rule {
+public:
+    using collecting_rule::collecting_rule;
+
+    void reset(time_node* n) override;
+    void new_instance(q_smil_time timestamp, smil_time time) override;
+    void cancel_instance(q_smil_time timestamp, smil_time time) override;
+    void update_instance(q_smil_time timestamp, smil_time time, smil_time old_time) override;
+
+protected:
+    virtual void instances_changed(q_smil_time timestamp) { update_target(timestamp); }
+
+private:
+    /// Only the latest instance can still change. Logs `call` unless that one was reported as `time`.
+    bool is_latest(smil_time time, const char* call) const;
+};
+
+/// Gives the start of a node's outgoing transition, which has no bearing on its interval.
+class transout_rule final : public model_rule {
+public:
+    transout_rule(time_node* node, smil_time transition_dur) : model_rule(node, tn_end, 0 - transition_dur) {}
+
+private:
+    void instances_changed(q_smil_time) override {}
+};
+
+/// Waits for an event of the syncbase that carries the given data.
+class event_rule final : public collecting_rule {
+public:
+    event_rule(time_node* syncbase, sync_event e, smil_time offset, int iparam = 0, std::string sparam = {})
+        : collecting_rule(syncbase, e, offset), m_iparam(iparam), m_sparam(std::move(sparam)) {}
+
+    void reset(time_node*) override { m_instances.clear(); }
+    bool add_instance(q_smil_time timestamp, smil_time time, int data) override;
+    bool add_instance(q_smil_time timestamp, smil_time time, const std::string& data) override;
+
+private:
+    bool accept(q_smil_time timestamp, smil_time time);
+
+    const int m_iparam;
+    const std::string m_sparam;
+};
+
+/// Gives no times, but has its target updated when the syncbase changes or loses an interval.
+class trigger_rule final : public sync_rule {
+public:
+    trigger_rule(time_node* syncbase, sync_event e) : sync_rule(syncbase, e, 0) {}
+
+    void new_instance(q_smil_time, smil_time) override;
+    void cancel_instance(q_smil_time timestamp, smil_time) override { update_target(timestamp); }
+    void update_instance(q_smil_time timestamp, smil_time, smil_time) override { update_target(timestamp); }
+};
+
+}  // namespace velmora::smil2

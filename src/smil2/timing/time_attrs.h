@@ -1,0 +1,147 @@
+#pragma once
+
+#include "smil2/timing/smil_time.h"
+#include "smil2/timing/time_attr_parser.h"
+#include "velmora/lib/transition_info.h"
+
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::smil2 {
+
+enum dur_type : int { dt_unspecified, dt_definite, dt_indefinite, dt_media };
+enum endsync_rule : int { esr_first, esr_last, esr_all, esr_media, esr_id };
+enum fill_behavior : int {
+    fill_remove,
+    fill_freeze,
+    fill_hold,
+    fill_transition,
+    fill_auto,
+    fill_default,
+    fill_inherit
+};
+enum restart_behavior : int {
+    restart_always,
+    restart_when_not_active,
+    restart_never,
+    restart_default,
+    restart_inherit
+};
+enum actuate : int { actuate_onload, actuate_onrequest };
+
+std::string repr(fill_behavior fill);
+std::string repr(restart_behavior restart);
+std::string repr(actuate when);
+
+/// The timing attributes of one element, read once; any thread may ask for them. A faulty value is logged and counts
+/// as absent.
+class time_attrs {
+public:
+    using sync_list = std::vector<sync_value_struct>;
+
+    static constexpr double indefinite_rcount = std::numeric_limits<double>::max();
+
+    /// `n` must outlive this object.
+    explicit time_attrs(const lib::node_interface* n);
+
+    /// "no-id" for an element without one.
+    std::string get_id() const;
+    const std::string& get_tag() const;
+
+    bool specified_dur() const { return m_dur_type != dt_unspecified; }
+    dur_type get_dur_type() const { return m_dur_type; }
+    smil_time get_dur() const { return m_dur; }
+
+    bool specified_rcount() const { return m_rcount.has_value(); }
+    bool specified_rdur() const { return m_rdur.has_value(); }
+    /// An absent limit on repeating is an indefinite one.
+    double get_rcount() const { return m_rcount.value_or(indefinite_rcount); }
+    smil_time get_rdur() const { return m_rdur.value_or(smil_time::indefinite); }
+    bool repeats() const { return specified_rcount() || specified_rdur(); }
+    bool has_dur_specifier() const { return specified_dur() || repeats(); }
+
+    bool specified_begin() const { return m_specified_begin; }
+    bool specified_end() const { return m_specified_end; }
+    const sync_list& get_begin_list() const { return m_begin_list; }
+    const sync_list& get_end_list() const { return m_end_list; }
+    /// Whether an end value may yet give a time that is not known now.
+    bool end_has_event_conditions() const;
+    /// Whether "indefinite" is the only end value.
+    bool end_is_indefinite() const;
+
+    bool min_is_media() const { return m_min_media; }
+    /// 0 when absent or "media".
+    smil_time get_min() const { return m_min; }
+    /// Indefinite when absent or "media".
+    smil_time get_max() const { return m_max; }
+
+    endsync_rule get_endsync_rule() const { return m_endsync; }
+    const std::string& get_endsync_id() const { return m_endsync_id; }
+
+    /// With defaults and "auto" worked out: remove, freeze, hold or transition.
+    fill_behavior get_fill() const { return m_fill; }
+    /// `fill`, or what "auto" means for this element.
+    fill_behavior modulated_fill(fill_behavior fill) const;
+    /// With defaults worked out: always, when not active or never.
+    restart_behavior get_restart() const { return m_restart; }
+    actuate get_actuate() const { return m_actuate; }
+
+    /// Null without a usable transition.
+    const lib::transition_info* get_trans_in() const { return m_trans_in.get(); }
+    const lib::transition_info* get_trans_out() const { return m_trans_out.get(); }
+
+    /// In hundredths, and never 0.
+    double get_speed() const { return m_speed; }
+    /// Each from 0 to 1, as is their sum.
+    double get_accelerate() const { return m_accelerate; }
+    double get_decelerate() const { return m_decelerate; }
+    bool auto_reverse() const { return m_auto_reverse; }
+    bool has_time_manipulations() const;
+
+private:
+    void parse_dur();
+    void parse_rcount();
+    void parse_rdur();
+    bool parse_sync_list(const char* name, sync_list& values) const;
+    void parse_min();
+    void parse_max();
+    void parse_endsync();
+    void parse_fill();
+    void parse_restart();
+    void parse_actuate();
+    std::unique_ptr<const lib::transition_info> parse_transition(const char* name) const;
+    void parse_time_manipulations();
+
+    std::optional<std::string> attribute(const char* name) const;
+    std::optional<smil_time> parse_duration(const char* name, const std::string& text) const;
+    void log_invalid(const char* name, const std::string& text) const;
+
+    const lib::node_interface* m_node;
+    sync_list m_begin_list;
+    sync_list m_end_list;
+    std::string m_endsync_id;
+    std::unique_ptr<const lib::transition_info> m_trans_in;
+    std::unique_ptr<const lib::transition_info> m_trans_out;
+    std::optional<double> m_rcount;
+    std::optional<smil_time> m_rdur;
+    double m_speed = 1.0;
+    double m_accelerate = 0.0;
+    double m_decelerate = 0.0;
+    dur_type m_dur_type = dt_unspecified;
+    smil_time m_dur = smil_time::unspecified;
+    smil_time m_min = 0;
+    smil_time m_max = smil_time::indefinite;
+    endsync_rule m_endsync = esr_last;
+    fill_behavior m_fill = fill_freeze;
+    restart_behavior m_restart = restart_always;
+    actuate m_actuate = actuate_onrequest;
+    bool m_specified_begin = false;
+    bool m_specified_end = false;
+    bool m_min_media = false;
+    bool m_auto_reverse = false;
+};
+
+}  // namespace velmora::smil2

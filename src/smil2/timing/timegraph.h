@@ -1,0 +1,68 @@
+#pragma once
+
+#include "smil2/timing/time_node.h"
+#include "velmora/common/schema.h"
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace velmora::lib {
+class document;
+}
+
+namespace velmora::smil2 {
+
+/// Time nodes by the `get_numid` of their elements.
+using time_node_map = std::map<int, time_node*>;
+
+/// Builds the time tree of a document, with its sync rules, priorities and clocks. It is needed only until its
+/// results have been detached.
+class timegraph {
+public:
+    /// Elements that are nested deeper than this would put the stack at risk.
+    static constexpr int max_depth = 400;
+
+    /// `ctx` and `doc` must outlive the tree.
+    timegraph(time_node_context* ctx, const lib::document* doc, const common::schema* sch);
+
+    /// The node of the first `body`. Null when there is none, or when the document is nested too deeply, which is
+    /// logged.
+    std::unique_ptr<time_node> detach_root() { return std::move(m_root); }
+    time_node_map detach_dom2tn() { return std::move(m_dom2tn); }
+
+    /// The expressions in the document's `stateChange` values.
+    const std::set<std::string>& get_state_change_args() const { return m_state_change_args; }
+
+    /// Null when there is none. Nodes without an id go by "aid1", "aid2" and so on.
+    time_node* get_node_with_id(const std::string& id) const;
+    /// Here "prev" also names the sibling before `n`.
+    time_node* get_node_with_id(const std::string& id, const time_node* n) const;
+
+private:
+    bool add_element(const lib::node_interface* n, time_node* parent, int depth);
+    bool add_children(const lib::node_interface* n, time_node* parent, int depth);
+    bool is_timed(const lib::node_interface* n) const;
+    time_node* add_time_node(const lib::node_interface* n, time_node* parent);
+    time_node* create_time_node(const lib::node_interface* n, const time_node* parent);
+    void build_clock(time_node& n) const;
+
+    void add_sync_rules(time_node& n);
+    std::vector<std::unique_ptr<sync_rule>> create_begin_rules(time_node& n);
+    std::vector<std::unique_ptr<sync_rule>> create_rules(time_node& n, const time_attrs::sync_list& values);
+    std::unique_ptr<sync_rule> create_rule(time_node& n, const sync_value_struct& value);
+    std::unique_ptr<sync_rule> create_text_event_rule(const time_node& n, const sync_value_struct& value) const;
+
+    time_node_context* const m_context;
+    const common::schema* const m_schema;
+    std::unique_ptr<time_node> m_root;
+    time_node_map m_dom2tn;
+    std::unordered_map<std::string, time_node*> m_id2tn;
+    std::vector<time_node*> m_anonymous;
+    std::set<std::string> m_state_change_args;
+};
+
+}  // namespace velmora::smil2
