@@ -35,6 +35,9 @@ public:
     virtual void set_region_panzoom(const region_dim_spec& rds) = 0;
     /// Only for the four opacities.
     virtual void set_region_opacity(const std::string& which, double level) = 0;
+
+    /// The top-left corner, in the parent's pixels, that the document's dimensions give.
+    virtual lib::point get_dom_position() const { return get_rect().left_top(); }
 };
 
 }  // namespace velmora::common

@@ -104,8 +104,16 @@ std::string region_node::get_name() const {
 }
 
 lib::rect region_node::get_rect(const lib::rect* default_rect) const {
+    return evaluate(default_rect, false);
+}
+
+lib::point region_node::get_dom_position() const {
+    return evaluate(nullptr, true).left_top();
+}
+
+lib::rect region_node::evaluate(const lib::rect* default_rect, bool fromdom) const {
     const lib::size reference = reference_size(default_rect);
-    const common::region_dim_spec dims = get(&region_values::dimensions);
+    const common::region_dim_spec dims = get(&region_values::dimensions, fromdom);
     const auto [x, w] = place(dims.left, dims.width, dims.right, reference.w);
     const auto [y, h] = place(dims.top, dims.height, dims.bottom, reference.h);
     return {{x, y}, {w, h}};

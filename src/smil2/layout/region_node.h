@@ -83,6 +83,7 @@ public:
     void set_region_soundalign(common::sound_alignment sa) override { set(&region_values::soundalign, sa); }
     void set_region_panzoom(const common::region_dim_spec& rds) override { set(&region_values::panzoom, rds); }
     void set_region_opacity(const std::string& which, double level) override;
+    lib::point get_dom_position() const override;
 
 private:
     template <class T>
@@ -100,6 +101,7 @@ private:
 
     /// The parent or the root-layout, or null.
     const region_node* inherits_from() const;
+    lib::rect evaluate(const lib::rect* default_rect, bool fromdom) const;
     lib::size reference_size(const lib::rect* default_rect) const;
 
     const lib::node* const m_element;
