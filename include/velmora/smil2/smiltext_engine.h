@@ -81,8 +81,8 @@ public:
 
 private:
     void update();
-    void schedule_update(std::int64_t wait);
-    const smiltext_walk& locked_walk() const;
+    void schedule_update(int wait);
+    smiltext_walk& locked_walk() const;
 
     lib::event_processor* const m_event_processor;
     smiltext_notification* const m_client;
