@@ -37,6 +37,11 @@ public:
     virtual bool restore_dom_value(common::animation_destination* dest) const;
     virtual bool has_effect() const { return false; }
 
+protected:
+    struct interval_timing;
+
+    interval_timing get_interval_timing();
+
 private:
     const std::unique_ptr<const animate_attrs> m_aattrs;
 };

@@ -9,10 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace velmora::lib {
-class node_interface;
-}
-
 namespace velmora::common {
 class animation_destination;
 class animation_notification;
@@ -47,19 +43,20 @@ private:
     using sandwich = std::vector<const animate_node*>;
 
     struct target {
-        common::animation_destination* destination = nullptr;
         common::animation_notification* notification = nullptr;
         /// In the order of the names, which decides between "left", "position" and "top".
         std::map<std::string, sandwich> attributes;
     };
 
+    common::animation_notification* remove(const animate_node& a);
     void schedule_update();
     void update_callback();
 
     lib::event_processor* const m_event_processor;
     common::layout_manager* const m_layout;
     lib::critical_section m_lock;
-    std::unordered_map<const lib::node_interface*, target> m_targets;  ///< Only those with a running animation.
+    /// The regions with a running animation. Several elements may stand for one.
+    std::unordered_map<common::animation_destination*, target> m_targets;
     lib::pending_call m_update;
 };
 
