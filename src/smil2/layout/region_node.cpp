@@ -69,17 +69,18 @@ bool region_node::fix_from_dom_node() {
     const region_attributes before = m_dom;
     m_dom.read(*m_element);
     m_bgimage.read(*m_element);
-    m_current = m_dom.values;
+    m_animated.reset();
     return m_dom != before;
 }
 
 void region_node::fix_from_region_node(const region_node* other) {
-    m_dom.values.soundlevel = m_current.soundlevel = other->get_soundlevel();
-    m_dom.values.soundalign = m_current.soundalign = other->get_soundalign();
+    m_dom.values.soundlevel = other->get_soundlevel();
+    m_dom.values.soundalign = other->get_soundalign();
 }
 
 void region_node::set_bgcolor(lib::color_t color, bool transparent, bool inherited) {
-    m_dom.values.bgcolor = m_current.bgcolor = color;
+    m_dom.values.bgcolor = color;
+    if (m_animated) m_animated->bgcolor = color;
     m_dom.transparent = transparent;
     m_dom.inherits_bgcolor = inherited;
 }
@@ -173,7 +174,7 @@ void region_node::set_region_dim(const std::string& which, const common::region_
     const auto member = lib::lookup(dimension_attributes, which);
     if (!member) return;
     const lib::scoped_lock lock(m_lock);
-    m_current.dimensions.*(*member) = rd;
+    animated_values().dimensions.*(*member) = rd;
 }
 
 void region_node::set_region_color(const std::string& which, lib::color_t clr) {
@@ -182,6 +183,11 @@ void region_node::set_region_color(const std::string& which, lib::color_t clr) {
 
 void region_node::set_region_opacity(const std::string& which, double level) {
     set(known_attribute(opacity_attributes, which), level);
+}
+
+region_values& region_node::animated_values() {
+    if (!m_animated) m_animated = std::make_unique<region_values>(m_dom.values);
+    return *m_animated;
 }
 
 const region_node* region_node::inherits_from() const {

@@ -6,6 +6,7 @@
 #include "velmora/lib/node_navigator.h"
 
 #include <atomic>
+#include <memory>
 
 namespace velmora::common {
 class surface_template;
@@ -90,15 +91,17 @@ private:
     T get(T region_values::*member, bool fromdom = false) const {
         if (fromdom) return m_dom.values.*member;
         const lib::scoped_lock lock(m_lock);
-        return m_current.*member;
+        return (m_animated ? *m_animated : m_dom.values).*member;
     }
 
     template <class T>
     void set(T region_values::*member, const T& value) {
         const lib::scoped_lock lock(m_lock);
-        m_current.*member = value;
+        animated_values().*member = value;
     }
 
+    /// Needs the lock.
+    region_values& animated_values();
     /// The parent or the root-layout, or null.
     const region_node* inherits_from() const;
     lib::rect evaluate(const lib::rect* default_rect, bool fromdom) const;
@@ -113,7 +116,7 @@ private:
     background_image m_bgimage;
 
     mutable lib::critical_section m_lock;  ///< Guards what follows. Nothing is called under it.
-    region_values m_current;
+    std::unique_ptr<region_values> m_animated;  ///< Null until a value is set, as most regions never move.
     mutable std::optional<lib::size> m_default_size;
 };
 
