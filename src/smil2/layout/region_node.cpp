@@ -66,23 +66,25 @@ bool region_node::needs_region_node(const lib::node* element) {
 }
 
 bool region_node::fix_from_dom_node() {
-    const region_attributes before = m_dom;
-    m_dom.read(*m_element);
+    region_attributes attributes = dom();
+    attributes.read(*m_element);
     m_bgimage.read(*m_element);
-    m_animated.reset();
-    return m_dom != before;
+    return set_dom(attributes);
 }
 
 void region_node::fix_from_region_node(const region_node* other) {
-    m_dom.values.soundlevel = other->get_soundlevel();
-    m_dom.values.soundalign = other->get_soundalign();
+    region_attributes attributes = dom();
+    attributes.values.soundlevel = other->get_soundlevel();
+    attributes.values.soundalign = other->get_soundalign();
+    set_dom(attributes);
 }
 
 void region_node::set_bgcolor(lib::color_t color, bool transparent, bool inherited) {
-    m_dom.values.bgcolor = color;
-    if (m_animated) m_animated->bgcolor = color;
-    m_dom.transparent = transparent;
-    m_dom.inherits_bgcolor = inherited;
+    region_attributes attributes = dom();
+    attributes.values.bgcolor = color;
+    attributes.transparent = transparent;
+    attributes.inherits_bgcolor = inherited;
+    set_dom(attributes);
 }
 
 region_node* region_node::append_child(region_node* child) {
@@ -121,7 +123,7 @@ lib::rect region_node::evaluate(const lib::rect* default_rect, bool fromdom) con
 }
 
 lib::color_t region_node::get_bgcolor() const {
-    return m_dom.inherits_bgcolor && up() ? up()->get_bgcolor() : get(&region_values::bgcolor);
+    return dom().inherits_bgcolor && up() ? up()->get_bgcolor() : get(&region_values::bgcolor);
 }
 
 common::tiling region_node::get_tiling() const {
@@ -185,8 +187,20 @@ void region_node::set_region_opacity(const std::string& which, double level) {
     set(known_attribute(opacity_attributes, which), level);
 }
 
+const region_attributes& region_node::dom() const {
+    static constexpr region_attributes defaults;
+    return m_dom ? *m_dom : defaults;
+}
+
+bool region_node::set_dom(const region_attributes& attributes) {
+    m_animated.reset();
+    if (attributes == dom()) return false;
+    m_dom = std::make_unique<region_attributes>(attributes);
+    return true;
+}
+
 region_values& region_node::animated_values() {
-    if (!m_animated) m_animated = std::make_unique<region_values>(m_dom.values);
+    if (!m_animated) m_animated = std::make_unique<region_values>(dom().values);
     return *m_animated;
 }
 

@@ -36,6 +36,7 @@ public:
     bool fix_from_dom_node();
     /// Takes over the sound settings of `other`, which hold where the element has none.
     void fix_from_region_node(const region_node* other);
+    /// Like the two above, it drops the animated values.
     void set_bgcolor(lib::color_t color, bool transparent, bool inherited);
     void set_as_subregion() { m_is_subregion = true; }
     void set_surface_template(common::surface_template* surface) { m_surface = surface; }
@@ -51,12 +52,12 @@ public:
 
     std::string get_name() const override;
     lib::rect get_rect(const lib::rect* default_rect = nullptr) const override;
-    common::fit_t get_fit() const override { return m_dom.fit; }
+    common::fit_t get_fit() const override { return dom().fit; }
     lib::color_t get_bgcolor() const override;
     double get_bgopacity() const override { return get(&region_values::bgopacity); }
-    bool get_transparent() const override { return m_dom.transparent; }
+    bool get_transparent() const override { return dom().transparent; }
     common::zindex_t get_zindex() const override { return get(&region_values::zindex); }
-    bool get_showbackground() const override { return m_dom.show_background && !m_is_subregion; }
+    bool get_showbackground() const override { return dom().show_background && !m_is_subregion; }
     bool is_subregion() const override { return m_is_subregion; }
     double get_soundlevel() const override { return get(&region_values::soundlevel); }
     common::sound_alignment get_soundalign() const override { return get(&region_values::soundalign); }
@@ -65,7 +66,7 @@ public:
     lib::rect get_crop_rect(const lib::size& srcsize) const override;
     double get_mediaopacity() const override { return get(&region_values::mediaopacity); }
     double get_mediabgopacity() const override { return get(&region_values::mediabgopacity); }
-    bool is_chromakey_specified() const override { return m_dom.has_chromakey; }
+    bool is_chromakey_specified() const override { return dom().has_chromakey; }
     lib::color_t get_chromakey() const override { return get(&region_values::chromakey); }
     lib::color_t get_chromakeytolerance() const override { return get(&region_values::chromakey_tolerance); }
     double get_chromakeyopacity() const override { return get(&region_values::chromakeyopacity); }
@@ -89,9 +90,9 @@ public:
 private:
     template <class T>
     T get(T region_values::*member, bool fromdom = false) const {
-        if (fromdom) return m_dom.values.*member;
+        if (fromdom) return dom().values.*member;
         const lib::scoped_lock lock(m_lock);
-        return (m_animated ? *m_animated : m_dom.values).*member;
+        return (m_animated ? *m_animated : dom().values).*member;
     }
 
     template <class T>
@@ -100,6 +101,9 @@ private:
         animated_values().*member = value;
     }
 
+    const region_attributes& dom() const;
+    /// Returns whether anything has changed.
+    bool set_dom(const region_attributes& attributes);
     /// Needs the lock.
     region_values& animated_values();
     /// The parent or the root-layout, or null.
@@ -112,10 +116,10 @@ private:
     const region_node* m_root_layout_child = nullptr;
     common::surface_template* m_surface = nullptr;
     bool m_is_subregion = false;
-    region_attributes m_dom;
+    std::unique_ptr<const region_attributes> m_dom;  ///< Null while all are defaults, as for most subregions.
     background_image m_bgimage;
 
-    mutable lib::critical_section m_lock;  ///< Guards what follows. Nothing is called under it.
+    mutable lib::critical_section m_lock;       ///< Guards what follows. Nothing is called under it.
     std::unique_ptr<region_values> m_animated;  ///< Null until a value is set, as most regions never move.
     mutable std::optional<lib::size> m_default_size;
 };
