@@ -52,7 +52,7 @@ public:
     timestamp_t get_clip_end() override { return ask(&Source::get_clip_end, no_clip_end); }
     timestamp_t get_clip_begin() override { return ask(&Source::get_clip_begin, timestamp_t{0}); }
     timestamp_t get_start_time() override { return ask(&Source::get_start_time, timestamp_t{0}); }
-    common::duration get_dur() override { return ask(&Source::get_dur, common::duration{false, 0.0}); }
+    common::duration get_dur() override { return ask(&Source::get_dur, common::unknown_duration); }
 
 protected:
     /// Takes over the caller's reference to `src`. `name` is the class's, for the log.

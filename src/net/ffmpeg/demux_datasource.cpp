@@ -159,7 +159,7 @@ template <class Interface>
 common::duration demux_datasource<Interface>::get_dur() {
     const auto source = demux();
     const double seconds = source ? source->duration() : -1;
-    return seconds >= 0 ? common::duration{true, seconds} : common::duration{false, 0.0};
+    return seconds >= 0 ? common::duration{true, seconds} : common::unknown_duration;
 }
 
 template <class Interface>

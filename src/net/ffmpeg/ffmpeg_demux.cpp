@@ -14,6 +14,9 @@ static_assert(no_timestamp == AV_NOPTS_VALUE);
 /// A sound decoder needs the packets before a time to get the samples at that time right.
 constexpr timestamp_t audio_preroll = 200000;
 
+/// A medium that ends this much before the duration that it states is taken for damaged.
+constexpr timestamp_t duration_tolerance = 1000000;
+
 /// Some 35 years. Whatever a file claims, sums of times and counts of samples stay in range.
 constexpr timestamp_t max_time = timestamp_t{1} << 50;
 
@@ -102,9 +105,21 @@ int ffmpeg_demux::read_frame(AVPacket& packet) {
     while ((result = av_read_frame(container, &packet)) == AVERROR(EAGAIN) && !is_stopping())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    // Many formats take a failed read for their end.
-    if (result == AVERROR_EOF && container->pb && container->pb->error < 0) return container->pb->error;
-    return result;
+    if (result >= 0) note_progress(packet);
+    if (result != AVERROR_EOF || !container->pb) return result;
+
+    // Many formats take a failed read, or a file that was cut short, for their end.
+    if (container->pb->error < 0) return container->pb->error;
+    const bool states_duration = m_duration && container->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
+    return states_duration && m_read_until && *m_read_until < *m_duration - duration_tolerance ? AVERROR_INVALIDDATA
+                                                                                               : result;
+}
+
+void ffmpeg_demux::note_progress(const AVPacket& packet) {
+    if (packet.dts == AV_NOPTS_VALUE) return;
+    const timestamp_t end =
+        media_time(packet.stream_index, av_sat_add64(std::max(packet.pts, packet.dts), packet.duration));
+    m_read_until = std::max(m_read_until.value_or(end), end);
 }
 
 timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) const {
@@ -112,12 +127,16 @@ timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) const {
     // Where pictures are reordered, only a key frame's decoding time says when it is shown.
     const bool in_order = source.codecpar->video_delay == 0 || (packet.flags & AV_PKT_FLAG_KEY);
     const std::int64_t time = packet.pts == AV_NOPTS_VALUE && in_order ? packet.dts : packet.pts;
-    if (time == AV_NOPTS_VALUE) return no_timestamp;
-    return std::clamp(av_sat_sub64(av_rescale_q(time, source.time_base, VELMORA_TIMEBASE), m_origin), -max_time,
-                      max_time);
+    return time == AV_NOPTS_VALUE ? no_timestamp : media_time(packet.stream_index, time);
+}
+
+timestamp_t ffmpeg_demux::media_time(int stream_index, std::int64_t stream_time) const {
+    const AVRational unit = m_input->context()->streams[stream_index]->time_base;
+    return std::clamp(av_sat_sub64(av_rescale_q(stream_time, unit, VELMORA_TIMEBASE), m_origin), -max_time, max_time);
 }
 
 void ffmpeg_demux::reposition(timestamp_t time) {
+    m_read_until.reset();
     AVFormatContext* container = m_input->context();
     if (!container || (container->pb && !container->pb->seekable)) {
         // From the start, then: the decoders drop what comes too early.

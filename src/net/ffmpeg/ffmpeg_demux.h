@@ -47,6 +47,8 @@ private:
     static stream first_stream(const AVFormatContext& container, AVMediaType type);
 
     timestamp_t presentation_time(const AVPacket& packet) const;
+    timestamp_t media_time(int stream_index, std::int64_t stream_time) const;
+    void note_progress(const AVPacket& packet);
     int seek_stream() const;
     void reopen();
 
@@ -58,6 +60,7 @@ private:
     audio_format m_audio_format;
     video_format m_video_format;
     std::optional<timestamp_t> m_duration;
+    std::optional<timestamp_t> m_read_until;  ///< The end of the latest packet since the last seek.
     bool m_has_read = false;
 };
 

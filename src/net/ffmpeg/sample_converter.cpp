@@ -30,6 +30,9 @@ bool sample_converter::open(const AVChannelLayout& layout, AVSampleFormat type, 
         0)
         return false;
     m_context.reset(context);
+    // FFmpeg would play a single channel 3 dB softer on each side.
+    constexpr double to_both_sides[] = {1, 1};
+    if (from.nb_channels == 1 && to.nb_channels == 2) swr_set_matrix(context, to_both_sides, 1);
     if (swr_init(context) < 0) close();
 
     m_input_type = type;

@@ -1,0 +1,170 @@
+#include "media_fixture.h"
+#include "net/ffmpeg/ffmpeg_raw_datasource.h"
+#include "support/eventually.h"
+#include "support/http_server.h"
+
+#include <random>
+
+namespace velmora::net {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string noise(std::size_t size) {
+    std::mt19937 random(1);
+    std::string bytes(size, 0);
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+using raw_source = media_fixture;
+using bad_media = media_fixture;
+
+class http_media : public media_fixture {
+protected:
+    ~http_media() override { set_stall_limit(m_usual_limit); }
+
+    const std::filesystem::path media_folder = test::media_file("");
+
+private:
+    const std::chrono::microseconds m_usual_limit = stall_limit();
+};
+
+TEST_F(raw_source, reads_files_and_servers_to_the_end) {
+    const test::http_server server(folder.path());
+    for (const std::size_t size : {0, 300'000, 3'000'000}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = noise(size);
+        write_media("data", bytes);
+        EXPECT_TRUE(read.bytes(*open_raw(write_media("a: b%20", bytes))) == bytes);
+        EXPECT_TRUE(read.bytes(*open_raw(url(server.url_of("data#part")))) == bytes);
+    }
+    EXPECT_FALSE(open_raw(url(server.url_of("missing"))));
+    EXPECT_FALSE(log.contains("ERROR"));
+}
+
+TEST_F(raw_source, rests_on_a_full_buffer_and_can_be_stopped_there) {
+    datasource* src = open_raw(write_media("data", noise(3'000'000)));
+    ASSERT_TRUE(test::eventually([&] { return src->size() > 1'000'000; }));
+    src->stop();
+    EXPECT_LE(src->size(), 1'000'000 + 128 * 1024);
+}
+
+TEST_F(raw_source, is_empty_without_a_reader) {
+    EXPECT_EQ(read.bytes(*keep(new ffmpeg_raw_datasource(url("x"), nullptr))), "");
+    EXPECT_TRUE(log.contains("x: Cannot start reader thread"));
+}
+
+TEST_F(raw_source, leaves_other_protocols_alone) {
+    const std::string file = test::media_file("tone.wav");
+    for (const std::string& text :
+         {"concat:" + file, "cache:" + file, std::string("data:,a"), std::string("rtsp://x/")}) {
+        EXPECT_FALSE(open_raw(url(text))) << text;
+        EXPECT_FALSE(open_audio(url(text), aac_format)) << text;
+    }
+}
+
+TEST_F(bad_media, is_refused_with_a_reason) {
+    const std::string movie = test::read_file(test::media_file("h264_aac.mp4"));
+    for (const url& location :
+         {media("missing.mp4"), write_media("empty.mp4", ""), write_media("noise.mp4", noise(9000)),
+          write_media("header.mp4", movie.substr(0, 100))}) {
+        SCOPED_TRACE(repr(location));
+        EXPECT_FALSE(open_video(location));
+        EXPECT_FALSE(open_audio(location, aac_format));
+        EXPECT_TRUE(log.contains(repr(location)));
+    }
+    EXPECT_FALSE(open_video(media("tone.wav")));
+    EXPECT_TRUE(log.contains("ffmpeg: No video stream in"));
+    EXPECT_FALSE(open_audio(media("mpeg4.mp4"), aac_format));
+    EXPECT_TRUE(log.contains("ffmpeg: No audio stream in"));
+}
+
+TEST_F(bad_media, with_an_unknown_codec_plays_its_other_stream) {
+    const std::string movie =
+        test::read_file(make_media("good.mkv", {"-i", test::media_file("h264_aac.mp4"), "-c", "copy"}).get_file());
+    const auto without = [&](const std::string& codec) {
+        return write_media(codec + ".mkv", std::string(movie).replace(movie.find(codec) + 2, 3, "XXX"));
+    };
+    EXPECT_FALSE(open_video(without("V_MPEG4")));
+    EXPECT_TRUE(log.contains("ffmpeg: Unsupported video stream in"));
+    EXPECT_FALSE(open_audio(without("A_AAC"), aac_format));
+    EXPECT_TRUE(log.contains("ffmpeg: Unsupported audio stream in"));
+
+    video_datasource* video = open_video(without("A_AAC"));
+    EXPECT_FALSE(video->get_audio_datasource());
+    EXPECT_TRUE(log.contains("Ignoring audio, unsupported encoding"));
+    EXPECT_EQ(read.frames(*video).size(), 100U);
+}
+
+TEST_F(bad_media, that_is_cut_short_or_damaged_plays_what_is_there_and_ends) {
+    const std::string movie = test::read_file(test::media_file("h264_aac.mp4"));
+    const std::size_t half = movie.size() / 2;
+    for (const std::string& bytes : {movie.substr(0, half), std::string(movie).replace(half, 5000, noise(5000))}) {
+        log.clear();
+        const url location = write_media(std::to_string(bytes.size()) + ".mp4", bytes);
+        EXPECT_THAT(read.frames(*open_video(location)).size(), testing::AllOf(testing::Gt(20U), testing::Lt(100U)));
+        EXPECT_GT(read.samples(*open_audio(location, aac_format)).size(), 48000U);
+        EXPECT_TRUE(log.contains(bytes.size() == half ? "read error" : "error decoding video frame")) << log.text();
+    }
+}
+
+TEST_F(bad_media, with_more_streams_than_slots_plays_the_first_ones) {
+    std::vector<std::string> arguments{"-i", test::media_file("h264_aac.mp4"), "-c", "copy"};
+    for (int stream = 0; stream < 22; ++stream) arguments.insert(arguments.end(), {"-map", "0:v"});
+    arguments.insert(arguments.end(), {"-map", "0:a"});
+    video_datasource* video = open_video(make_media("many.mp4", arguments));
+    EXPECT_FALSE(video->has_audio());
+    EXPECT_EQ(read.frames(*video), frame_range(0, 100));
+}
+
+TEST_F(http_media, clips_and_seeks_whether_or_not_the_server_has_ranges) {
+    for (const bool ranges : {true, false}) {
+        SCOPED_TRACE(ranges);
+        const test::http_server server(media_folder, {.ranges = ranges});
+        video_datasource* video = open_video(url(server.url_of("long.mp4")), 13 * second);
+        EXPECT_EQ(read.frames(*video), frame_range(325, 400));
+        video->seek(second);
+        EXPECT_EQ(read.frames(*video), frame_range(350, 400));
+    }
+    EXPECT_FALSE(log.contains("ERROR")) << log.text();
+}
+
+TEST_F(http_media, logs_a_lost_connection_without_the_password_and_ends) {
+    const test::http_server server(media_folder, {.fail_after = 120'000});
+    const url location(server.url_of("tone.wav").insert(std::size("http:/"), "me:secret@"));
+    EXPECT_LT(read.bytes(*open_raw(location)).size(), 120'000U);
+    EXPECT_EQ(log.count("tone.wav: read error"), 1);
+    EXPECT_GT(read.samples(*open_audio(location, aac_format)).size(), 48000U);
+    EXPECT_EQ(log.count("tone.wav: read error"), 2);
+    EXPECT_FALSE(log.contains("secret"));
+}
+
+TEST_F(http_media, gives_up_on_a_server_that_stalls) {
+    const test::http_server silent(media_folder, {.fail_after = 0, .stalls = true});
+    set_stall_limit(100ms);
+    EXPECT_FALSE(open_video(url(silent.url_of("long.mp4"))));
+    EXPECT_FALSE(open_raw(url(silent.url_of("long.mp4"))));
+
+    // On a busy machine the limit may also strike while opening.
+    const test::http_server tiring(media_folder, {.fail_after = 150'000, .stalls = true});
+    video_datasource* video = nullptr;
+    ASSERT_TRUE(test::eventually([&] { return (video = open_video(url(tiring.url_of("long.mp4")))); }));
+    EXPECT_LT(read.frames(*video).size(), 400U);
+    EXPECT_TRUE(log.contains("long.mp4: read error"));
+}
+
+TEST_F(http_media, stops_in_the_middle_of_a_blocked_read) {
+    const test::http_server server(media_folder, {.fail_after = 150'000, .stalls = true});
+    set_stall_limit(1h);
+    datasource* raw = open_raw(url(server.url_of("long.mp4")));
+    video_datasource* video = open_video(url(server.url_of("long.mp4")));
+    read.bytes(*raw, 149'000);
+    read.frames(*video, 150);
+    raw->stop();
+    video->stop();
+    EXPECT_FALSE(log.contains("read error"));
+}
+
+}  // namespace
+}  // namespace velmora::net

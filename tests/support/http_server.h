@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora::test {
+
+/// How a `http_server` misbehaves.
+struct http_habits {
+    bool ranges = true;                          ///< Whether it serves a file from the middle.
+    std::size_t fail_after = std::string::npos;  ///< The bytes of a response, header included, after which it fails,
+    bool stalls = false;                         ///< by falling silent or else by hanging up.
+};
+
+/// Serves a folder's files on a free port of the loopback interface.
+class http_server {
+public:
+    explicit http_server(std::filesystem::path folder, http_habits habits = {});
+    ~http_server();
+
+    /// "http://127.0.0.1:PORT/" and the path.
+    std::string url_of(const std::string& path) const;
+
+private:
+    void accept_clients();
+    void serve(int client) const;
+    std::string response_to(const std::string& request) const;
+
+    const std::filesystem::path m_folder;
+    const http_habits m_habits;
+    int m_socket;
+    int m_port = 0;
+    std::vector<int> m_clients;
+    std::vector<std::thread> m_servers;
+    std::thread m_acceptor;
+};
+
+}  // namespace velmora::test
