@@ -13,15 +13,6 @@
 
 namespace velmora::common {
 
-namespace {
-
-/// A position in the media; one that is negative or absurd becomes the nearest that makes sense.
-net::timestamp_t to_microseconds(double seconds) {
-    return seconds > 0 ? static_cast<net::timestamp_t>(std::min(seconds, 1e9) * 1e6) : 0;
-}
-
-}  // namespace
-
 video_renderer::video_renderer(playable_notification* context, cookie_type cookie, const lib::node* node,
                                lib::event_processor* evp, factories* factory)
     : renderer_playable(context, cookie, node, evp), m_factory(factory) {
@@ -93,10 +84,10 @@ void video_renderer::seek(double t) {
     const lib::scoped_lock lock(m_lock);
     if (!m_src) {
         // The end is a place to stay at: only a seek to before it needs the source back.
-        if (m_started && m_clip_begin + to_microseconds(t) < m_last_frame_timestamp) replay_from(t);
+        if (m_started && m_clip_begin + net::to_microseconds(t) < m_last_frame_timestamp) replay_from(t);
         return;
     }
-    m_src->seek(to_microseconds(t));
+    m_src->seek(net::to_microseconds(t));
     if (m_audio_renderer) m_audio_renderer->seek(t);
     if (!m_started) return;
     set_clock(t);
@@ -147,11 +138,14 @@ void video_renderer::close_source() {
 
 void video_renderer::play_from(double where) {
     m_src->set_pixel_layout(pixel_layout());
-    if (const net::timestamp_t position = to_microseconds(where)) m_src->seek(position);
+    if (const net::timestamp_t position = net::to_microseconds(where)) m_src->seek(position);
     set_clock(where);
     request_frame(media_time());
-    if (m_audio_renderer) m_audio_renderer->start(std::max(where, 0.0));
-    if (m_audio_renderer && m_paused) m_audio_renderer->pause();
+    if (!m_audio_renderer) return;
+    // The region says how loud the sound is.
+    if (renderer* sound = m_audio_renderer->get_renderer()) sound->set_surface(m_dest);
+    m_audio_renderer->start(std::max(where, 0.0));
+    if (m_paused) m_audio_renderer->pause();
 }
 
 /// Sources and sound playables that have reached their end cannot go back, so this takes new ones.
@@ -166,7 +160,7 @@ void video_renderer::replay_from(double where) {
 
 void video_renderer::set_clock(double where) {
     m_paused_at = timer_time();
-    m_epoch = m_paused_at - m_clip_begin - to_microseconds(where);
+    m_epoch = m_paused_at - m_clip_begin - net::to_microseconds(where);
     m_last_frame_timestamp = -1;
 }
 

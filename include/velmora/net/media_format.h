@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -8,6 +9,11 @@ namespace velmora::net {
 
 /// A media time, in microseconds.
 using timestamp_t = std::int64_t;
+
+/// A position in a medium; one that is negative or absurd becomes the nearest that makes sense.
+constexpr timestamp_t to_microseconds(double seconds) {
+    return seconds > 0 ? static_cast<timestamp_t>(std::min(seconds, 1e9) * 1e6) : 0;
+}
 
 /// The clip end that stands for the end of the medium.
 inline constexpr timestamp_t no_clip_end = -1;
