@@ -1,0 +1,150 @@
+#include "sdl/sdl_audio_renderer.h"
+
+#include "velmora/common/region_info.h"
+#include "velmora/common/surface.h"
+#include "velmora/lib/logger.h"
+#include "velmora/lib/node.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace velmora::gui::sdl {
+namespace {
+
+constexpr int bytes_per_frame = voice::channels * sizeof(std::int16_t);
+
+/// Enough to play on while the event processor is busy, for instance with opening the next item.
+constexpr std::size_t frames_ahead = voice::samplerate;
+
+/// In ms. The longest is how soon a change of the sound level is heard.
+constexpr std::size_t shortest_tick = 5;
+constexpr std::size_t longest_tick = 50;
+
+common::playable_notification* nobody() {
+    static auto* const ignore_reports = new common::empty_playable_notification;
+    return ignore_reports;
+}
+
+}  // namespace
+
+sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, cookie_type cookie,
+                                       const lib::node* node, lib::event_processor* evp,
+                                       net::datasource_factory* sources)
+    : renderer_playable(context, cookie, node, evp) {
+    _init_clip_begin_end();
+    const net::url location = node->get_url("src");
+    if (sources) m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
+    if (!m_src) lib::logger::get_logger()->warn("Cannot open audio: %s", repr(location).c_str());
+}
+
+sdl_audio_renderer::sdl_audio_renderer(cookie_type cookie, const lib::node* node, lib::event_processor* evp,
+                                       lib::ref_ptr<net::audio_datasource> sound_track)
+    : renderer_playable(nobody(), cookie, node, evp), m_src(std::move(sound_track)) {}
+
+void sdl_audio_renderer::start(double t) {
+    const lib::scoped_lock lock(m_lock);
+    const bool repeats = std::exchange(m_started, true);
+    if (!repeats) m_context->started(m_cookie);
+    if (!m_src) return m_context->stopped(m_cookie);
+    if (repeats || t > 0) move_to(t);
+    set_paused(false);
+}
+
+void sdl_audio_renderer::stop() {
+    m_tick.close();
+    lib::ref_ptr<net::audio_datasource> src;
+    {
+        const lib::scoped_lock lock(m_lock);
+        src = std::move(m_src);
+        m_voice.clear();
+    }
+    if (src) src->stop();
+}
+
+void sdl_audio_renderer::pause(common::pause_display) {
+    const lib::scoped_lock lock(m_lock);
+    set_paused(true);
+}
+
+void sdl_audio_renderer::resume() {
+    const lib::scoped_lock lock(m_lock);
+    set_paused(false);
+}
+
+void sdl_audio_renderer::seek(double t) {
+    const lib::scoped_lock lock(m_lock);
+    if (!m_src || !m_started) return;
+    move_to(t);
+    advance();
+}
+
+common::duration sdl_audio_renderer::get_dur() {
+    const lib::scoped_lock lock(m_lock);
+    return m_src ? m_src->get_dur() : common::unknown_duration;
+}
+
+void sdl_audio_renderer::move_to(double t) {
+    m_voice.clear();
+    m_src->seek(net::to_microseconds(t));
+    m_ended = false;
+}
+
+void sdl_audio_renderer::set_paused(bool paused) {
+    m_paused = paused;
+    m_voice.set_paused(paused);
+    advance();
+}
+
+void sdl_audio_renderer::data_avail() {
+    const lib::scoped_lock lock(m_lock);
+    m_data_requested = false;
+    if (!m_src) return;
+    take_samples();
+    advance();
+}
+
+void sdl_audio_renderer::take_samples() {
+    const char* bytes = m_src->get_read_ptr();
+    const int available = bytes ? m_src->size() : 0;
+    const int whole = available - available % bytes_per_frame;
+    if (whole > 0) {
+        std::vector<std::int16_t> samples(whole / sizeof(std::int16_t));
+        std::memcpy(samples.data(), bytes, whole);
+        m_voice.write(samples);
+    }
+    // A source that offers nothing but part of a frame would do so for ever.
+    m_src->readdone(whole > 0 ? whole : available);
+}
+
+/// Keeps the voice supplied, and reports the end once the device has taken the last sample.
+void sdl_audio_renderer::advance() {
+    if (!m_src || !m_started || m_paused || m_ended) return;
+    apply_sound_level();
+
+    const std::size_t queued = m_voice.queued();
+    const bool is_exhausted = m_src->end_of_file() && m_src->size() == 0;
+    if (is_exhausted && queued == 0) {
+        m_ended = true;
+        return m_context->stopped(m_cookie);
+    }
+    if (!is_exhausted && queued < frames_ahead && !std::exchange(m_data_requested, true))
+        m_src->start(m_event_processor, new lib::no_arg_callback(this, &sdl_audio_renderer::data_avail));
+
+    if (m_tick.is_pending()) return;
+    const auto delay = std::clamp(queued * 1000 / voice::samplerate, shortest_tick, longest_tick);
+    m_tick.post(*m_event_processor, static_cast<lib::timer::time_type>(delay), lib::ep_med, [this] {
+        const lib::scoped_lock lock(m_lock);
+        advance();
+    });
+}
+
+void sdl_audio_renderer::apply_sound_level() {
+    const common::region_info* region = m_dest ? m_dest->get_info() : nullptr;
+    if (!region) return;
+    const double level = region->get_soundlevel();
+    const common::sound_alignment side = region->get_soundalign();
+    m_voice.set_gain(side == common::sa_right ? 0 : level, side == common::sa_left ? 0 : level);
+}
+
+}  // namespace velmora::gui::sdl

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "sdl/mixer.h"
+#include "velmora/common/renderer_playable.h"
+#include "velmora/lib/pending_call.h"
+#include "velmora/net/datasource_factory.h"
+
+namespace velmora::gui::sdl {
+
+/// Plays an audio data source through a voice of the mixer. It draws nothing: its surface only tells how loud to play.
+class sdl_audio_renderer final : public common::renderer_playable {
+public:
+    /// The one format that it plays.
+    static net::audio_format_choices playable_format() { return {voice::samplerate, voice::channels, 16}; }
+
+    /// Plays the node's "src", which it opens with `sources`, if there are any.
+    sdl_audio_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
+                       lib::event_processor* evp, net::datasource_factory* sources);
+    /// Plays the sound track of the node's video. It reports nothing, since the video's own end is the one that counts.
+    sdl_audio_renderer(cookie_type cookie, const lib::node_interface* node, lib::event_processor* evp,
+                       lib::ref_ptr<net::audio_datasource> sound_track);
+    ~sdl_audio_renderer() override { stop(); }
+
+    void start(double t) override;
+    void stop() override;
+    void pause(common::pause_display d = common::display_show) override;
+    void resume() override;
+    void seek(double t) override;
+    common::duration get_dur() override;
+
+    void redraw(const lib::rect&, common::gui_window*) override {}
+    void set_intransition(const lib::transition_info*) override {}
+    void start_outtransition(const lib::transition_info*) override {}
+
+private:
+    void move_to(double t);
+    void set_paused(bool paused);
+    void data_avail();
+    void take_samples();
+    void advance();
+    void apply_sound_level();
+
+    lib::critical_section m_lock;
+    lib::ref_ptr<net::audio_datasource> m_src;  ///< Null when it could not be opened, and after `stop`.
+    voice m_voice;
+    bool m_started = false;
+    bool m_paused = false;
+    bool m_ended = false;
+    bool m_data_requested = false;
+    lib::pending_call m_tick;
+};
+
+}  // namespace velmora::gui::sdl

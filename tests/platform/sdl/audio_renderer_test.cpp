@@ -1,0 +1,168 @@
+#include "recorder.h"
+#include "sdl/sdl_audio_renderer.h"
+#include "sdl/sdl_factory.h"
+#include "support/eventually.h"
+#include "support/layout_rig.h"
+#include "support/log_capture.h"
+#include "support/media.h"
+#include "support/media_reader.h"
+#include "velmora/gui/none_video_renderer.h"
+#include "velmora/net/ffmpeg_factory.h"
+
+#include <gmock/gmock.h>
+
+namespace velmora::gui::sdl {
+namespace {
+
+class sound : public testing::Test, private common::empty_playable_notification {
+protected:
+    ~sound() override { finish(); }
+
+    /// Makes the playable of an element, in a region with the given attributes.
+    common::playable& make(const std::string& tag, const char* file, const std::string& attributes = "",
+                           const std::string& region = "") {
+        m_rig = std::make_unique<test::layout_rig>(
+            "<region id='r' " + region + "/>",
+            "<" + tag + " id='item' region='r' src='" + test::media_file(file).string() + "' " + attributes + "/>");
+        m_sources.add_audio_factory(net::get_ffmpeg_audio_datasource_factory());
+        m_sources.add_video_factory(net::get_ffmpeg_video_datasource_factory());
+        m_sources.add_audio_filter_finder(net::get_ffmpeg_audio_filter_finder());
+        common::factories& factories = m_rig->factories;
+        factories.set_datasource_factory(&m_sources);
+        factories.set_playable_factory(common::get_global_playable_factory());
+        factories.get_playable_factory()->add_factory(create_sdl_playable_factory(&factories));
+        factories.get_playable_factory()->add_factory(none::create_none_video_factory(&factories));
+
+        m_item = lib::adopt(factories.get_playable_factory()->new_playable(this, 1, m_rig->element("item"), &read.evp));
+        m_item->get_renderer()->set_surface(&m_rig->surface("item"));
+        return *m_item;
+    }
+
+    /// What the decoders make of a part of a file, in seconds.
+    samples part_of(const char* file, double begin, double end) {
+        const auto src = lib::adopt(m_sources.new_audio_datasource(
+            net::url::from_filename(test::media_file(file).string()), sdl_audio_renderer::playable_format(),
+            net::to_microseconds(begin), net::to_microseconds(end)));
+        const samples all = read.samples(*src);
+        src->stop();
+        return audible(all);
+    }
+
+    void play_to_the_end() {
+        read.run_until([&, before = ends] { return ends > before; });
+    }
+
+    /// Waits while the device plays that many frames more.
+    static void let_play(int frames) {
+        voice silence;
+        silence.write(samples(2 * frames));
+        ASSERT_TRUE(test::eventually([&] { return silence.queued() == 0; }));
+    }
+
+    /// Stops the playable and closes the device.
+    samples finish() {
+        if (const auto item = std::move(m_item)) item->stop();
+        read.evp.cancel_all_events();
+        m_rig.reset();
+        return m_device.heard();
+    }
+
+    test::log_capture log;
+    test::media_reader read;
+    int starts = 0;
+    int ends = 0;
+
+private:
+    void started(cookie_type, double) override { ++starts; }
+    void stopped(cookie_type, double) override { ++ends; }
+
+    const recorder m_device;
+    net::datasource_factory m_sources;
+    std::unique_ptr<test::layout_rig> m_rig;
+    lib::ref_ptr<common::playable> m_item;
+};
+
+samples operator+(samples first, const samples& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+TEST_F(sound, plays_exactly_its_clip_and_then_reports_the_end) {
+    common::playable& item = make("audio", "tone.wav", "clipBegin='2s' clipEnd='3s'");
+    EXPECT_EQ(item.get_dur(), common::duration(true, 1.0));
+    item.start(0);
+    play_to_the_end();
+    read.evp.advance(500);
+    const samples heard = finish();
+    EXPECT_TRUE(heard == part_of("tone.wav", 2, 3));
+    EXPECT_EQ(test::tone_second(std::span(heard).first(2000), voice::samplerate, voice::channels), 2);
+    EXPECT_EQ(std::pair(starts, ends), std::pair(1, 1));
+}
+
+TEST_F(sound, starts_in_the_middle_repeats_and_seeks) {
+    common::playable& item = make("audio", "tone.wav", "clipBegin='1s' clipEnd='2s'");
+    item.start(0.5);
+    play_to_the_end();
+    item.start(0);
+    play_to_the_end();
+    item.seek(0.75);
+    play_to_the_end();
+    const samples heard = finish();
+    EXPECT_TRUE(heard == part_of("tone.wav", 1.5, 2) + part_of("tone.wav", 1, 2) + part_of("tone.wav", 1.75, 2));
+}
+
+TEST_F(sound, loses_nothing_to_a_pause) {
+    common::playable& item = make("audio", "tone.mp3", "clipEnd='2s'");
+    item.start(0);
+    read.evp.advance(20);
+    item.pause();
+    for (int round = 0; round < 5; ++round) {
+        read.evp.advance(1000);
+        let_play(voice::samplerate / 2);
+    }
+    EXPECT_EQ(ends, 0);
+    item.resume();
+    play_to_the_end();
+    const samples heard = finish();
+    EXPECT_TRUE(heard == part_of("tone.mp3", 0, 2));
+}
+
+TEST_F(sound, leaves_nothing_behind_when_it_is_stopped) {
+    common::playable& item = make("audio", "long.mp4");
+    item.start(0);
+    read.evp.advance(20);
+    item.stop();
+    read.evp.advance(1000);
+    EXPECT_TRUE(read.evp.idle());
+    EXPECT_EQ(item.get_ref_count(), 1);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(sound, follows_the_level_and_the_side_of_its_region) {
+    make("audio", "tone.wav", "clipEnd='0.5s'", "soundLevel='25%' soundAlign='right'").start(0);
+    play_to_the_end();
+    const samples heard = finish();
+    EXPECT_NEAR(std::ranges::max(heard), 4096, 50);
+    EXPECT_EQ(test::tone_second(heard, voice::samplerate, voice::channels), -1);
+}
+
+TEST_F(sound, of_a_video_plays_at_the_level_of_its_region_and_leaves_the_reports_to_the_video) {
+    make("video", "h264_aac.mp4", "clipBegin='3s' clipEnd='3.5s'", "soundLevel='50%'").start(0);
+    const std::size_t whole = part_of("h264_aac.mp4", 3, 3.5).size();
+    play_to_the_end();
+    read.run_until([&] { return read.evp.idle(); });
+    EXPECT_EQ(std::pair(starts, ends), std::pair(0, 1));
+    const samples heard = finish();
+    EXPECT_NEAR(heard.size(), whole, 500);
+    EXPECT_NEAR(std::ranges::max(heard), 8192, 400);
+    EXPECT_EQ(test::tone_second(std::span(heard).first(2000), voice::samplerate, voice::channels), 3);
+}
+
+TEST_F(sound, that_cannot_be_opened_ends_at_once) {
+    make("audio", "mpeg4.mp4").start(0);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(log.contains("Cannot open audio"));
+}
+
+}  // namespace
+}  // namespace velmora::gui::sdl

@@ -1,0 +1,75 @@
+#include "sdl/mixer.h"
+
+#include "recorder.h"
+#include "support/eventually.h"
+#include "support/log_capture.h"
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+namespace velmora::gui::sdl {
+namespace {
+
+samples steady(int frames, std::int16_t left, std::int16_t right) {
+    samples result;
+    for (int frame = 0; frame < frames; ++frame) result.insert(result.end(), {left, right});
+    return result;
+}
+
+bool plays_out(const voice& v) {
+    return test::eventually([&] { return v.queued() == 0; });
+}
+
+TEST(mixer, sums_its_voices_with_their_gains_and_clips) {
+    const recorder device;
+    {
+        voice background;
+        voice accent;
+        background.write(steady(1'000'000, 100, 30000));
+        accent.set_gain(0.5, 2);
+        accent.write(steady(1000, 2000, 2000));
+        ASSERT_TRUE(plays_out(accent));
+        EXPECT_EQ(accent.played(), 1000);
+    }
+    const samples heard = device.heard();
+    EXPECT_EQ(std::ranges::count(heard, 1100), 1000);
+    EXPECT_EQ(std::ranges::count(heard, 32767), 1000);
+}
+
+TEST(mixer, takes_nothing_from_a_paused_voice) {
+    const recorder device;
+    {
+        voice paused;
+        voice other;
+        paused.set_paused(true);
+        paused.write(steady(10, 5, 5));
+        other.write(steady(2000, 1, 1));
+        ASSERT_TRUE(plays_out(other));
+        EXPECT_EQ(paused.queued(), 10U);
+        paused.clear();
+        paused.write(steady(1, 9, 9));
+        paused.set_paused(false);
+        ASSERT_TRUE(plays_out(paused));
+    }
+    samples expected = steady(2000, 1, 1);
+    expected.insert(expected.end(), {9, 9});
+    EXPECT_EQ(device.heard(), expected);
+}
+
+TEST(mixer, keeps_time_without_a_device_and_says_so_once) {
+    using namespace std::chrono_literals;
+    const test::log_capture log;
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    for (int round = 0; round < 2; ++round) {
+        const auto begin = std::chrono::steady_clock::now();
+        voice v;
+        v.write(steady(voice::samplerate / 5, 1, 1));
+        ASSERT_TRUE(plays_out(v));
+        EXPECT_GE(std::chrono::steady_clock::now() - begin, 180ms);
+    }
+    EXPECT_EQ(log.count("No sound device"), 1);
+}
+
+}  // namespace
+}  // namespace velmora::gui::sdl
