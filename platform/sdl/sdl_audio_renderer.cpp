@@ -34,7 +34,8 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
     : renderer_playable(context, cookie, node, evp) {
     _init_clip_begin_end();
     const net::url location = node->get_url("src");
-    if (sources) m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
+    if (sources)
+        m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
     if (!m_src) lib::logger::get_logger()->warn("Cannot open audio: %s", repr(location).c_str());
 }
 

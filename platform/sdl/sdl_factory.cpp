@@ -25,7 +25,8 @@ public:
                                              net::audio_datasource* src) override {
         if (!src || !sources()) return nullptr;
         src->add_ref();
-        auto sound = lib::adopt(sources()->new_audio_filter(node->get_url("src"), sdl_audio_renderer::playable_format(), src));
+        auto sound =
+            lib::adopt(sources()->new_audio_filter(node->get_url("src"), sdl_audio_renderer::playable_format(), src));
         if (!sound) {
             src->release();
             return nullptr;

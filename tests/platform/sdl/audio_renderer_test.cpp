@@ -21,9 +21,9 @@ protected:
     /// Makes the playable of an element, in a region with the given attributes.
     common::playable& make(const std::string& tag, const char* file, const std::string& attributes = "",
                            const std::string& region = "") {
-        m_rig = std::make_unique<test::layout_rig>(
-            "<region id='r' " + region + "/>",
-            "<" + tag + " id='item' region='r' src='" + test::media_file(file).string() + "' " + attributes + "/>");
+        m_rig = std::make_unique<test::layout_rig>("<region id='r' " + region + "/>",
+                                                   "<" + tag + " id='item' region='r' src='" +
+                                                       test::media_file(file).string() + "' " + attributes + "/>");
         m_sources.add_audio_factory(net::get_ffmpeg_audio_datasource_factory());
         m_sources.add_video_factory(net::get_ffmpeg_video_datasource_factory());
         m_sources.add_audio_filter_finder(net::get_ffmpeg_audio_filter_finder());

@@ -1,0 +1,33 @@
+#include "bench/support/hd_movie.h"
+
+#include "support/program.h"
+
+#include <stdexcept>
+
+namespace velmora::bench {
+namespace {
+
+test::program_result run_ffmpeg(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-v", "error"});
+    test::program_result result = test::run_program(arguments);
+    if (result.status != 0) throw std::runtime_error("ffmpeg failed: " + result.err);
+    return result;
+}
+
+}  // namespace
+
+const std::filesystem::path& hd_movie() {
+    static const test::temp_folder folder;
+    static const std::filesystem::path movie = folder.path() / "hd.mp4";
+    if (!std::filesystem::exists(movie))
+        run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-frames:v",
+                    std::to_string(hd_movie_frames), "-c:v", "libx264", "-preset", "veryfast", "-b:v", "8M", "-pix_fmt",
+                    "yuv420p", movie});
+    return movie;
+}
+
+double ffmpeg_decoding_seconds() {
+    return run_ffmpeg({"-threads", "1", "-i", hd_movie(), "-an", "-pix_fmt", "rgb24", "-f", "null", "-"}).cpu_seconds;
+}
+
+}  // namespace velmora::bench
