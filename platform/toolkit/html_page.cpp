@@ -1,0 +1,280 @@
+#include "toolkit/html_page.h"
+
+#include "toolkit/html_style_sheet.h"
+#include "toolkit/image_codec.h"
+#include "toolkit/text_layout.h"
+#include "toolkit/typesetter.h"
+#include "velmora/lib/logger.h"
+#include "velmora/lib/strings.h"
+
+#include <gumbo.h>
+#include <litehtml/litehtml.h>
+
+#include <deque>
+#include <map>
+#include <span>
+
+namespace velmora::toolkit {
+namespace {
+
+/// The layout engine recurses over the elements.
+constexpr int max_nesting = 256;
+/// Ends a cycle of imports.
+constexpr int max_style_sheets = 64;
+
+color to_color(const litehtml::web_color& c) {
+    return {c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
+}
+
+lib::rect to_rect(const litehtml::position& p) {
+    return lib::rect::from_edges(p.x, p.y, std::int64_t{p.x} + p.width, std::int64_t{p.y} + p.height);
+}
+
+bool nests_too_deeply(const std::string& html) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;  // each error keeps a copy of the stack of open elements
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    std::vector<const GumboNode*> level{output->root};
+    for (int depth = 0; depth < max_nesting && !level.empty(); ++depth) {
+        for (const GumboNode* node : std::exchange(level, {})) {
+            if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+            const GumboVector& children = node->v.element.children;
+            for (void* child : std::span(children.data, children.length))
+                level.push_back(static_cast<GumboNode*>(child));
+        }
+    }
+    gumbo_destroy_output(&options, output);
+    return !level.empty();
+}
+
+font first_installed(std::string_view families, int size) {
+    const double usable_size = std::clamp(size, 1, 1024);
+    for (const std::string_view family : lib::split_trim(families, ','))
+        if (auto found = font::of_family(lib::trim_view(family, "'\""), usable_size)) return *found;
+    return *font::user_font(usable_size);
+}
+
+/// What the layout engine needs of its host: fonts, resources and drawing.
+class page_container final : public litehtml::document_container {
+public:
+    page_container(const net::url& location, const resource_loader& loader, const image& target)
+        : m_base(location), m_is_local(location.is_local_file()), m_loader(loader), m_canvases{canvas(target)} {}
+    virtual ~page_container() = default;
+
+    litehtml::uint_ptr create_font(const char* families, int size, int weight, litehtml::font_style style,
+                                   unsigned decoration, litehtml::font_metrics* metrics) override {
+        page_font& f = m_fonts.emplace_back(page_font{first_installed(lib::view_of(families), size), decoration});
+        f.typeface.bold = weight >= 600;
+        f.typeface.italic = style == litehtml::fontStyleItalic;
+        const typesetter pango;
+        const pango_layout_ptr sample = lay_out(pango, "x", f);
+        PangoRectangle ink;
+        PangoRectangle line;
+        pango_layout_get_pixel_extents(sample.get(), &ink, &line);
+        f.ascent = PANGO_PIXELS(pango_layout_get_baseline(sample.get()));
+        metrics->height = line.height;
+        metrics->ascent = f.ascent;
+        metrics->descent = line.height - f.ascent;
+        metrics->x_height = ink.height;
+        metrics->draw_spaces = decoration != 0;
+        return reinterpret_cast<litehtml::uint_ptr>(&f);
+    }
+
+    int text_width(const char* text, litehtml::uint_ptr handle) override {
+        const typesetter pango;
+        int width = 0;
+        pango_layout_get_pixel_size(lay_out(pango, text, font_of(handle)).get(), &width, nullptr);
+        return width;
+    }
+
+    void draw_text(litehtml::uint_ptr, const char* text, litehtml::uint_ptr handle, litehtml::web_color ink,
+                   const litehtml::position& where) override {
+        const lib::rect box = to_rect(where);
+        if ((box & target().clip()).empty()) return;
+        const page_font& f = font_of(handle);
+        const auto rule = [&](int y) { target().fill({{box.x, box.y + y}, {box.w, 1}}, to_color(ink)); };
+        if (f.decoration & litehtml::font_decoration_underline) rule(f.ascent + 1);
+        if (f.decoration & litehtml::font_decoration_linethrough) rule(f.ascent * 2 / 3);
+        if (f.decoration & litehtml::font_decoration_overline) rule(0);
+
+        const typesetter pango;
+        const auto cr = target().context(to_color(ink));
+        cairo_move_to(cr.get(), box.x, box.y);
+        pango_cairo_show_layout(cr.get(), lay_out(pango, text, f).get());
+    }
+
+    void draw_list_marker(litehtml::uint_ptr, const litehtml::list_marker& marker) override {
+        const lib::rect box = to_rect(marker.pos);
+        if (marker.marker_type == litehtml::list_style_type_square) return target().fill(box, to_color(marker.color));
+        path dot;
+        dot.move_to(box.x + box.w / 2.0, box.y + box.h / 2.0);
+        dot.close();
+        target().stroke(dot, to_color(marker.color), box.w);
+    }
+
+    void draw_background(litehtml::uint_ptr, const litehtml::background_paint& paint) override {
+        const canvas area = target().clipped(to_rect(paint.clip_box));
+        area.fill(area.clip(), to_color(paint.color));
+        const lib::rect first =
+            to_rect({paint.position_x, paint.position_y, paint.image_size.width, paint.image_size.height});
+        if (paint.image.empty() || first.empty()) return;
+
+        const image& picture = image_at(paint.image, paint.baseurl);
+        if (paint.repeat == litehtml::background_repeat_no_repeat)
+            return area.draw(picture, first, picture.bounds(), compositing::source_over, 1, interpolation::fine);
+        lib::rect covered = area.clip();
+        if (paint.repeat == litehtml::background_repeat_repeat_x)
+            covered = {{covered.x, first.y}, {covered.w, first.h}};
+        if (paint.repeat == litehtml::background_repeat_repeat_y)
+            covered = {{first.x, covered.y}, {first.w, covered.h}};
+        area.tile(picture.scaled(picture.bounds(), first.size()), covered, first.left_top());
+    }
+
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders& borders, const litehtml::position& where,
+                      bool) override {
+        const lib::rect box = to_rect(where);
+        const auto side = [&](const litehtml::border& border, std::int64_t left, std::int64_t top, std::int64_t right,
+                              std::int64_t bottom) {
+            if (border.style <= litehtml::border_style_hidden) return;
+            target().fill(lib::rect::from_edges(left, top, right, bottom), to_color(border.color));
+        };
+        const std::int64_t l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
+        side(borders.left, l, t, l + borders.left.width, b);
+        side(borders.right, r - borders.right.width, t, r, b);
+        side(borders.top, l, t, r, t + borders.top.width);
+        side(borders.bottom, l, b - borders.bottom.width, r, b);
+    }
+
+    void set_clip(const litehtml::position& where, const litehtml::border_radiuses&, bool, bool) override {
+        m_canvases.push_back(target().clipped(to_rect(where)));
+    }
+    void del_clip() override {
+        if (m_canvases.size() > 1) m_canvases.pop_back();
+    }
+
+    void get_image_size(const char* source, const char* base, litehtml::size& extent) override {
+        const lib::size found = image_at(lib::view_of(source), lib::view_of(base)).size();
+        extent.width = static_cast<int>(found.w);
+        extent.height = static_cast<int>(found.h);
+    }
+
+    void import_css(std::string& text, const std::string& source, std::string& base) override {
+        if (++m_style_sheets > max_style_sheets) return;
+        const net::url location = resolve(source, base);
+        text = load(location);
+        base = location.get_url();
+    }
+
+    void set_base_url(const char* base) override { m_base = resolve(lib::view_of(base), ""); }
+
+    void transform_text(std::string& text, litehtml::text_transform how) override {
+        text = make_valid_utf8(text);
+        if (text.empty()) return;
+        const bool only_first = how == litehtml::text_transform_capitalize;
+        const gssize count = only_first ? g_utf8_next_char(text.data()) - text.data() : std::ssize(text);
+        const auto change_case = how == litehtml::text_transform_lowercase ? g_utf8_strdown : g_utf8_strup;
+        text.replace(0, count, lib::c_handle<char, g_free>(change_case(text.data(), count)).get());
+    }
+
+    void get_client_rect(litehtml::position& client) const override {
+        const lib::size viewport = target().target().size();
+        client = {0, 0, static_cast<int>(viewport.w), static_cast<int>(viewport.h)};
+    }
+
+    void get_media_features(litehtml::media_features& media) const override {
+        litehtml::position client;
+        get_client_rect(client);
+        media = {};
+        media.type = litehtml::media_type_screen;
+        media.width = media.device_width = client.width;
+        media.height = media.device_height = client.height;
+        media.color = 8;
+        media.resolution = dots_per_inch;
+    }
+
+    int pt_to_px(int points) const override { return lib::saturate<int>(std::int64_t{points} * dots_per_inch / 72); }
+    int get_default_font_size() const override { return 16; }
+    const char* get_default_font_name() const override { return "Times"; }
+    void get_language(std::string& language, std::string&) const override { language = "en"; }
+
+    // Fonts live as long as the page, images load when they are measured, and the rest is a browser's business.
+    void delete_font(litehtml::uint_ptr) override {}
+    void load_image(const char*, const char*, bool) override {}
+    void set_caption(const char*) override {}
+    void link(const litehtml::document::ptr&, const litehtml::element::ptr&) override {}
+    void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
+    void set_cursor(const char*) override {}
+    litehtml::element::ptr create_element(const char*, const litehtml::string_map&,
+                                          const litehtml::document::ptr&) override {
+        return nullptr;
+    }
+
+private:
+    static constexpr int dots_per_inch = 96;
+
+    struct page_font {
+        font typeface;
+        unsigned decoration;
+        int ascent = 0;
+    };
+
+    static const page_font& font_of(litehtml::uint_ptr handle) { return *reinterpret_cast<const page_font*>(handle); }
+
+    static pango_layout_ptr lay_out(const typesetter& pango, std::string_view text, const page_font& f) {
+        pango_layout_ptr layout = pango.new_layout(make_valid_utf8(text));
+        pango_layout_set_font_description(layout.get(), typesetter::describe(f.typeface).get());
+        return layout;
+    }
+
+    const canvas& target() const { return m_canvases.back(); }
+
+    net::url resolve(std::string_view source, std::string_view base) const {
+        return net::url(std::string(source)).join_to_base(base.empty() ? m_base : net::url(std::string(base)));
+    }
+
+    /// A page from elsewhere has no business with this machine's files.
+    std::string load(const net::url& location) const {
+        return m_is_local || !location.is_local_file() ? m_loader.load(location).value_or("") : "";
+    }
+
+    const image& image_at(std::string_view source, std::string_view base) {
+        const net::url location = resolve(source, base);
+        const auto [entry, is_new] = m_images.try_emplace(location.get_url());
+        if (is_new) entry->second = decode_image(load(location));
+        return entry->second;
+    }
+
+    net::url m_base;
+    const bool m_is_local;
+    const resource_loader& m_loader;
+    std::vector<canvas> m_canvases;  ///< The whole page, and above it each clip in force.
+    std::deque<page_font> m_fonts;
+    std::map<std::string, image> m_images;
+    int m_style_sheets = 0;
+};
+
+}  // namespace
+
+image render_html_page(const net::url& location, lib::size viewport, const resource_loader& loader) {
+    const image picture(viewport, image::opaque);
+    const std::optional<std::string> source = picture ? loader.load(location) : std::nullopt;
+    const std::string html = make_valid_utf8(source.value_or(""));
+    if (!source || nests_too_deeply(html)) {
+        if (!loader.is_cancelled())
+            lib::logger::get_logger()->error("%s: cannot show web page", repr(location).c_str());
+        return {};
+    }
+
+    canvas(picture).fill(picture.bounds(), color::white());
+    litehtml::context defaults;
+    defaults.load_master_stylesheet(html_style_sheet);
+    page_container container(location, loader, picture);
+    const litehtml::document::ptr page = litehtml::document::createFromUTF8(html.c_str(), &container, &defaults);
+    litehtml::position client;
+    container.get_client_rect(client);
+    page->render(client.width);
+    page->draw(0, 0, 0, &client);
+    return picture;
+}
+
+}  // namespace velmora::toolkit

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "toolkit/movie.h"
+#include "toolkit/view.h"
+
+#include <memory>
+
+namespace velmora::toolkit {
+
+/// Shows a movie's current frame, stretched over the view. It is clear until the first one.
+class movie_view : public view {
+public:
+    movie_view(const lib::rect& frame, std::shared_ptr<movie> shown);
+    ~movie_view() override;
+
+protected:
+    void drawRect(const lib::rect& dirty) override;
+
+private:
+    void show_frame(rgb_frame frame);
+
+    const std::shared_ptr<movie> m_movie;
+    lib::critical_section m_lock;
+    rgb_frame m_current;
+};
+
+}  // namespace velmora::toolkit

@@ -1,0 +1,48 @@
+#include "toolkit/web_view.h"
+
+#include "pixels.h"
+#include "support/files.h"
+#include "support/log_capture.h"
+#include "toolkit/image_codec.h"
+
+namespace velmora::toolkit {
+namespace {
+
+using namespace test;
+
+image show(const std::filesystem::path& page) {
+    web_view web(lib::rect({200, 150}));
+    web.loadRequest(net::url::from_filename(page));
+    EXPECT_TRUE(run_until([&] { return !web.isLoading(); }));
+    web.displayIfNeeded();
+    return web.focus().target();
+}
+
+TEST(web_view, lays_out_a_page_with_its_style_sheets_and_images) {
+    const temp_folder folder;
+    folder.write("parts/dot.png", encode_image(solid({10, 10}, blue), image_type::png));
+    folder.write("parts/style.css", "@import 'style.css'; body { margin: 0 } "
+                                    "div { margin: 5px; width: 50%; height: 20px; background: #0f0 }");
+    const image page = show(folder.write("page.html", R"(<link rel=stylesheet href=parts/style.css><div></div>
+        <img src=parts/dot.png width=30 height=30><h1 style="color: red">Title</h1><script>hidden()</script>)"));
+    EXPECT_EQ(extent_of(page, green), lib::rect({5, 5}, {100, 20}));
+    EXPECT_EQ(extent_of(page, blue).size(), lib::size(30, 30));
+    EXPECT_GT(extent_of(page, red).top(), extent_of(page, blue).bottom());
+    EXPECT_TRUE(extent_of(page, black).empty());
+}
+
+TEST(web_view, survives_bad_pages) {
+    const temp_folder folder;
+    const log_capture log;
+    const image broken = show(folder.write("broken.html", "</p><b <table><td>\xff\xfe<font color=red size=7>MM</i>"));
+    EXPECT_FALSE(extent_of(broken, red).empty());
+
+    std::string deep;
+    for (int i = 0; i < 3000; ++i) deep += "<span>";
+    EXPECT_EQ(pixel(show(folder.write("deep.html", deep)), 9, 9), white);
+    EXPECT_EQ(pixel(show(folder.path() / "missing.html"), 9, 9), white);
+    EXPECT_EQ(log.count("cannot show web page"), 2);
+}
+
+}  // namespace
+}  // namespace velmora::toolkit
