@@ -1,0 +1,30 @@
+#pragma once
+
+#include "velmora/common/renderer_playable.h"
+
+namespace velmora::gui::cocoa {
+
+class wvc_container;
+
+/// Shows an HTML page in a web view over its region. The region keeps the view for its next page.
+class cocoa_html_renderer : public common::renderer_playable {
+public:
+    cocoa_html_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
+                        lib::event_processor* evp);
+    ~cocoa_html_renderer() override;
+
+    /// Reports the item stopped at once; the page stays until `stop`.
+    void start(double t) override;
+    void stop() override;
+    void seek(double) override {}
+    void redraw(const lib::rect&, common::gui_window*) override {}
+    void set_intransition(const lib::transition_info*) override {}
+    void start_outtransition(const lib::transition_info*) override {}
+
+private:
+    void show_page();
+
+    lib::ref_ptr<wvc_container> m_html_view;  ///< Null while the page is not shown.
+};
+
+}  // namespace velmora::gui::cocoa
