@@ -108,7 +108,7 @@ private:
     struct pointer_state {
         int cursor = 0;
         const lib::node_interface* pointed_node = nullptr;
-        std::set<cookie_type> over;                    ///< After the last move.
+        std::set<cookie_type> over;                     ///< After the last move.
         std::optional<std::set<cookie_type>> now_over;  ///< During a move.
     };
 

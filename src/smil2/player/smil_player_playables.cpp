@@ -100,7 +100,8 @@ void smil_player::transitioned(cookie_type n, double) {
 
 void smil_player::marker_seen(cookie_type n, const char* name, double) {
     time_node* const node = find_time_node(n);
-    if (node && name) post([node, marker = std::string(name)](q_smil_time t) { node->raise_marker_event({t, marker}); });
+    if (node && name)
+        post([node, marker = std::string(name)](q_smil_time t) { node->raise_marker_event({t, marker}); });
 }
 
 void smil_player::on_state_change(const char* ref) {
