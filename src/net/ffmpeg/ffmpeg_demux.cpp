@@ -14,6 +14,8 @@ static_assert(no_timestamp == AV_NOPTS_VALUE);
 /// A sound decoder needs the packets before a time to get the samples at that time right.
 constexpr timestamp_t audio_preroll = 200000;
 
+constexpr timestamp_t first_step_back = 500000;
+
 /// A medium that ends this much before the duration that it states is taken for damaged.
 constexpr timestamp_t duration_tolerance = 1000000;
 
@@ -88,7 +90,7 @@ ffmpeg_demux::stream ffmpeg_demux::first_stream(const AVFormatContext& container
 std::optional<demux_packet> ffmpeg_demux::read_packet() {
     if (!m_packet || !m_input->context()) return std::nullopt;
     av_packet_unref(m_packet.get());
-    m_has_read = true;
+    m_is_at_start = false;
     const int result = read_frame(*m_packet);
     if (result >= 0)
         return demux_packet{m_packet->stream_index,
@@ -122,11 +124,11 @@ void ffmpeg_demux::note_progress(const AVPacket& packet) {
     m_read_until = std::max(m_read_until.value_or(end), end);
 }
 
-timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) const {
-    const AVStream& source = *m_input->context()->streams[packet.stream_index];
-    // Where pictures are reordered, only a key frame's decoding time says when it is shown.
-    const bool in_order = source.codecpar->video_delay == 0 || (packet.flags & AV_PKT_FLAG_KEY);
-    const std::int64_t time = packet.pts == AV_NOPTS_VALUE && in_order ? packet.dts : packet.pts;
+timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) {
+    // Where pictures are reordered their decoding times are misleading, but the decoder needs one time to count on from.
+    const bool is_reordered = m_input->context()->streams[packet.stream_index]->codecpar->video_delay > 0;
+    const bool is_anchor = is_key_picture(packet) && !std::exchange(m_has_anchor, true);
+    const std::int64_t time = packet.pts == AV_NOPTS_VALUE && (!is_reordered || is_anchor) ? packet.dts : packet.pts;
     return time == AV_NOPTS_VALUE ? no_timestamp : media_time(packet.stream_index, time);
 }
 
@@ -135,22 +137,53 @@ timestamp_t ffmpeg_demux::media_time(int stream_index, std::int64_t stream_time)
     return std::clamp(av_sat_sub64(av_rescale_q(stream_time, unit, VELMORA_TIMEBASE), m_origin), -max_time, max_time);
 }
 
+bool ffmpeg_demux::is_key_picture(const AVPacket& packet) const {
+    return packet.stream_index == m_video.index && (packet.flags & AV_PKT_FLAG_KEY);
+}
+
 void ffmpeg_demux::reposition(timestamp_t time) {
     m_read_until.reset();
-    AVFormatContext* container = m_input->context();
-    if (!container || (container->pb && !container->pb->seekable)) {
-        // From the start, then: the decoders drop what comes too early.
-        if (m_has_read || !container) reopen();
-        return;
-    }
-
+    m_has_anchor = false;
     if (has_sink(m_audio.index)) time -= audio_preroll;
-    timestamp_t target = av_sat_add64(m_origin, std::max<timestamp_t>(time, 0));
+    // Failing that, from the start: the decoders drop what comes too early.
+    if (!seek_before(std::max<timestamp_t>(time, 0)) && !m_is_at_start) reopen();
+}
+
+bool ffmpeg_demux::seek_before(timestamp_t time) {
+    const AVFormatContext* container = m_input->context();
+    if (!container || (container->pb && !container->pb->seekable)) return false;
+    const bool has_index = !(container->iformat->flags & AVFMT_TS_DISCONT);
+    if (has_index || m_video.index < 0 || seek_stream() != m_video.index) return seek_container(time);
+
+    // A broadcast stream is searched for a time, not for a key frame, so this steps back until it has passed one.
+    for (timestamp_t lead = 0; lead < time; lead = 2 * lead + first_step_back) {
+        if (!seek_container(time - lead)) return false;
+        if (reaches_key_picture_by(time)) return seek_container(time - lead);
+    }
+    return false;
+}
+
+bool ffmpeg_demux::seek_container(timestamp_t time) {
+    AVFormatContext* container = m_input->context();
+    timestamp_t target = av_sat_add64(m_origin, time);
     const int index = seek_stream();
     if (index >= 0) target = av_rescale_q(target, VELMORA_TIMEBASE, container->streams[index]->time_base);
     if (container->pb) container->pb->error = 0;
-    if (const int result = av_seek_frame(container, index, target, AVSEEK_FLAG_BACKWARD); result < 0)
-        lib::logger::get_logger()->debug("ffmpeg_demux: av_seek_frame() returned %d", result);
+    m_is_at_start = false;
+    const int result = av_seek_frame(container, index, target, AVSEEK_FLAG_BACKWARD);
+    if (result < 0) lib::logger::get_logger()->debug("ffmpeg_demux: av_seek_frame() returned %d", result);
+    return result >= 0;
+}
+
+/// Reads on to find out.
+bool ffmpeg_demux::reaches_key_picture_by(timestamp_t time) {
+    const packet_ptr packet(av_packet_alloc());
+    for (; packet && av_read_frame(m_input->context(), packet.get()) >= 0; av_packet_unref(packet.get())) {
+        if (packet->stream_index != m_video.index || packet->dts == AV_NOPTS_VALUE) continue;
+        if (is_key_picture(*packet)) return media_time(m_video.index, std::max(packet->pts, packet->dts)) <= time;
+        if (media_time(m_video.index, packet->dts) > time) break;
+    }
+    return false;
 }
 
 /// The video stream if it is played, since its key frames are where decoding can begin.
@@ -161,8 +194,8 @@ int ffmpeg_demux::seek_stream() const {
 }
 
 void ffmpeg_demux::reopen() {
-    m_has_read = false;
-    if (open_and_probe(*m_input) && static_cast<int>(m_input->context()->nb_streams) >= m_nstreams) return;
+    m_is_at_start = open_and_probe(*m_input) && static_cast<int>(m_input->context()->nb_streams) >= m_nstreams;
+    if (m_is_at_start) return;
     m_input->close();
     if (!is_stopping()) lib::logger::get_logger()->error("%s: Cannot open again", repr(m_input->location()).c_str());
 }

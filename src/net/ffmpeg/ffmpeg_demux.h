@@ -46,9 +46,13 @@ private:
 
     static stream first_stream(const AVFormatContext& container, AVMediaType type);
 
-    timestamp_t presentation_time(const AVPacket& packet) const;
+    timestamp_t presentation_time(const AVPacket& packet);
     timestamp_t media_time(int stream_index, std::int64_t stream_time) const;
     void note_progress(const AVPacket& packet);
+    bool is_key_picture(const AVPacket& packet) const;
+    bool seek_before(timestamp_t time);
+    bool seek_container(timestamp_t time);
+    bool reaches_key_picture_by(timestamp_t time);
     int seek_stream() const;
     void reopen();
 
@@ -61,7 +65,8 @@ private:
     video_format m_video_format;
     std::optional<timestamp_t> m_duration;
     std::optional<timestamp_t> m_read_until;  ///< The end of the latest packet since the last seek.
-    bool m_has_read = false;
+    bool m_has_anchor = false;  ///< A key picture has been read since the last seek.
+    bool m_is_at_start = true;
 };
 
 }  // namespace velmora::net

@@ -75,6 +75,21 @@ TEST_F(video_chain, seeks_at_any_time_and_keeps_nothing_from_before) {
     EXPECT_EQ(read.frames(*video), frame_range(75, 100));
 }
 
+TEST_F(video_chain, finds_its_frames_in_containers_without_an_index_or_without_all_times) {
+    const std::string movie = test::media_file("h264_aac.mp4");
+    for (const url& location : {media("h264_aac.ts"), make_media("bare.h264", {"-i", movie, "-an", "-c", "copy"}),
+                                make_media("program.mpg", {"-i", movie, "-an", "-c:v", "mpeg2video", "-bf", "2"})}) {
+        SCOPED_TRACE(repr(location));
+        video_datasource* video = open_video(location);
+        const auto all = read.frames(*video);
+        ASSERT_EQ(all.size(), 100U);
+        for (const int first : {50, 0, 80}) {
+            video->seek(all[first].timestamp);
+            EXPECT_EQ(read.frames(*video), std::vector(all.begin() + first, all.end()));
+        }
+    }
+}
+
 TEST_F(video_chain, seeks_together_with_its_sound_track) {
     video_datasource* video = open_video(media("long.mp4"));
     ASSERT_TRUE(video->has_audio());
