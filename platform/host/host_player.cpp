@@ -1,10 +1,12 @@
 #include "host_player.h"
 
+#include "sdl/sdl_factory.h"
 #include "velmora/lib/c_handle.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/parser_factory.h"
 #include "velmora/lib/strings.h"
 #include "velmora/net/datasource_factory.h"
+#include "velmora/net/ffmpeg_factory.h"
 #include "velmora/net/file_datasource.h"
 
 #include <algorithm>
@@ -32,6 +34,7 @@ host_player::~host_player() {
 void host_player::init_playable_factory() {
     set_playable_factory(common::get_global_playable_factory());
     m_front_end->add_renderers(*get_playable_factory());
+    get_playable_factory()->add_factory(gui::sdl::create_sdl_playable_factory(this));
 }
 
 void host_player::init_window_factory() {
@@ -42,6 +45,12 @@ void host_player::init_datasource_factory() {
     auto* const sources = new net::datasource_factory;
     set_datasource_factory(sources);
     sources->add_raw_factory(net::create_posix_datasource_factory());
+    sources->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
+    sources->add_audio_factory(net::get_ffmpeg_audio_datasource_factory());
+    sources->add_video_factory(net::get_ffmpeg_video_datasource_factory());
+    sources->add_audio_filter_finder(net::get_ffmpeg_audio_filter_finder());
+    m_decoder_finder.reset(net::get_ffmpeg_audio_decoder_finder());
+    sources->add_audio_decoder_finder(m_decoder_finder.get());
 }
 
 void host_player::init_parser_factory() {

@@ -6,6 +6,7 @@
 
 #include "velmora/common/gui_player.h"
 #include "velmora/lib/document.h"
+#include "velmora/net/datasource_factory.h"
 
 #include <atomic>
 #include <memory>
@@ -53,6 +54,7 @@ private:
     timeline m_timeline;
     std::unique_ptr<front_end> m_front_end;
     std::unique_ptr<lib::document> m_document;
+    std::unique_ptr<net::audio_decoder_finder> m_decoder_finder;  ///< The one that the registry does not own.
 
     lib::critical_section m_notes_lock;
     std::optional<link> m_link;

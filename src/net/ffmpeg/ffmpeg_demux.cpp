@@ -125,7 +125,8 @@ void ffmpeg_demux::note_progress(const AVPacket& packet) {
 }
 
 timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) {
-    // Where pictures are reordered their decoding times are misleading, but the decoder needs one time to count on from.
+    // Where pictures are reordered their decoding times are misleading, but the decoder needs one time to count on
+    // from.
     const bool is_reordered = m_input->context()->streams[packet.stream_index]->codecpar->video_delay > 0;
     const bool is_anchor = is_key_picture(packet) && !std::exchange(m_has_anchor, true);
     const std::int64_t time = packet.pts == AV_NOPTS_VALUE && (!is_reordered || is_anchor) ? packet.dts : packet.pts;

@@ -65,7 +65,7 @@ private:
     video_format m_video_format;
     std::optional<timestamp_t> m_duration;
     std::optional<timestamp_t> m_read_until;  ///< The end of the latest packet since the last seek.
-    bool m_has_anchor = false;  ///< A key picture has been read since the last seek.
+    bool m_has_anchor = false;                ///< A key picture has been read since the last seek.
     bool m_is_at_start = true;
 };
 
