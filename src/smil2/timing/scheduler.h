@@ -1,5 +1,6 @@
 #pragma once
 
+#include "smil2/timing/q_smil_time.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/timer.h"
 
@@ -10,7 +11,6 @@
 
 namespace velmora::smil2 {
 
-class time_node;
 class time_node_context;
 
 /// Runs a time tree against the document's clock, and seeks in it.
@@ -68,14 +68,14 @@ private:
     time_type next_time();
     void run_next(time_type t);
     void set_time(time_type t);
+    q_smil_time timestamp(time_type t) const;
 
-    void start_root();
-    void goto_previous(time_node* node);
+    void start_afresh();
     void goto_next(time_node* node);
     void activate_child(time_node* child);
     void activate_seq_child(time_node* child);
     void activate_node(time_node* node);
-    void fast_forward_to(time_node* node);
+    bool fast_forward_to(time_node* node);
 
     time_node* const m_root;
     lib::timer_control* const m_timer;

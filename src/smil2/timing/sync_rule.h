@@ -115,8 +115,9 @@ protected:
     virtual void instances_changed(q_smil_time timestamp) { update_target(timestamp); }
 
 private:
-    /// Only the latest instance can still change. Logs `call` unless that one was reported as `time`.
-    bool is_latest(smil_time time, const char* call) const;
+    /// Only the latest instance can still change.
+    bool holds(smil_time time) const { return !m_instances.empty() && m_instances.back().reported == time; }
+    void log_missing(const std::string& call) const;
 };
 
 /// Gives the start of a node's outgoing transition, which has no bearing on its interval.

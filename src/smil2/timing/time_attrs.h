@@ -62,6 +62,8 @@ public:
     smil_time get_rdur() const { return m_rdur.value_or(smil_time::indefinite); }
     bool repeats() const { return specified_rcount() || specified_rdur(); }
     bool has_dur_specifier() const { return specified_dur() || repeats(); }
+    /// Whether the attributes leave the simple duration to the media or the children.
+    bool has_implicit_dur() const;
 
     bool specified_begin() const { return m_specified_begin; }
     bool specified_end() const { return m_specified_end; }
@@ -80,6 +82,8 @@ public:
 
     endsync_rule get_endsync_rule() const { return m_endsync; }
     const std::string& get_endsync_id() const { return m_endsync_id; }
+    /// Also for the container, which alone can tell that an id names none of its children.
+    void log_invalid_endsync(const std::string& text) const;
 
     /// With defaults and "auto" worked out: remove, freeze, hold or transition.
     fill_behavior get_fill() const { return m_fill; }

@@ -149,7 +149,7 @@ public:
     smil_time sync_time(q_smil_time t) const;
     q_smil_time timestamp(smil_time t) const;
     /// Where 0 of the node's own timeline lies on that of its sync node.
-    smil_time origin() const { return get_last_interval().begin + m_repeat_offset + m_paused_time; }
+    smil_time origin() const { return get_last_interval().begin + repeat_offset() + m_paused_time; }
     /// The clock's reading with the pauses of the interval added.
     smil_time get_time() const;
 
@@ -238,6 +238,7 @@ private:
 
     // The tree and its states: time_node.cpp
     static role role_of(const lib::node_interface* n, common::time_container_type type);
+    smil_time repeat_offset() const { return m_repeat_offset; }
     smil_time own_time(smil_time now) const;
     q_smil_time own_timestamp(q_smil_time t) const { return {this, own_time(sync_time(t))}; }
     excl* parent_excl();
@@ -274,13 +275,17 @@ private:
     void run_pending_update(smil_time now);
     bool can_begin() const;
     void begin_if_due(smil_time now);
+    void pass_over_interval(smil_time now);
     void play_on(smil_time now);
     void finish_interval(smil_time end, smil_time now);
     bool awaits_children() const { return end_sync_cond_applicable() && !m_learned_dur.is_resolved(); }
     bool ends_with_simple_dur();
+    bool awaits_last_child();
     bool awaits_eom();
+    void await_overdue_media(smil_time now);
     smil_time next_repeat_time();
     void repeat(smil_time now);
+    smil_time restart_time() const;
     smil_time trans_out_time() const;
     smil_time own_pending_time();
     void reschedule();
@@ -289,7 +294,7 @@ private:
     bool passes_tests() const;
     void node_started();
     void activate(smil_time now);
-    void start_clock(smil_time now);
+    void start_clock();
     void start_playable(smil_time now);
     void repeat_playable();
     void pause_playable(common::pause_display display);
@@ -329,7 +334,7 @@ private:
     const time_state* m_state = &time_state::of(ts_reset);
     smil_interval m_interval = smil_interval::unresolved;
     smil_time m_changed_at;                          ///< When the interval last changed. Nothing is due before that.
-    smil_time m_restart_at = smil_time::unresolved;  ///< A later begin that falls inside the interval.
+    smil_time m_next_begin = smil_time::unresolved;  ///< Restarts the node, if it comes before the end.
     history m_history;
     smil_interval m_first_in_doc_time = smil_interval::unresolved;
     std::atomic<bool> m_active = false;
@@ -357,7 +362,7 @@ private:
     smil_time m_last_run = smil_time::unresolved;
     int m_runs = 0;  ///< How often the node has run at `m_last_run`.
     smil_time m_own_pending_time = smil_time::unresolved;
-    smil_time m_pending_time = smil_time::unresolved;
+    smil_time m_children_pending_time = smil_time::unresolved;
     bool m_pending_time_stale = false;  ///< Then the parent's is too, and its agenda knows of this child.
     std::unique_ptr<agenda> m_agenda;   ///< Null without children.
 };

@@ -51,8 +51,8 @@ private:
     void build_clock(time_node& n) const;
 
     void add_sync_rules(time_node& n);
-    std::vector<std::unique_ptr<sync_rule>> create_begin_rules(time_node& n);
-    std::vector<std::unique_ptr<sync_rule>> create_rules(time_node& n, const time_attrs::sync_list& values);
+    void add_begin_sync_rules(time_node& n);
+    void add_end_sync_rules(time_node& n);
     std::unique_ptr<sync_rule> create_rule(time_node& n, const sync_value_struct& value);
     std::unique_ptr<sync_rule> create_text_event_rule(const time_node& n, const sync_value_struct& value) const;
 

@@ -1,0 +1,37 @@
+#include "smil2/timing/endsync_tally.h"
+
+#include "smil2/timing/time_node.h"
+
+namespace velmora::smil2 {
+
+void endsync_tally::update(const time_node& child) {
+    if (std::ssize(m_votes) <= child.position()) m_votes.resize(child.position() + 1);
+    const vote now = vote_of(child);
+    const vote before = std::exchange(m_votes[child.position()], now);
+    m_deciders += now.decides - before.decides;
+    if (now.end == before.end) return;
+    if (before.end) m_ends.erase(m_ends.find(*before.end));
+    if (now.end) m_ends.insert(*now.end);
+}
+
+bool endsync_tally::is_met() const {
+    return m_rule == esr_first ? m_deciders > 0 : m_deciders == 0;
+}
+
+smil_time endsync_tally::expected_end() const {
+    if (m_ends.empty()) return m_rule == esr_first ? smil_time::unresolved : 0;
+    return std::max<smil_time>(m_rule == esr_first ? *m_ends.begin() : *m_ends.rbegin(), 0);
+}
+
+endsync_tally::vote endsync_tally::vote_of(const time_node& child) const {
+    const bool interrupted = child.is_paused() || child.is_deferred();
+    if (m_rule == esr_first) {
+        const bool known = child.has_played() || !interrupted;
+        return {known ? child.get_first_interval().end : smil_time::unresolved, child.has_played()};
+    }
+    const smil_interval& last = child.get_last_interval();
+    if (!last.is_valid()) return m_rule == esr_all ? vote{smil_time::unresolved, true} : vote{};
+    return {interrupted ? smil_time::unresolved : last.end, child.get_current_interval().is_valid()};
+}
+
+}  // namespace velmora::smil2

@@ -1,0 +1,129 @@
+// Bringing the tree to the moment at which a node begins, without waiting for it.
+
+#include "smil2/timing/scheduler.h"
+#include "smil2/timing/time_node.h"
+#include "velmora/lib/logger.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace velmora::smil2 {
+namespace {
+
+/// How many different times a seek runs through on its way to a begin that is known, and to one that is not. Beside
+/// something that repeats for ever, it would not stop by itself.
+constexpr int max_steps_to_known_begin = 1'000'000;
+constexpr int max_steps_to_unknown_begin = 10'000;
+
+/// Whether the passing of time alone can give the value a time.
+bool comes_by_itself(const sync_value_struct& value) {
+    if (value.type == sv_event) return value.event == "beginEvent" || value.event == "endEvent";
+    return value.type == sv_offset || value.type == sv_syncbase || value.type == sv_repeat;
+}
+
+bool may_begin_by_itself(const time_node& node) {
+    return node.get_current_interval().is_valid() || node.awaits_predecessor() ||
+           std::ranges::any_of(node.get_time_attrs()->get_begin_list(), comes_by_itself);
+}
+
+/// Whether the node plays on until its media or the user ends it, or for ever.
+bool plays_on_and_on(time_node& node, q_smil_time now) {
+    if (!node.is_active() || node.next_pending_time() <= node.sync_time(now)) return false;
+    const bool repeats_for_ever = node.get_time_attrs()->repeats() && node.get_interval_end() == smil_time::indefinite;
+    return repeats_for_ever || !node.next_pending_time().is_definite();
+}
+
+}  // namespace
+
+void scheduler::start(time_node* node) {
+    const std::lock_guard guard(*this);
+    m_timer->pause();
+    const bool was_running = m_root->is_active();
+    if (!was_running) start_afresh();
+
+    if (was_running || node != m_root) {
+        time_node_context* context = m_root->get_context();
+        const bool wait_for_eom = context->wait_for_eom();
+        context->set_wait_for_eom(false);
+        if (was_running && node->get_first_interval(true).is_valid()) start_afresh();
+        goto_next(node);
+        context->set_wait_for_eom(wait_for_eom);
+    }
+    m_timer->resume();
+}
+
+void scheduler::start_afresh() {
+    _reset_document();
+    m_root->start();
+}
+
+void scheduler::goto_next(time_node* node) {
+    update_horizon(m_timer->elapsed());
+    std::list<time_node*> path;
+    lib::node_navigator<time_node>::get_path(node, path);
+
+    for (time_node* step : path) step->set_on_seek_path(true);
+    for (time_node* step : path) {
+        if (!step->is_root() && !step->is_active()) activate_child(step);
+        if (step->is_active() || step == node) continue;
+        lib::logger::get_logger()->trace("goto_next: %s not active, starting after it", step->get_sig().c_str());
+        break;
+    }
+    for (time_node* step : path) step->set_on_seek_path(false);
+    sync_playable_clocks(m_root, node);
+}
+
+void scheduler::activate_child(time_node* child) {
+    switch (child->parent_type()) {
+    case common::tc_seq: return activate_seq_child(child);
+    case common::tc_excl: return child->begin_element(timestamp(m_horizon));
+    default: return activate_node(child);
+    }
+}
+
+/// The children before it run without their media.
+void scheduler::activate_seq_child(time_node* child) {
+    std::list<time_node*> skipped;
+    for (time_node* n = child->predecessor(); n && n->is_alive() && !n->is_active(); n = n->predecessor())
+        skipped.push_front(n);
+
+    for (time_node* n : skipped) set_ffwd_mode(n, true);
+    for (time_node* n : skipped) {
+        activate_node(n);
+        if (!n->is_active() && !n->has_played())
+            lib::logger::get_logger()->debug("activate_seq_child: failed to activate %s", n->get_sig().c_str());
+    }
+    activate_node(child);
+    for (time_node* n : skipped) set_ffwd_mode(n, false);
+}
+
+/// Lets time bring the node's begin; failing that, ends what it waits for; failing that, begins it.
+void scheduler::activate_node(time_node* node) {
+    if (!fast_forward_to(node)) {
+        node->kill_blockers(timestamp(m_horizon), m_root);
+        if (!fast_forward_to(node)) node->begin_element(timestamp(m_horizon));
+    }
+    if (!m_root->is_active())
+        lib::logger::get_logger()->debug("activate_node(%s): Document stopped playing before node went active?",
+                                         node->get_sig().c_str());
+}
+
+/// Runs the tree until the node has begun or can no longer do so. False when it is still waiting.
+bool scheduler::fast_forward_to(time_node* node) {
+    const bool had_played = node->has_played();
+    int steps = 0;
+    while (node->is_alive() && node->up()->is_active() && !node->is_active() && node->has_played() == had_played) {
+        if (time_node* before = node->predecessor(); before && plays_on_and_on(*before, timestamp(m_horizon)))
+            node->kill_blockers(timestamp(m_horizon), m_root);
+
+        const time_type t = next_time();
+        if (t == infinity || !may_begin_by_itself(*node)) return false;
+        if (t != m_horizon) ++steps;
+        const bool begin_is_known = node->get_current_interval().is_valid();
+        if (steps > (begin_is_known ? max_steps_to_known_begin : max_steps_to_unknown_begin)) return false;
+        run_next(t);
+    }
+    return true;
+}
+
+}  // namespace velmora::smil2

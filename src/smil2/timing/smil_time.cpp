@@ -1,0 +1,16 @@
+#include "smil2/timing/smil_time.h"
+
+namespace velmora::smil2 {
+
+std::string repr(smil_time t) {
+    if (t == smil_time::minus_infinity) return "minus_infinity";
+    if (t == smil_time::indefinite) return "indefinite";
+    if (t == smil_time::unresolved) return "unresolved";
+    return std::to_string(t.count());
+}
+
+std::string repr(const smil_interval& i) {
+    return "[" + repr(i.begin) + ", " + repr(i.end) + "]";
+}
+
+}  // namespace velmora::smil2

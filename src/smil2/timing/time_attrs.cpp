@@ -1,0 +1,249 @@
+#include "smil2/timing/time_attrs.h"
+
+#include "velmora/lib/logger.h"
+#include "velmora/lib/node.h"
+#include "velmora/lib/strings.h"
+#include "velmora/lib/value_parselets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora::smil2 {
+namespace {
+
+constexpr lib::keyword<fill_behavior> fill_names[] = {
+    {"remove", fill_remove}, {"freeze", fill_freeze},   {"hold", fill_hold},       {"transition", fill_transition},
+    {"auto", fill_auto},     {"default", fill_default}, {"inherit", fill_inherit},
+};
+constexpr lib::keyword<restart_behavior> restart_names[] = {
+    {"always", restart_always},   {"whenNotActive", restart_when_not_active},
+    {"never", restart_never},     {"default", restart_default},
+    {"inherit", restart_inherit},
+};
+constexpr lib::keyword<actuate> actuate_names[] = {{"onLoad", actuate_onload}, {"onRequest", actuate_onrequest}};
+constexpr lib::keyword<endsync_rule> endsync_names[] = {
+    {"first", esr_first}, {"last", esr_last}, {"all", esr_all}, {"media", esr_media}};
+
+lib::logger& log() {
+    return *lib::logger::get_logger();
+}
+
+void warn_of_timing_error() {
+    log().warn("Error in SMIL timing info in document");
+}
+
+/// The keyword in attribute `name` of `n`, or else in `default_name` of `n` or of its nearest ancestor that has one.
+/// The values from `undecided` on leave the choice to the next in line.
+template <class Table, class Value>
+std::optional<Value> inherited_keyword(const lib::node* n, const char* name, const char* default_name,
+                                       const Table& table, Value undecided) {
+    const auto read = [&](const lib::node* element, const char* attribute) {
+        const char* text = element->get_attribute(attribute);
+        return text ? lib::lookup(table, lib::trim_view(text)).value_or(undecided) : undecided;
+    };
+    Value value = read(n, name);
+    for (; n && value >= undecided; n = n->up()) value = read(n, default_name);
+    return value < undecided ? std::optional(value) : std::nullopt;
+}
+
+double number_in(const lib::node* n, const char* name) {
+    const char* text = n->get_attribute(name);
+    return text ? lib::leading_number<double>(text).value_or(0.0) : 0.0;
+}
+
+}  // namespace
+
+std::string repr(fill_behavior fill) {
+    return std::string(lib::name_of(fill_names, fill));
+}
+
+std::string repr(restart_behavior restart) {
+    return std::string(lib::name_of(restart_names, restart));
+}
+
+std::string repr(actuate when) {
+    return std::string(lib::name_of(actuate_names, when));
+}
+
+time_attrs::time_attrs(const lib::node* n) : m_node(n) {
+    parse_dur();
+    parse_rcount();
+    parse_rdur();
+    m_specified_begin = parse_sync_list("begin", m_begin_list);
+    m_specified_end = parse_sync_list("end", m_end_list);
+    parse_min();
+    parse_max();
+    parse_endsync();
+    parse_fill();
+    parse_restart();
+    parse_actuate();
+    m_trans_in = parse_transition("transIn");
+    m_trans_out = parse_transition("transOut");
+    parse_time_manipulations();
+}
+
+std::string time_attrs::get_id() const {
+    const char* id = m_node->get_attribute("id");
+    return id ? id : "no-id";
+}
+
+const std::string& time_attrs::get_tag() const {
+    return m_node->get_local_name();
+}
+
+bool time_attrs::has_implicit_dur() const {
+    if (specified_dur()) return m_dur_type == dt_media;
+    return repeats() || !specified_end();
+}
+
+bool time_attrs::end_has_event_conditions() const {
+    return std::ranges::any_of(m_end_list,
+                               [](const auto& v) { return v.type != sv_offset && v.type != sv_indefinite; });
+}
+
+bool time_attrs::end_is_indefinite() const {
+    return m_end_list.size() == 1 && m_end_list.front().type == sv_indefinite;
+}
+
+fill_behavior time_attrs::modulated_fill(fill_behavior fill) const {
+    if (fill != fill_auto) return fill;
+    return has_dur_specifier() || specified_end() ? fill_remove : fill_freeze;
+}
+
+bool time_attrs::has_time_manipulations() const {
+    return m_speed != 1.0 || m_accelerate != 0.0 || m_decelerate != 0.0 || m_auto_reverse;
+}
+
+void time_attrs::parse_dur() {
+    const auto text = attribute("dur");
+    if (!text) return;
+    if (*text == "media") {
+        m_dur_type = dt_media;
+    } else if (*text == "indefinite") {
+        m_dur_type = dt_indefinite;
+        m_dur = smil_time::indefinite;
+    } else if (const auto dur = parse_duration("dur", *text)) {
+        m_dur_type = dt_definite;
+        m_dur = *dur;
+    }
+}
+
+void time_attrs::parse_rcount() {
+    const auto text = attribute("repeatCount");
+    if (!text) return;
+    lib::number_p number;
+    if (*text == "indefinite")
+        m_rcount = indefinite_rcount;
+    else if (lib::parse_prefix(number, *text) > 0 && number.m_result >= 0)
+        m_rcount = number.m_result;
+    else
+        log_invalid("repeatCount", *text);
+}
+
+void time_attrs::parse_rdur() {
+    const auto text = attribute("repeatDur");
+    if (text) m_rdur = *text == "indefinite" ? smil_time::indefinite : parse_duration("repeatDur", *text);
+}
+
+bool time_attrs::parse_sync_list(const char* name, sync_list& values) const {
+    const auto text = attribute(name);
+    if (!text) return false;
+    const time_attr_parser parser(m_node, name, &log());
+    for (const std::string_view piece : lib::split_trim(*text, ';')) {
+        sync_value_struct value;
+        if (parser.parse_sync(std::string(piece), value)) values.push_back(std::move(value));
+    }
+    return true;
+}
+
+void time_attrs::parse_min() {
+    const auto text = attribute("min");
+    m_min_media = text == "media";
+    if (text && !m_min_media) m_min = parse_duration("min", *text).value_or(m_min);
+}
+
+void time_attrs::parse_max() {
+    const auto text = attribute("max");
+    if (text && *text != "media" && *text != "indefinite") m_max = parse_duration("max", *text).value_or(m_max);
+}
+
+void time_attrs::parse_endsync() {
+    const auto text = attribute("endsync");
+    if (!text) return;
+    lib::xml_name_p name;
+    if (const auto rule = lib::lookup(endsync_names, *text)) {
+        m_endsync = *rule;
+    } else if (lib::parse_prefix(name, *text) == std::ssize(*text)) {
+        m_endsync = esr_id;
+        m_endsync_id = *text;
+    } else {
+        log_invalid_endsync(*text);
+    }
+}
+
+void time_attrs::log_invalid_endsync(const std::string& text) const {
+    log().trace("invalid endsync attr [%s] for %s[%s]", text.c_str(), get_tag().c_str(), get_id().c_str());
+    warn_of_timing_error();
+}
+
+void time_attrs::parse_fill() {
+    const auto fill = inherited_keyword(m_node, "fill", "fillDefault", fill_names, fill_default);
+    m_fill = modulated_fill(fill.value_or(fill_auto));
+}
+
+void time_attrs::parse_restart() {
+    const auto restart = inherited_keyword(m_node, "restart", "restartDefault", restart_names, restart_default);
+    m_restart = restart.value_or(restart_always);
+}
+
+void time_attrs::parse_actuate() {
+    if (const auto text = attribute("actuate")) m_actuate = lib::lookup(actuate_names, *text).value_or(m_actuate);
+}
+
+std::unique_ptr<const lib::transition_info> time_attrs::parse_transition(const char* name) const {
+    const auto id = attribute(name);
+    if (!id) return nullptr;
+    const lib::node_context* document = m_node->get_context();
+    std::unique_ptr<const lib::transition_info> info(
+        lib::transition_info::from_node(document ? document->get_node(*id) : nullptr));
+    if (info && info->m_dur > 0) return info;
+
+    if (info)
+        log().trace("%s[%s] the specified %s element has invalid dur", get_tag().c_str(), get_id().c_str(), name);
+    else
+        log().trace("%s[%s] failed to locate %s element: [%s]", get_tag().c_str(), get_id().c_str(), name, id->c_str());
+    log().warn("Error in SMIL transition info in document");
+    return nullptr;
+}
+
+void time_attrs::parse_time_manipulations() {
+    if (const double speed = number_in(m_node, "speed"); speed != 0.0) {
+        constexpr double most_hundredths = std::numeric_limits<std::uint32_t>::max();
+        const double hundredths = std::clamp(std::round(std::abs(speed) * 100), 1.0, most_hundredths);
+        m_speed = std::copysign(hundredths / 100, speed);
+    }
+    m_accelerate = std::clamp(number_in(m_node, "accelerate"), 0.0, 1.0);
+    m_decelerate = std::clamp(number_in(m_node, "decelerate"), 0.0, 1.0);
+    if (m_accelerate + m_decelerate > 1.0) m_accelerate = m_decelerate = 0.0;
+    m_auto_reverse = lib::view_of(m_node->get_attribute("autoReverse")) == "true";
+}
+
+std::optional<std::string> time_attrs::attribute(const char* name) const {
+    const char* text = m_node->get_attribute(name);
+    return text ? std::optional(lib::trim(text)) : std::nullopt;
+}
+
+std::optional<smil_time> time_attrs::parse_duration(const char* name, const std::string& text) const {
+    lib::clock_value_p clock;
+    if (lib::parse_prefix(clock, text) > 0 && clock.m_result >= 0) return smil_time::saturated(clock.m_result);
+    log_invalid(name, text);
+    return std::nullopt;
+}
+
+void time_attrs::log_invalid(const char* name, const std::string& text) const {
+    log().trace("<%s id=\"%s\" %s=\"%s\">: invalid %s attr", get_tag().c_str(), get_id().c_str(), name, text.c_str(),
+                name);
+    warn_of_timing_error();
+}
+
+}  // namespace velmora::smil2
