@@ -25,6 +25,12 @@ void collapse_space(std::string& text) {
     text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
 }
 
+/// White space between elements is mere indentation, except after a smilText `span`, where it parts two words.
+bool follows_span(const node* parent) {
+    const node* const previous = parent ? parent->get_last_child() : nullptr;
+    return previous && previous->get_local_name() == "span";
+}
+
 }  // namespace
 
 tree_builder::tree_builder(node_factory* nf, node_context* ctx, const char* filename)
@@ -141,7 +147,7 @@ bool tree_builder::append(node* n) {
 void tree_builder::flush_text() {
     if (m_space_scopes.empty() || !m_space_scopes.back().preserve) {
         collapse_space(m_text);
-        if (m_text == " ") m_text.clear();
+        if (m_text == " " && !follows_span(m_current)) m_text.clear();
     }
     if (m_current && !m_text.empty()) append(m_node_factory->new_data_node(m_text.data(), m_text.size(), m_context));
     m_text.clear();
