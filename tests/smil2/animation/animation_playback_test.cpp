@@ -17,7 +17,8 @@ class presentation : public test::playback {
 public:
     presentation(const std::string& region_attributes, std::string body)
         : playback(test::smil_text("<par dur='10s'>" + with_targets(std::move(body)) + "</par>",
-                                   "<layout><root-layout width='200' height='100'/><region id='r' " + region_attributes + "/></layout>")) {
+                                   "<layout><root-layout width='200' height='100'/><region id='r' " +
+                                       region_attributes + "/></layout>")) {
         start();
     }
 
@@ -58,7 +59,8 @@ struct scenario {
 void check(std::initializer_list<scenario> scenarios) {
     for (const scenario& s : scenarios) {
         presentation p(s.region, s.body);
-        for (const auto& [ms, value] : s.values) EXPECT_EQ(p.value_at(ms, s.attribute), value) << s.body << " at " << ms;
+        for (const auto& [ms, value] : s.values)
+            EXPECT_EQ(p.value_at(ms, s.attribute), value) << s.body << " at " << ms;
     }
 }
 
@@ -69,34 +71,74 @@ std::string left(const std::string& attributes) {
 TEST(animation, each_family_changes_its_attribute_and_gives_it_back) {
     check({
         {"width='20'", "<animate @ attributeName='width' to='120' dur='2s'/>", "width", {{1000, "70"}, {2000, "20"}}},
-        {"width='10%'", "<animate @ attributeName='width' from='10%' to='80%' dur='2s' fill='freeze'/>", "width", {{1000, "90"}, {2600, "160"}}},
-        {"backgroundColor='red'", "<set @ attributeName='backgroundColor' to='blue' calcMode='linear' begin='1s' dur='1s'/>", "backgroundColor", {{950, "#ff0000"}, {1050, "#0000ff"}, {2000, "#ff0000"}}},
-        {"backgroundColor='red'", "<animateColor @ attributeName='backgroundColor' from='red' to='blue' dur='1s'/>", "backgroundColor", {{500, "#80007f"}}},
-        {"z-index='1'", "<animate @ attributeName='z-index' by='2' additive='replace' dur='1s' fill='freeze'/>", "z-index", {{500, "2"}, {5000, "3"}}},
-        {"mediaOpacity='50%'", "<animate @ attributeName='mediaOpacity' from='0' to='60%' additive='sum' dur='1s'/>", "mediaOpacity", {{500, "80%"}, {1000, "50%"}}},
-        {"soundAlign='both'", "<set @ attributeName='soundAlign' to='left' dur='1s'/>", "soundAlign", {{50, "left"}, {1000, "both"}}},
-        {"panZoom='0,0,100,100'", "<animate @ attributeName='panZoom' to='(100,200,300,400)' dur='1s'/>", "panZoom", {{500, "50,100 200x250"}, {1000, "0,0 100x100"}}},
-        {"left='0' top='0' width='30' height='30'", "<animateMotion @ path='M 0 0 L 140 0 l 0 60' dur='2s' fill='freeze'/>", "rect", {{1000, "100,0 30x30"}, {1700, "140,30 30x30"}, {2600, "140,60 30x30"}}},
+        {"width='10%'",
+         "<animate @ attributeName='width' from='10%' to='80%' dur='2s' fill='freeze'/>",
+         "width",
+         {{1000, "90"}, {2600, "160"}}},
+        {"backgroundColor='red'",
+         "<set @ attributeName='backgroundColor' to='blue' calcMode='linear' begin='1s' dur='1s'/>",
+         "backgroundColor",
+         {{950, "#ff0000"}, {1050, "#0000ff"}, {2000, "#ff0000"}}},
+        {"backgroundColor='red'",
+         "<animateColor @ attributeName='backgroundColor' from='red' to='blue' dur='1s'/>",
+         "backgroundColor",
+         {{500, "#80007f"}}},
+        {"z-index='1'",
+         "<animate @ attributeName='z-index' by='2' additive='replace' dur='1s' fill='freeze'/>",
+         "z-index",
+         {{500, "2"}, {5000, "3"}}},
+        {"mediaOpacity='50%'",
+         "<animate @ attributeName='mediaOpacity' from='0' to='60%' additive='sum' dur='1s'/>",
+         "mediaOpacity",
+         {{500, "80%"}, {1000, "50%"}}},
+        {"soundAlign='both'",
+         "<set @ attributeName='soundAlign' to='left' dur='1s'/>",
+         "soundAlign",
+         {{50, "left"}, {1000, "both"}}},
+        {"panZoom='0,0,100,100'",
+         "<animate @ attributeName='panZoom' to='(100,200,300,400)' dur='1s'/>",
+         "panZoom",
+         {{500, "50,100 200x250"}, {1000, "0,0 100x100"}}},
+        {"left='0' top='0' width='30' height='30'",
+         "<animateMotion @ path='M 0 0 L 140 0 l 0 60' dur='2s' fill='freeze'/>",
+         "rect",
+         {{1000, "100,0 30x30"}, {1700, "140,30 30x30"}, {2600, "140,60 30x30"}}},
     });
 }
 
 TEST(animation, targets_its_parent_by_default) {
-    presentation p("left='7'", "<img id='i' region='r' left='0' dur='5s'><animate attributeName='left' to='40' dur='1s'/></img>");
+    presentation p("left='7'",
+                   "<img id='i' region='r' left='0' dur='5s'><animate attributeName='left' to='40' dur='1s'/></img>");
     EXPECT_EQ(p.value_at(500, "left", "i"), "20");
     EXPECT_EQ(p.value_at(500, "left"), "7");
 }
 
 TEST(animation, spaces_its_values_by_calc_mode_and_key_times) {
     check({
-        {"left='5'", left("values='0;20;120;120' keyTimes='0;0.1;0.2;1' dur='2s'"), "left", {{300, "70"}, {1000, "120"}}},
+        {"left='5'",
+         left("values='0;20;120;120' keyTimes='0;0.1;0.2;1' dur='2s'"),
+         "left",
+         {{300, "70"}, {1000, "120"}}},
         {"left='5'", left("values='0;20;120' keyTimes='0;0.1;0.9' dur='2s'"), "left", {{1000, "20"}}},
-        {"left='5'", left("values='1;2;3' calcMode='discrete' dur='3s'"), "left", {{950, "1"}, {1000, "2"}, {2950, "3"}}},
-        {"left='5'", left("values='1;2;3' calcMode='discrete' keyTimes='0;0.1;0.25' dur='2s'"), "left", {{200, "2"}, {500, "3"}}},
-        {"left='5'", left("values='0;10;30' calcMode='paced' keyTimes='0;0.9;1' dur='3s'"), "left", {{1000, "10"}, {2000, "20"}}},
+        {"left='5'",
+         left("values='1;2;3' calcMode='discrete' dur='3s'"),
+         "left",
+         {{950, "1"}, {1000, "2"}, {2950, "3"}}},
+        {"left='5'",
+         left("values='1;2;3' calcMode='discrete' keyTimes='0;0.1;0.25' dur='2s'"),
+         "left",
+         {{200, "2"}, {500, "3"}}},
+        {"left='5'",
+         left("values='0;10;30' calcMode='paced' keyTimes='0;0.9;1' dur='3s'"),
+         "left",
+         {{1000, "10"}, {2000, "20"}}},
         {"left='5'", left("values='9;9;9' calcMode='paced' dur='3s'"), "left", {{1000, "9"}}},
         {"left='5'", left("values='0;100' calcMode='spline' keySplines='1 0 1 0' dur='1s'"), "left", {{500, "50"}}},
         {"left='5'", left("from='0' to='1000' accelerate='0.5' dur='1s'"), "left", {{250, "83"}}},
-        {"left='5'", left("from='0' to='100' autoReverse='true' dur='1s'"), "left", {{1000, "100"}, {1750, "25"}, {2000, "5"}}},
+        {"left='5'",
+         left("from='0' to='100' autoReverse='true' dur='1s'"),
+         "left",
+         {{1000, "100"}, {1750, "25"}, {2000, "5"}}},
         {"left='5'", left("from='0' to='100' dur='indefinite'"), "left", {{5000, "0"}}},
     });
 }
@@ -104,23 +146,44 @@ TEST(animation, spaces_its_values_by_calc_mode_and_key_times) {
 TEST(animation, composes_in_the_order_of_starting_over_the_documents_value) {
     const std::string sum = left("from='0' to='60' dur='2s' additive='sum' fill='freeze'");
     check({
-        {"left='20'", sum + left("by='40' begin='0.5s' dur='2s' fill='freeze'"), "left", {{1000, "60"}, {3100, "120"}, {4000, "120"}}},
+        {"left='20'",
+         sum + left("by='40' begin='0.5s' dur='2s' fill='freeze'"),
+         "left",
+         {{1000, "60"}, {3100, "120"}, {4000, "120"}}},
         {"left='20'", left("values='7' begin='1s' dur='2s'") + sum, "left", {{2000, "7"}, {3050, "80"}}},
-        {"left='20'", left("values='100' dur='2s'") + left("to='0' additive='sum' begin='1s' dur='2s'"), "left", {{1500, "75"}, {2500, "5"}, {3000, "20"}}},
-        {"left='20'", "<animateMotion @ values='30,0' dur='2s'/>" + left("values='7' begin='0.5s' dur='2s'"), "left", {{1000, "30"}, {2200, "7"}}},
-        {"backgroundColor='#f02010'", "<animateColor @ attributeName='backgroundColor' by='#200001' dur='1s' fill='freeze'/>", "backgroundColor", {{2000, "#ff2011"}}},
+        {"left='20'",
+         left("values='100' dur='2s'") + left("to='0' additive='sum' begin='1s' dur='2s'"),
+         "left",
+         {{1500, "75"}, {2500, "5"}, {3000, "20"}}},
+        {"left='20'",
+         "<animateMotion @ values='30,0' dur='2s'/>" + left("values='7' begin='0.5s' dur='2s'"),
+         "left",
+         {{1000, "30"}, {2200, "7"}}},
+        {"backgroundColor='#f02010'",
+         "<animateColor @ attributeName='backgroundColor' by='#200001' dur='1s' fill='freeze'/>",
+         "backgroundColor",
+         {{2000, "#ff2011"}}},
     });
 }
 
 TEST(animation, repeats_restarts_and_freezes_where_it_was_ended) {
     const std::string ramp = "from='0' to='100' fill='freeze' ";
     check({
-        {"left='5'", left(ramp + "dur='1s' repeatCount='2.5' accumulate='sum'"), "left", {{1500, "150"}, {4000, "250"}}},
+        {"left='5'",
+         left(ramp + "dur='1s' repeatCount='2.5' accumulate='sum'"),
+         "left",
+         {{1500, "150"}, {4000, "250"}}},
         {"left='5'", left(ramp + "dur='1s' begin='0s;2s'"), "left", {{1500, "100"}, {2250, "25"}}},
         {"left='5'", left(ramp + "dur='4s' end='1s'"), "left", {{3000, "25"}}},
         {"left='5'", left(ramp + "dur='2s' begin='-1s'"), "left", {{500, "75"}, {3000, "100"}}},
-        {"left='5'", "<par dur='2s' fill='freeze'>" + left(ramp + "begin='1s' dur='4s'") + "</par>", "left", {{6000, "25"}}},
-        {"left='5'", "<par dur='2s' fill='freeze'>" + left(ramp + "dur='1s' repeatCount='indefinite'") + "</par>", "left", {{6000, "100"}}},
+        {"left='5'",
+         "<par dur='2s' fill='freeze'>" + left(ramp + "begin='1s' dur='4s'") + "</par>",
+         "left",
+         {{6000, "25"}}},
+        {"left='5'",
+         "<par dur='2s' fill='freeze'>" + left(ramp + "dur='1s' repeatCount='indefinite'") + "</par>",
+         "left",
+         {{6000, "100"}}},
         {"left='5'", left(ramp + "dur='1s' end='0s'"), "left", {{1000, "100"}}},
         {"left='5'", left("to='100' fill='freeze' dur='0s'"), "left", {{1000, "100"}}},
     });
@@ -132,7 +195,10 @@ TEST(animation, copes_with_dimensions_of_different_kinds) {
         {"left='10%'", left("to='100' dur='1s' fill='freeze'"), "left", {{950, "20"}, {1050, "100"}}},
         {"left='10%'", left("by='50' dur='1s'"), "left", {{500, "20"}}},
         {"left='5'", left("values='0;50%;10' calcMode='paced' dur='2s'"), "left", {{950, "0"}, {1000, "100"}}},
-        {"right='10' width='40' top='10%' height='5'", "<animateMotion @ by='-100,20' dur='1s'/>", "rect", {{500, "100,20 40x5"}, {750, "75,25 40x5"}}},
+        {"right='10' width='40' top='10%' height='5'",
+         "<animateMotion @ by='-100,20' dur='1s'/>",
+         "rect",
+         {{500, "100,20 40x5"}, {750, "75,25 40x5"}}},
     });
 }
 
@@ -150,7 +216,8 @@ TEST(animation, one_that_is_unusable_is_logged_and_disturbs_no_other) {
         {"<animate @ attributeName='left'", ""},
         {"<animate @ attributeName='soundLevel' to='1'", ""},
         {"<animate attributeName='left' to='1'", ""},
-        {"<animate targetElement='x' attributeName='left' to='1'", R"(<animate id="no-id" targetElement="x">: target not found)"},
+        {"<animate targetElement='x' attributeName='left' to='1'",
+         R"(<animate id="no-id" targetElement="x">: target not found)"},
         {"<animate @ to='1'", "attributeName is missing"},
         {"<animate @ attributeName='fit' to='1'", R"(attributeName="fit">: attribute cannot be animated)"},
         {"<animate @ attributeName='left' values=' ; '", "Error in SMIL animation"},
@@ -172,11 +239,16 @@ TEST(animation, one_that_is_unusable_is_logged_and_disturbs_no_other) {
 }
 
 TEST(animation, goes_on_when_another_stops_that_never_ran) {
-    check({{"left='5'", left("by='1' dur='0.5s' systemLanguage='xx'") + left("by='1' dur='0.5s' expr='false()'") + left("from='0' to='100' dur='2s'"), "left", {{1500, "75"}}}});
+    check({{"left='5'",
+            left("by='1' dur='0.5s' systemLanguage='xx'") + left("by='1' dur='0.5s' expr='false()'") +
+                left("from='0' to='100' dur='2s'"),
+            "left",
+            {{1500, "75"}}}});
 }
 
 TEST(animation, starts_afresh_after_a_jump_back_and_is_undone_by_stop) {
-    presentation p("left='20' width='10'", "<img id='first' dur='1s'/>" + left("by='100' dur='5s'") + "<set @ attributeName='width' to='99' begin='2s' dur='5s'/>");
+    presentation p("left='20' width='10'", "<img id='first' dur='1s'/>" + left("by='100' dur='5s'") +
+                                               "<set @ attributeName='width' to='99' begin='2s' dur='5s'/>");
     EXPECT_EQ(p.value_at(3000, "rect"), "80,0 99x100");
     p.player().goto_node(p.node("first"));
     EXPECT_EQ(p.value_at(4000, "rect"), "40,0 10x100");

@@ -71,7 +71,7 @@ TEST(smiltext_engine, turns_content_into_runs) {
         {"", "", false, "[]"},
         {"", "  Hello  world \n", false, "_[Hello world]_"},
         {"", "<p>a</p>\n   <div>b<br/>c</div>", false, "P[a]PP[b]/[c]P"},
-{"", "<span>a</span>\n  <span>b</span>", false, "[a]_[b]"},
+        {"", "<span>a</span>\n  <span>b</span>", false, "[a]_[b]"},
         {"textMode='crawl'", "<p>a<br/>b</p>", false, "[a][b]P"},
         {"xml:space='preserve'", " a\n b ", false, "[ a\n b ]"},
         {"", "a<odd>b</odd>", false, "[a][b]"},
