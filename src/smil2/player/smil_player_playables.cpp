@@ -142,7 +142,7 @@ void smil_player::post(news deliver, horizon effect) {
         if (effect == horizon::raise) m_scheduler->update_horizon(time);
         {
             const std::lock_guard tree(*m_scheduler);
-            deliver(m_root->timestamp(smil_time(lib::saturate<std::int32_t>(std::int64_t{time}))));
+            deliver(m_root->timestamp(smil_time::saturated(time)));
         }
         update();
     };

@@ -1,0 +1,112 @@
+#include "support/documents.h"
+#include "support/program.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace velmora::host {
+namespace {
+
+using test::smil_text;
+using testing::HasSubstr;
+
+test::program_result run(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {test::build_dir() / "bin/velmora-play", "--gui", "none", "--trace"});
+    return test::run_program(std::move(arguments));
+}
+
+/// The trace without its times and the elements that have no id.
+std::string story(const std::string& trace) {
+    std::istringstream lines(trace);
+    std::string text;
+    for (std::string time, event; lines >> time >> std::ws && std::getline(lines, event);)
+        if (!event.ends_with(" -")) text += (text.empty() ? "" : ", ") + event;
+    return text;
+}
+
+int time_of_done(const std::string& trace) {
+    return std::stoi(trace.substr(trace.rfind('\n', trace.size() - 2) + 1));
+}
+
+class command_line : public testing::Test {
+protected:
+    std::string document(const std::string& body, const std::string& name = "show.smil") {
+        return folder.write(name, smil_text(body));
+    }
+
+    test::temp_folder folder;
+};
+
+TEST_F(command_line, plays_a_document_in_real_time) {
+    const auto result = run({document("<img id='a' src='missing.png' dur='0.2s'/><ref id='b'/>", "a #1?.smil")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(story(result.out), "start img a, stop img a, start ref b, stop ref b, done");
+    EXPECT_GE(time_of_done(result.out), 190);
+    EXPECT_THAT(result.err, HasSubstr("WARN"));
+    EXPECT_THAT(result.err, testing::Not(HasSubstr("TRACE")));
+}
+
+TEST_F(command_line, plays_the_example) {
+    const auto result = run({"--at", "0:key=s", test::source_dir() / "examples/welcome.smil"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(story(result.out), testing::EndsWith("start smilText farewell, stop smilText farewell, done"));
+}
+
+TEST_F(command_line, acts_for_the_user) {
+    const std::string show = document("<img id='a' dur='indefinite' end='accesskey(x)'/><img id='b' dur='1000s'/>"
+                                      "<img id='c' dur='indefinite'/>");
+    const auto result = run({"--at", "60:stop", "--at", "0:key=x", "--at", "20:pause", "--at", "30:goto=c", "--at",
+                             "40:play", "--at", "99999:key=y", show});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(story(result.out), testing::EndsWith("start img c, done"));
+}
+
+TEST_F(command_line, follows_a_link_to_another_document) {
+    document("<img dur='1000s'/><img id='there' dur='10ms'/>", "next.smil");
+    const auto result = run({"--at", "0:move=5,5", "--at", "0:click=5,5",
+                             document("<a href='next.smil#there'><img id='here' dur='1000s'/></a>")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(story(result.out), "start img here, start img there, stop img there, done");
+}
+
+TEST_F(command_line, uses_settings_and_plug_ins) {
+    const std::string settings =
+        folder.write("settings.xml", "<settings><systemTest name='systemCaptions' value='on'/></settings>");
+    const auto result = run({"--settings", settings, "--plugins", test::build_dir() / "tests/sample_plugin",
+                             document("<ref id='r' type='application/x-sample' systemCaptions='on'/>")});
+    EXPECT_EQ(story(result.out), "start ref r, stop ref r, done");
+    EXPECT_GE(time_of_done(result.out), 290);
+    EXPECT_EQ(result.err, "");
+}
+
+TEST_F(command_line, says_what_is_wrong) {
+    const std::string endless = document("<img dur='indefinite'/>");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    } failures[] = {
+        {{}, 2, "no document"},
+        {{"--loud", endless}, 2, "unknown option '--loud'"},
+        {{endless, "--at"}, 2, "no value for '--at'"},
+        {{"--at", "soon:stop", endless}, 2, "bad action"},
+        {{"--at", "5:click=3", endless}, 2, "bad action"},
+        {{folder.path() / "missing.smil"}, 1, "cannot load"},
+        {{folder.write("page.html", "<html/>")}, 1, "cannot load"},
+        {{folder.write("empty.smil", "<smil/>")}, 1, "nothing to play"},
+        {{"--settings", folder.path() / "missing.xml", endless}, 1, "cannot load the settings"},
+        {{"--at", "0:goto=nowhere", endless}, 1, "no element has the id nowhere"},
+        {{"--at", "0:shot=a.png", endless}, 1, "cannot take the shot"},
+        {{"--at", "0:stop", "--at", "9:shot=a.png", endless}, 1, "ended before the shot"},
+    };
+    for (const auto& failure : failures) {
+        const auto result = run(failure.arguments);
+        EXPECT_EQ(result.status, failure.status) << failure.message;
+        EXPECT_THAT(result.err, HasSubstr(failure.message));
+    }
+}
+
+}  // namespace
+}  // namespace velmora::host
