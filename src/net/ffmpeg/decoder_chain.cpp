@@ -26,7 +26,11 @@ demux_audio_datasource* new_audio_packets(const url& location, abstract_demux& d
 demux_video_datasource* new_video_packets(const url& location, abstract_demux& demux) {
     if (demux.video_stream_nr() < 0) return refuse("No video", location);
     if (!ffmpeg_codec::supports(demux.get_video_format())) return refuse("Unsupported video", location);
-    return demux_video_datasource::new_demux_video_datasource(location, &demux);
+    auto* packets = demux_video_datasource::new_demux_video_datasource(location, &demux);
+    if (!packets)
+        lib::logger::get_logger()->debug("ffmpeg_video_datasource_factory::new_video_datasource: could not allocate "
+                                         "ffmpeg_demux_video_datasource");
+    return packets;
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include "velmora/lib/logger.h"
 
 #include <cassert>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 
 namespace velmora::net {
 namespace {
@@ -251,6 +253,12 @@ void demux_video_datasource::frame_processed(timestamp_t) {
 void demux_video_datasource::frame_processed_keepdata(timestamp_t, [[maybe_unused]] char* data) {
     [[maybe_unused]] const char* kept = take_oldest().data.release();
     assert(kept == data);
+}
+
+void demux_video_datasource::write_frame(timestamp_t timestamp, const char* data, int size) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%3.8lld.frm", static_cast<long long>(timestamp));
+    std::ofstream(name, std::ios::binary).write(data, size);
 }
 
 auto demux_video_datasource::take_oldest() -> packet {

@@ -123,6 +123,9 @@ public:
 
     video_format& get_video_format() { return m_format; }
 
+    /// For debugging: writes a frame to a file in the current folder that is named after its time.
+    static void write_frame(timestamp_t timestamp, const char* data, int size);
+
 private:
     void set_starving(bool starving) override;
     packet take_oldest();

@@ -135,8 +135,10 @@ bool ffmpeg_video_decoder_datasource::buffer_full() {
 
 void ffmpeg_video_decoder_datasource::process() {
     const std::size_t queued = m_frames.size();
-    for (int count = 0; count < most_packets_per_pass; ++count)
-        if (m_failed || !decode_packet() || m_frames.size() > queued) break;
+    int count = 0;
+    while (!m_failed && m_frames.size() == queued && count < most_packets_per_pass && decode_packet()) ++count;
+    if (count == 0 && !m_src->end_of_file())
+        lib::logger::get_logger()->debug("ffmpeg_video_decoder_datasource.data_avail: no data, not eof?");
 
     // Packets that nobody takes would hold up the sound track.
     if (m_failed) m_src->stop();
