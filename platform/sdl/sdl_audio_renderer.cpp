@@ -87,13 +87,18 @@ common::duration sdl_audio_renderer::get_dur() {
 
 void sdl_audio_renderer::move_to(double t) {
     m_voice.clear();
+    m_clock.set_time(0);
     m_src->seek(net::to_microseconds(t));
     m_ended = false;
 }
 
 void sdl_audio_renderer::set_paused(bool paused) {
-    m_paused = paused;
+    if (!m_src || !m_started) return;
     m_voice.set_paused(paused);
+    if (paused)
+        m_clock.pause();
+    else
+        m_clock.resume();
     advance();
 }
 
@@ -118,14 +123,15 @@ void sdl_audio_renderer::take_samples() {
     m_src->readdone(whole > 0 ? whole : available);
 }
 
-/// Keeps the voice supplied, and reports the end once the device has taken the last sample.
+/// Keeps the voice supplied, and reports the end once the last sample has been taken and has had its time: a device
+/// takes samples before it plays them, and some take them faster than real time.
 void sdl_audio_renderer::advance() {
-    if (!m_src || !m_started || m_paused || m_ended) return;
+    if (!m_src || !m_clock.running() || m_ended) return;
     apply_sound_level();
 
     const std::size_t queued = m_voice.queued();
     const bool is_exhausted = m_src->end_of_file() && m_src->size() == 0;
-    if (is_exhausted && queued == 0) {
+    if (is_exhausted && queued == 0 && m_clock.elapsed() >= m_voice.played() * 1000 / voice::samplerate) {
         m_ended = true;
         return m_context->stopped(m_cookie);
     }

@@ -43,8 +43,8 @@ private:
     lib::critical_section m_lock;
     lib::ref_ptr<net::audio_datasource> m_src;  ///< Null when it could not be opened, and after `stop`.
     voice m_voice;
+    lib::timer_control_impl m_clock{m_event_processor->get_timer(), 1.0, false};  ///< Time played since the last seek.
     bool m_started = false;
-    bool m_paused = false;
     bool m_ended = false;
     bool m_data_requested = false;
     lib::pending_call m_tick;

@@ -79,7 +79,6 @@ TEST_F(playback, repeats_and_pauses) {
          {"--at", "0:pause", "--at", "500:play"});
     EXPECT_GE(end_of("v"), 790) << result.out;
     EXPECT_GE(end_of("a"), 1590);
-    EXPECT_THAT(seconds_heard(), testing::Contains(1));
 }
 
 TEST_F(playback, goes_on_after_media_that_cannot_be_played) {

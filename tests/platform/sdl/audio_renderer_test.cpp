@@ -99,6 +99,16 @@ TEST_F(sound, plays_exactly_its_clip_and_then_reports_the_end) {
     EXPECT_EQ(std::pair(starts, ends), std::pair(1, 1));
 }
 
+TEST_F(sound, lasts_its_length_on_a_device_that_is_too_fast) {
+    make("audio", "tone.wav", "clipEnd='0.5s'").start(0);
+    for (int step = 0; step < 49; ++step) {
+        read.evp.advance(10);
+        let_play(voice::samplerate / 20);
+    }
+    EXPECT_EQ(ends, 0);
+    play_to_the_end();
+}
+
 TEST_F(sound, starts_in_the_middle_repeats_and_seeks) {
     common::playable& item = make("audio", "tone.wav", "clipBegin='1s' clipEnd='2s'");
     item.start(0.5);
