@@ -97,8 +97,9 @@ bool time_attrs::has_implicit_dur() const {
 }
 
 bool time_attrs::end_has_event_conditions() const {
-    return std::ranges::any_of(m_end_list,
-                               [](const auto& v) { return v.type != sv_offset && v.type != sv_indefinite; });
+    return std::ranges::any_of(m_end_list, [](const sync_value_struct& value) {
+        return value.type != sv_offset && value.type != sv_syncbase && value.type != sv_indefinite;
+    });
 }
 
 bool time_attrs::end_is_indefinite() const {

@@ -69,7 +69,7 @@ public:
     bool specified_end() const { return m_specified_end; }
     const sync_list& get_begin_list() const { return m_begin_list; }
     const sync_list& get_end_list() const { return m_end_list; }
-    /// Whether an end value may yet give a time that is not known now.
+    /// Whether an end value waits for an event, which can come at any time. A syncbase's times are known ahead.
     bool end_has_event_conditions() const;
     /// Whether "indefinite" is the only end value.
     bool end_is_indefinite() const;

@@ -20,7 +20,7 @@ const time_node* time_container::find_deciding_child() {
 smil_time time_container::get_implicit_dur() {
     if (m_empty) return 0;
     if (!m_tally) return smil_time::unresolved;
-    return learned_dur().is_resolved() ? learned_dur() : m_tally->expected_end();
+    return learned_dur().is_resolved() || dur_in_doubt() ? learned_dur() : m_tally->expected_end();
 }
 
 bool time_container::end_sync_cond() const {

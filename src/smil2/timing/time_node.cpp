@@ -205,7 +205,7 @@ void time_node::clear_progress() {
     m_repeat_offset = 0;
     m_paused_time = 0;
     m_next_begin = smil_time::unresolved;
-    m_overdue = m_trans_out_started = false;
+    m_dur_in_doubt = m_trans_out_started = false;
     if (is_time_container()) m_learned_dur = smil_time::unresolved;
 }
 

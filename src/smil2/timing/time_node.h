@@ -208,6 +208,8 @@ protected:
 
     /// What the media or the children have turned out to last; unresolved until then.
     smil_time learned_dur() const { return m_learned_dur; }
+    /// Whether their forecast has proved unreliable, so that only their actual end counts.
+    bool dur_in_doubt() const { return m_dur_in_doubt; }
 
 private:
     friend class excl;
@@ -273,6 +275,7 @@ private:
 
     // Running: time_node_exec.cpp
     void run_pending_update(smil_time now);
+    void check_children(smil_time now);
     bool can_begin() const;
     void begin_if_due(smil_time now);
     void pass_over_interval(smil_time now);
@@ -350,10 +353,10 @@ private:
     postponement m_postponement;
     smil_time m_last_dur = smil_time::unresolved;
     smil_time m_learned_dur = smil_time::unresolved;
+    bool m_dur_in_doubt = false;
 
     bool m_shown = false;  ///< The playable, the animation or the children are present, be it frozen.
     std::atomic<bool> m_eom = false;
-    bool m_overdue = false;  ///< The media is still playing after the duration that it promised.
     bool m_trans_out_started = false;
     bool m_reported_start = false;
     bool m_reported_stop = false;

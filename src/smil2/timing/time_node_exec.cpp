@@ -8,8 +8,11 @@
 namespace velmora::smil2 {
 namespace {
 
-/// The scheduler runs only the earliest time, so a node that stayed due would freeze the document. One that is caught
-/// in a cycle, as with `end="parent.end+1s"`, has to rest after so many runs at one time.
+/// A container whose end has not settled after so many runs at one time is taken to be in a cycle with its children, as
+/// through `end="parent.end+1s"`.
+constexpr int runs_to_settle = 100;
+/// The scheduler runs only the earliest time, so a node that stayed due would freeze the document. After so many runs
+/// at one time it has to rest.
 constexpr int max_runs_at_once = 200;
 constexpr smil_time rest_dur = 10;
 
@@ -37,11 +40,17 @@ void time_node::raise_update_event(q_smil_time t) {
 void time_node::run_pending_update(smil_time now) {
     if (!m_update_at.is_resolved()) return;
     const smil_time raised_at = std::min(std::exchange(m_update_at, smil_time::unresolved), now);
-    if (is_active() && awaits_children() && end_sync_cond()) {
-        const smil_time expected = get_implicit_dur();
-        m_learned_dur = std::max(own_time(raised_at), expected.is_definite() ? expected : 0);
-    }
+    if (is_active() && awaits_children()) check_children(raised_at);
     m_state->sync_update(*this, raised_at);
+}
+
+void time_node::check_children(smil_time now) {
+    if (end_sync_cond()) {
+        const smil_time expected = get_implicit_dur();
+        m_learned_dur = std::max(own_time(now), expected.is_definite() ? expected : 0);
+    } else if (m_runs > runs_to_settle) {
+        m_dur_in_doubt = true;
+    }
 }
 
 bool time_node::awaits_predecessor() const {
@@ -122,7 +131,7 @@ bool time_node::awaits_eom() {
 
 /// The end is open again until the media reports it, and whatever depends on it waits too.
 void time_node::await_overdue_media(smil_time now) {
-    m_overdue = true;
+    m_dur_in_doubt = true;
     m_learned_dur = m_last_dur = smil_time::unresolved;
     update_active_interval(now);
 }
@@ -147,6 +156,7 @@ void time_node::repeat(smil_time now) {
     ++m_repeat_index;
     if (end_sync_cond_applicable()) {
         m_learned_dur = smil_time::unresolved;
+        m_dur_in_doubt = false;
         // A last, partial iteration is measured by the one before it, until its own children know better.
         m_last_dur = m_attrs.get_rcount() - m_repeat_index < 1 ? dur : smil_time::unresolved;
     }

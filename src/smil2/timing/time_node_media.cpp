@@ -114,7 +114,7 @@ void time_node::set_ffwd_mode(bool on) {
 }
 
 smil_time time_node::get_implicit_dur() {
-    if (!m_learned_dur.is_resolved() && !m_overdue) m_learned_dur = get_playable_dur();
+    if (!m_learned_dur.is_resolved() && !m_dur_in_doubt) m_learned_dur = get_playable_dur();
     return m_ffwd && !m_learned_dur.is_resolved() ? ffwd_media_dur : m_learned_dur;
 }
 
