@@ -11,25 +11,26 @@
 namespace velmora::lib {
 namespace {
 
-/// Logs that `source` has no XML to give, and returns false.
-bool invalid_xml(const std::string& source) {
-    logger::get_logger()->error("%s: Not a valid XML document", source.c_str());
-    return false;
-}
-
-bool check_smil_root(const node* root, const std::string& source) {
-    if (root && root->get_local_name() == "smil") return true;
-    logger::get_logger()->error("%s: Not a SMIL document", source.c_str());
-    if (root) logger::get_logger()->trace("expected: `%s', got: `%s'.", "smil", root->get_local_name().c_str());
-    return false;
-}
+enum class origin { url, file, string };
 
 /// The document at `location` whose text `build(tree_builder&)` parses, or null. `source` names it in messages.
 template <class Build>
-document* load(common::factories* factory, const std::string& source, const net::url& location, Build build) try {
+document* load(common::factories* factory, origin kind, const std::string& source, const net::url& location,
+               Build build) try {
+    logger* const log = logger::get_logger();
     auto doc = std::make_unique<document>();
     tree_builder builder(factory->get_node_factory(), doc.get(), source.c_str());
-    if (!build(builder) || !check_smil_root(builder.get_tree(), source)) return nullptr;
+    if (!build(builder)) {
+        if (kind == origin::string || !builder.has_logged_error())
+            log->error("%s: Not a valid XML document", source.c_str());
+        return nullptr;
+    }
+    if (const node* root = builder.get_tree(); !root || root->get_local_name() != "smil") {
+        log->error("%s: Not a SMIL document", source.c_str());
+        if (root && kind == origin::url)
+            log->trace("expected: `%s', got: `%s'.", "smil", root->get_local_name().c_str());
+        return nullptr;
+    }
     doc->set_root(builder.detach());
     doc->set_src_url(location);
     return doc.release();
@@ -41,26 +42,24 @@ document* load(common::factories* factory, const std::string& source, const net:
 }  // namespace
 
 document* document::create_from_url(common::factories* factory, const net::url& u) {
-    const std::string source = repr(u);
-    return load(factory, source, u, [&](tree_builder& builder) {
+    return load(factory, origin::url, repr(u), u, [&](tree_builder& builder) {
         char* data = nullptr;
         unsigned long length = 0;
-        net::datasource_factory* const sources = factory->get_datasource_factory();
-        if (!sources || !net::read_data_from_url(u, sources, &data, &length)) return invalid_xml(source);
+        if (!net::read_data_from_url(u, factory->get_datasource_factory(), &data, &length)) return false;
         const malloc_ptr owner(data);
         return builder.build_tree_from_str(data, data + length);
     });
 }
 
 document* document::create_from_file(common::factories* factory, const std::string& filename) {
-    return load(factory, filename, net::url::from_filename(filename),
+    return load(factory, origin::file, filename, net::url::from_filename(filename),
                 [&](tree_builder& builder) { return builder.build_tree_from_file(filename.c_str()); });
 }
 
 document* document::create_from_string(common::factories* factory, const std::string& smil_src,
                                        const std::string& src_id) {
-    return load(factory, src_id, net::url(),
-                [&](tree_builder& builder) { return builder.build_tree_from_str(smil_src) || invalid_xml(src_id); });
+    return load(factory, origin::string, src_id, net::url(),
+                [&](tree_builder& builder) { return builder.build_tree_from_str(smil_src); });
 }
 
 }  // namespace velmora::lib

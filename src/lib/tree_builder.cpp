@@ -45,6 +45,7 @@ void tree_builder::reset() {
     m_space_scopes.clear();
     m_text.clear();
     m_well_formed = false;
+    m_logged_error = false;
     if (m_filename.empty()) m_filename = "<no filename>";
 
     logger::get_logger()->trace("Using parser %s", common::preferences::get_preferences()->m_parser_id.c_str());
@@ -55,7 +56,7 @@ void tree_builder::reset() {
 bool tree_builder::build_tree_from_file(const char* filename) {
     if (!m_parser || view_of(filename).empty()) return false;
     m_filename = filename;
-    const c_handle<std::FILE, std::fclose> file(std::fopen(filename, "rb"));
+    const c_handle<std::FILE, std::fclose> file(std::fopen(filename, "rbe"));
     if (!file) return false;
 
     m_well_formed = true;
@@ -126,6 +127,7 @@ void tree_builder::characters(const char* data, std::size_t length) {
 
 void tree_builder::error(const sax_error& err) {
     m_well_formed = false;
+    m_logged_error = true;
     logger* const log = logger::get_logger();
     log->trace("%s, line %d, column %d: Parse error: %s", m_filename.c_str(), err.get_line(), err.get_column(),
                err.what());

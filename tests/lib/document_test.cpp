@@ -83,15 +83,26 @@ TEST_F(loaders, bad_text_gives_an_error_and_no_document) {
     }
 }
 
-TEST_F(loaders, what_cannot_be_read_gives_no_document) {
-    EXPECT_EQ(from_file(folder.path() / "missing.smil"), nullptr);
-    EXPECT_EQ(from_url(folder.path() / "missing.smil"), nullptr);
-    EXPECT_TRUE(log.contains("missing.smil: Not a valid XML document"));
-    for (const auto load : {&loaders::from_file, &loaders::from_url}) {
+TEST_F(loaders, what_cannot_be_read_gives_one_error_and_no_document) {
+    const std::pair<std::string, const char*> cases[] = {
+        {folder.path() / "missing.smil", ": Not a valid XML document"},
+        {folder.path(), ": Error parsing document"},
+    };
+    for (const auto& [file, message] : cases) {
         log.clear();
-        EXPECT_EQ((this->*load)(folder.path()), nullptr);
-        EXPECT_TRUE(log.contains("ERROR\t"));
+        EXPECT_FALSE(from_file(file) || from_url(file)) << file;
+        EXPECT_EQ(log.count(file + message), 2) << log.text();
+        EXPECT_EQ(log.count("ERROR\t"), 2) << log.text();
     }
+
+    EXPECT_EQ(document::create_from_url(&factories, net::url("none://me:secret@host/a.smil")), nullptr);
+    EXPECT_FALSE(log.contains("secret"));
+}
+
+TEST(document, an_absolute_path_stays_on_the_documents_host) {
+    const auto doc = parse_document("<smil src='/abs.png'/>");
+    doc->set_src_url(net::url("http://host:81/dir/a.smil"));
+    EXPECT_EQ(doc->get_root()->get_url("src").get_url(), "http://host:81/abs.png");
 }
 
 TEST(document, deep_nesting_does_not_overflow_the_stack) {

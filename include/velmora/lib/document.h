@@ -20,8 +20,8 @@ namespace velmora::lib {
 /// it.
 class document : public node_context {
 public:
-    /// Each loader returns a new document, owned by the caller, or null. It logs why, except for a file that cannot be
-    /// opened. `factory` has a node factory and, for a URL, a data-source factory.
+    /// Each loader returns a new document, owned by the caller, or logs an error and returns null. `factory` has a node
+    /// factory and, for a URL, a data-source factory.
     static document* create_from_url(common::factories* factory, const net::url& u);
     static document* create_from_file(common::factories* factory, const std::string& filename);
     /// `src_id` names the text in messages. The document's URL stays empty.

@@ -25,6 +25,9 @@ public:
     bool build_tree_from_str(const std::string& text);
     bool build_tree_from_str(const char* begin, const char* end);
 
+    /// Whether a failure has been logged since the last `reset`.
+    bool has_logged_error() const { return m_logged_error; }
+
     /// The root of what has been built, which stays the builder's; may be null.
     node* get_tree() const { return m_root.get(); }
     /// Hands the tree to the caller.
@@ -56,6 +59,7 @@ private:
     std::unique_ptr<node> m_root;
     node* m_current = nullptr;
     bool m_well_formed = false;
+    bool m_logged_error = false;
     node_factory* m_node_factory;
     node_context* m_context;
     std::string m_filename;
