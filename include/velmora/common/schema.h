@@ -28,3 +28,5 @@ public:
 };
 
 }  // namespace velmora::common
+
+using velmora::common::layout_type_as_str;

@@ -46,6 +46,9 @@ public:
     void set_root(node* root);
     /// Brings the ids and the custom tests up to date after the tree was edited.
     void tree_changed() { set_root(m_root.get()); }
+    /// The two halves of `tree_changed`.
+    void build_id2node_map();
+    void read_custom_attributes();
 
     node* locate_node(const char* path) { return m_root ? m_root->locate_node(path) : nullptr; }
     const node* locate_node(const char* path) const { return m_root ? m_root->locate_node(path) : nullptr; }
@@ -57,9 +60,6 @@ public:
     void set_state(common::state_component* state) { m_state = state; }
 
 private:
-    void build_id2node_map();
-    void read_custom_attributes();
-
     net::url m_src_url;
     std::map<std::string, std::string> m_namespaces;  ///< By prefix.
     std::map<std::string, std::string> m_prefixes;    ///< By namespace URI.
