@@ -3,6 +3,7 @@
 #include "velmora/lib/strings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 
 namespace velmora::lib {
@@ -18,21 +19,12 @@ constexpr keyword<color_t> color_names[] = {
     {"yellow", to_color(255, 255, 0)},   {"orange", to_color(255, 165, 0)},
 };
 
-/// Of more than six digits, the last six count.
-std::optional<color_t> parse_hex_color(std::string_view digits) {
-    if (!std::ranges::all_of(digits, is_hex_digit)) return std::nullopt;
-    if (digits.size() > 6) digits.remove_prefix(digits.size() - 6);
-    int rgb = 0;
-    std::from_chars(digits.data(), digits.data() + digits.size(), rgb, 16);
+std::optional<color_t> parse_color(const char* text) {
+    if (!view_of(text).starts_with('#')) return lookup(color_names, text);
+    char* end = nullptr;
+    const auto rgb = static_cast<int>(std::strtoll(text + 1, &end, 16));
+    if (*end) return std::nullopt;
     return to_color(rgb >> 16, rgb >> 8, rgb);
-}
-
-std::optional<color_t> parse_color(std::string_view text) {
-    if (!text.starts_with('#')) return lookup(color_names, text);
-    text.remove_prefix(1);
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    if (text.starts_with("0x") || text.starts_with("0X")) text.remove_prefix(2);
-    return parse_hex_color(text);
 }
 
 /// `c` with each channel of `by` added (`sign` 1) or taken away (-1), as far as the channel goes.
@@ -44,11 +36,11 @@ color_t shifted(color_t c, color_t by, int sign) {
 }  // namespace
 
 color_t to_color(const char* s) {
-    return parse_color(view_of(s)).value_or(0);
+    return parse_color(s).value_or(0);
 }
 
 bool is_color(const char* s) {
-    return parse_color(view_of(s)).has_value();
+    return parse_color(s).has_value();
 }
 
 void compute_chroma_range(color_t key, color_t tolerance, color_t* low, color_t* high) {

@@ -6,14 +6,14 @@ namespace velmora::lib {
 namespace {
 
 TEST(colors, are_read_from_names_and_numbers) {
-    const std::pair<const char*, color_t> colors[] = {{"red", 0x0000ff},     {"orange", 0x00a5ff},
-                                                      {"#FF8000", 0x0080ff}, {"#ff8000", 0x0080ff},
-                                                      {"#fff", 0xff0f00},    {"#", 0}};
+    const std::pair<const char*, color_t> colors[] = {
+        {"red", 0x0000ff}, {"orange", 0x00a5ff}, {"#FF8000", 0x0080ff},  {"#ff8000", 0x0080ff}, {"#fff", 0xff0f00},
+        {"#", 0},          {"#+ff", 0xff0000},   {"#80ff8000", 0x0080ff}};
     for (const auto& [text, color] : colors) {
         EXPECT_TRUE(is_color(text)) << text;
         EXPECT_EQ(to_color(text), color) << text;
     }
-    for (const char* text : {"Red", "#12G4", "#ffffff ", ""}) {
+    for (const char* text : {"Red", "#12G4", "#ffffff ", "# ", "#0x", ""}) {
         EXPECT_FALSE(is_color(text)) << text;
         EXPECT_EQ(to_color(text), 0U) << text;
     }
