@@ -43,10 +43,9 @@ bool event_processor_impl::cancel_event(event* e, event_priority priority) {
 }
 
 void event_processor_impl::serve_events() {
-    event_processor_observer* const observer = m_observer;
-    if (observer) observer->before_serve_events();
+    if (event_processor_observer* observer = m_observer) observer->before_serve_events();
     while (const auto e = take_due_event()) e->fire();
-    if (observer) observer->after_serve_events();
+    if (event_processor_observer* observer = m_observer) observer->after_serve_events();
 }
 
 void event_processor_impl::dump() {

@@ -78,6 +78,21 @@ TEST_F(events, may_post_from_their_destructor) {
     EXPECT_EQ(fired, "a");
 }
 
+TEST_F(events, are_observed_until_the_observer_is_removed) {
+    struct bracketing_observer : event_processor_observer {
+        explicit bracketing_observer(std::string& t) : text(t) {}
+        void before_serve_events() override { text += '('; }
+        void after_serve_events() override { text += ')'; }
+        std::string& text;
+    } observer(fired);
+    evp.set_observer(&observer);
+    post('a', 0);
+    evp.advance(0);
+    evp.add_event(make_event([&] { evp.set_observer(nullptr); }), 0);
+    evp.advance(0);
+    EXPECT_EQ(fired, "(a)(");
+}
+
 TEST_F(events, keep_a_counted_target_alive) {
     struct target : ref_counted_obj {
         void call() { ++calls; }
