@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cassert>
-#include <utility>
+#include <cmath>
 
 namespace velmora::lib {
 namespace unix {
@@ -53,7 +53,9 @@ private:
         if (delay == 0U) return 0;
         if (!delay || m_timer_stands_still) return longest_sleep;
         const double speed = get_timer()->get_realtime_speed();
-        return speed > 0 ? static_cast<int>(std::min<double>(*delay * 1000.0 / speed, longest_sleep)) : longest_sleep;
+        if (!(speed > 0)) return longest_sleep;
+        // Real time ticks in milliseconds: after a shorter sleep, a running timer could seem to stand still.
+        return static_cast<int>(std::clamp<double>(std::ceil(*delay / speed) * 1000, 1000, longest_sleep));
     }
 
     /// Returns false when the sleep was cut short.
