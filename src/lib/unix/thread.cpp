@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <pthread.h>
 
 namespace velmora::lib::unix {
@@ -21,8 +20,9 @@ struct thread::state {
     thread* const owner;
     std::atomic<bool> running = false;
     std::atomic<bool> exit_requested = false;
-    lib::critical_section lock;       ///< Held while joining, so that every caller of `stop` waits for the end.
-    std::optional<pthread_t> handle;  ///< Set from the start until the join.
+    std::atomic<bool> joinable = false;  ///< Whoever clears it joins or detaches the thread.
+    lib::critical_section lock;          ///< Held while joining, so that every caller of `stop` waits for the end.
+    pthread_t handle{};
     bool started = false;
 };
 
@@ -31,12 +31,10 @@ thread_local const thread::state* thread::state::current = nullptr;
 thread::thread() : m_state(std::make_shared<state>(this)) {}
 
 thread::~thread() {
-    if (!is_current()) {
+    if (!is_current())
         thread::stop();
-        return;
-    }
-    // Nobody is left to join a thread that deletes its own object.
-    pthread_detach(pthread_self());
+    else if (m_state->joinable.exchange(false))
+        pthread_detach(pthread_self());  // nobody can join it once its object is gone
 }
 
 bool thread::start() {
@@ -46,8 +44,9 @@ bool thread::start() {
     if (s->started || s->exit_requested) return false;
     s->started = true;
     s->running = true;
+    s->joinable = true;
 
-    if (const int error = pthread_create(&s->handle.emplace(), nullptr, threadproc, new std::shared_ptr(s))) {
+    if (const int error = pthread_create(&s->handle, nullptr, threadproc, new std::shared_ptr(s))) {
         errno = error;
         std::perror("pthread_create()");
         std::abort();
@@ -57,19 +56,20 @@ bool thread::start() {
 
 void thread::stop() {
     const std::shared_ptr<state> s = m_state;
-    s->exit_requested = true;
-    if (s.get() == state::current) {
+    if (is_current()) {
+        s->exit_requested = true;
         logger::get_logger()->debug("thread::stop(%p) called by self", reinterpret_cast<void*>(pthread_self()));
         return;
     }
-
     const scoped_lock lock(s->lock);
-    if (!s->handle) return;
-    if (const int error = pthread_join(*s->handle, nullptr)) {
+    // Claimed ahead of the request, which the thread may answer by deleting this object.
+    const bool ours_to_join = s->joinable.exchange(false);
+    s->exit_requested = true;
+    if (!ours_to_join) return;
+    if (const int error = pthread_join(s->handle, nullptr)) {
         errno = error;
         std::perror("pthread_join() in unix::thread::stop()");
     }
-    s->handle.reset();
 }
 
 void thread::terminate() {
