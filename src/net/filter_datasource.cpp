@@ -55,6 +55,7 @@ unsigned long filter_datasource_impl::_process(char* data, unsigned long len) {
 
 void filter_datasource_impl::data_avail() {
     const lib::scoped_lock lock(m_lock);
+    m_request.reset();
     if (!m_src) return;
     if (!m_output.buffer_full() && m_src->size() > 0) {
         char* data = m_src->get_read_ptr();
@@ -69,8 +70,11 @@ bool filter_datasource_impl::input_ended() {
 }
 
 void filter_datasource_impl::request_input(lib::event_processor* evp) {
-    if (evp && !input_ended() && !m_output.buffer_full())
-        m_src->start(evp, new lib::no_arg_callback(this, &filter_datasource_impl::data_avail));
+    if (!evp || !m_request.expired() || input_ended() || m_output.buffer_full()) return;
+    // The event holds the token, so that a request also ends when its event is dropped unfired.
+    const auto token = std::make_shared<char>();
+    m_request = token;
+    m_src->start(evp, lib::make_event([self = lib::retain(this), token] { self->data_avail(); }));
 }
 
 void filter_datasource_impl::wake_client_if_ready() {

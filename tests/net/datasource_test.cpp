@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 
 namespace velmora::net {
@@ -129,6 +130,38 @@ TEST(raw_filter, drops_the_waiting_callback_and_its_source_when_stopped) {
     EXPECT_TRUE(filter->end_of_file());
     EXPECT_EQ(source->get_ref_count(), 1);
     EXPECT_EQ(filter->get_ref_count(), 1);
+}
+
+/// Keeps its client waiting until the test lets one more byte through.
+struct dripping_source : mem_datasource {
+    using mem_datasource::mem_datasource;
+    void start(lib::event_processor* evp, lib::event* callback) override { EXPECT_FALSE(client.hold(evp, callback)); }
+    void stop() override { client.withdraw(); }
+    int size() const override { return std::min(mem_datasource::size(), 1); }
+
+    client_callback client;
+};
+
+TEST(raw_filter, has_one_request_at_a_time_out_with_a_slow_source) {
+    test::manual_clock clock;
+    test::manual_event_processor processor(clock);
+    auto* const source = new dripping_source("abc");
+    const auto filter = lib::make_ref<filter_datasource_impl>(new filter_datasource_impl(source));
+
+    std::string received;
+    const std::function<void()> read_on = [&] {
+        received.append(filter->get_read_ptr(), filter->size());
+        filter->readdone(filter->size());
+        if (!filter->end_of_file()) filter->start(&processor, lib::make_event(read_on));
+    };
+    read_on();
+    for (const char* expected : {"a", "ab", "abc"}) {
+        source->client.post();
+        processor.advance(0);
+        EXPECT_EQ(received, expected);
+    }
+    EXPECT_TRUE(filter->end_of_file());
+    filter->stop();
 }
 
 /// Serves every URL from one source, whose references the test can count.

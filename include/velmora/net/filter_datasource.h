@@ -5,6 +5,8 @@
 #include "velmora/net/databuffer.h"
 #include "velmora/net/datasource.h"
 
+#include <memory>
+
 namespace velmora::net {
 
 /// The base of byte filters: it runs the bytes of an upstream source through `_process` and serves the output.
@@ -37,6 +39,7 @@ private:
     lib::ref_ptr<datasource> m_src;
     databuffer m_output;
     client_callback m_client;
+    std::weak_ptr<void> m_request;  ///< Alive while our callback to `m_src` is outstanding.
     lib::critical_section m_lock;
 };
 
