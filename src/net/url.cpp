@@ -55,9 +55,11 @@ url::url(const std::string& protocol, const std::string& host, int port, const s
 
 url::url(const std::string& protocol, const std::string& host, int port, const std::string& path,
          const std::string& query, const std::string& fragment)
-    : m_protocol(protocol), m_host(host),
-      m_port(static_cast<std::uint16_t>(port)), m_path{path, path}, m_query{query, query}, m_fragment{fragment,
-                                                                                                      fragment} {}
+    : m_protocol(protocol), m_host(host), m_port(static_cast<std::uint16_t>(port)) {
+    m_path = {path, path};
+    m_query = {query, query};
+    m_fragment = {fragment, fragment};
+}
 
 std::string url::get_url() const {
     if (!is_absolute())
