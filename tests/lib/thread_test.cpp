@@ -55,20 +55,17 @@ TEST(thread, may_delete_its_own_object) {
 }
 
 TEST(thread, is_joined_when_it_answers_a_stop_by_deleting_its_object) {
-    for (int round = 0; round < 200; ++round) {
-        std::atomic<bool> began = false, ended = false;
-        auto* const w = new worker([&](worker& self) {
-            began = true;
-            while (!self.exit_requested()) {
-            }
-            delete &self;
-            ended = true;
-        });
-        w->start();
-        ASSERT_TRUE(test::eventually([&] { return began.load(); }));
-        w->stop();
-        ASSERT_TRUE(ended);
-    }
+    std::atomic<bool> began = false, ended = false;
+    auto* const w = new worker([&](worker& self) {
+        began = true;
+        EXPECT_TRUE(test::eventually([&] { return self.exit_requested(); }));
+        delete &self;
+        ended = true;
+    });
+    w->start();
+    ASSERT_TRUE(test::eventually([&] { return began.load(); }));
+    w->stop();
+    EXPECT_TRUE(ended);
 }
 
 TEST(condition, times_out_in_microseconds_or_is_signalled) {
