@@ -82,9 +82,10 @@ void url::set_from_localhost(std::string_view text) {
 }
 
 void url::set_from_authority(std::string_view text) {
-    text = take_protocol(text).substr(2);
-    std::string_view authority = text.substr(0, text.find_first_of("/?#"));
-    set_parts(text.substr(authority.size()));
+    const std::string_view rest = take_protocol(text).substr(2);
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty()) return set_from_scheme(text);
+    set_parts(rest.substr(authority.size()));
     if (const std::size_t at = authority.rfind('@'); at != npos) {
         m_userinfo = authority.substr(0, at);
         authority.remove_prefix(at + 1);

@@ -51,6 +51,7 @@ TEST(url, prints_what_a_server_or_the_file_system_needs) {
         {"file:///tmp/a%20b%26.smil", "file:///tmp/a b&.smil"},
         {"data:text/plain,Hello%2C%20World", "data:,Hello,%20World"},
         {"mailto:someone", "mailto:someone"},
+        {"app://?page=1", "app://?page=1"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(url(text).get_url(), expected);
 
