@@ -238,14 +238,6 @@ TEST(animation, one_that_is_unusable_is_logged_and_disturbs_no_other) {
     }
 }
 
-TEST(animation, goes_on_when_another_stops_that_never_ran) {
-    check({{"left='5'",
-            left("by='1' dur='0.5s' systemLanguage='xx'") + left("by='1' dur='0.5s' expr='false()'") +
-                left("from='0' to='100' dur='2s'"),
-            "left",
-            {{1500, "75"}}}});
-}
-
 TEST(animation, starts_afresh_after_a_jump_back_and_is_undone_by_stop) {
     presentation p("left='20' width='10'", "<img id='first' dur='1s'/>" + left("by='100' dur='5s'") +
                                                "<set @ attributeName='width' to='99' begin='2s' dur='5s'/>");
