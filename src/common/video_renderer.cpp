@@ -198,7 +198,7 @@ void video_renderer::data_avail(unsigned request) {
 
 /// Deals with the source's earliest frame, and asks for the next one.
 video_renderer::frame_result video_renderer::take_frame() {
-    const net::timestamp_t current = media_time();
+    net::timestamp_t current = media_time();
     net::timestamp_t timestamp = 0;
     int size = 0;
     char* const frame = m_src->get_frame(current, &timestamp, &size);
@@ -226,6 +226,9 @@ video_renderer::frame_result video_renderer::take_frame() {
         m_src->frame_processed(timestamp);
         request_frame(m_last_frame_timestamp + frame_duration);
     } else {
+        // A sender cannot be caught up with, so the clock waits for it, as the sound does.
+        if (timestamp + frame_duration < current && m_src->is_starved())
+            m_epoch += std::exchange(current, timestamp) - timestamp;
         show_frame(frame, size, timestamp);
         request_frame(catch_up(timestamp + frame_duration, current - frame_duration));
         return frame_result::shown;

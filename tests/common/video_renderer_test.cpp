@@ -16,6 +16,7 @@ constexpr net::timestamp_t ms = 1000;
 struct film {
     std::deque<int> frame_times{0, 100, 200, 300, 400};
     bool has_sound = false;
+    bool is_starved = false;
     int requests = 0;
     test::journal events;
 };
@@ -58,6 +59,7 @@ public:
     net::audio_datasource* get_audio_datasource() override { return new sound_track(m_film); }
     void stop() override {}
     bool end_of_file() override { return m_frames.empty(); }
+    bool is_starved() override { return m_film.is_starved; }
     int width() override { return 2; }
     int height() override { return 1; }
     net::timestamp_t frameduration() override { return 100 * ms; }
@@ -156,6 +158,13 @@ TEST_F(video, drops_frames_to_catch_up) {
     play();
     clock.advance(350);
     EXPECT_EQ(shown_in(100), "0@350, 300@351, 400@400");
+}
+
+TEST_F(video, waits_for_frames_that_arrive_late) {
+    source.is_starved = true;
+    play();
+    clock.advance(350);
+    EXPECT_EQ(shown_in(250), "0@350, 100@450, 200@550");
 }
 
 TEST_F(video, rests_while_paused) {

@@ -97,6 +97,8 @@ public:
     virtual timestamp_t get_clip_end() = 0;
     virtual timestamp_t get_clip_begin() = 0;
     virtual timestamp_t get_start_time() = 0;
+    /// Whether all but a few of the frames to come have yet to arrive, so that skipping frames would gain no time.
+    virtual bool is_starved() { return false; }
 };
 
 }  // namespace velmora::net

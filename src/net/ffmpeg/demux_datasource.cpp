@@ -171,6 +171,12 @@ int demux_datasource<Interface>::size() const {
 }
 
 template <class Interface>
+bool demux_datasource<Interface>::is_running_dry() const {
+    const lib::scoped_lock lock(m_lock);
+    return queued() <= few_frames && !m_src_end_of_file;
+}
+
+template <class Interface>
 lib::ref_ptr<abstract_demux> demux_datasource<Interface>::demux() const {
     const lib::scoped_lock lock(m_lock);
     return m_demux;

@@ -12,6 +12,9 @@
 
 namespace velmora::net {
 
+/// No more than this many packets or frames wait at a stage that keeps up with a sender.
+inline constexpr int few_frames = 4;
+
 /// Queues one stream's packets between a demux and a decoder, which sees it as an `Interface`.
 ///
 /// It is a sink of the demux until `stop`; stopping the last one cancels the demux. It calls the demux without its
@@ -35,6 +38,8 @@ public:
 
     /// The count of queued packets.
     int size() const;
+    /// Whether the queue is all but empty, with more to come.
+    bool is_running_dry() const;
 
 protected:
     struct packet {
@@ -120,6 +125,7 @@ public:
     /// These two remove one packet, whatever its time.
     void frame_processed(timestamp_t timestamp) override;
     void frame_processed_keepdata(timestamp_t timestamp, char* data) override;
+    bool is_starved() override { return is_running_dry(); }
 
     video_format& get_video_format() { return m_format; }
 

@@ -1,5 +1,6 @@
 #include "net/ffmpeg/ffmpeg_video_decoder_datasource.h"
 
+#include "net/ffmpeg/demux_datasource.h"
 #include "velmora/net/demux.h"
 
 #include <algorithm>
@@ -126,6 +127,11 @@ void ffmpeg_video_decoder_datasource::frame_processed_keepdata(timestamp_t times
     m_oldest_wanted = av_sat_add64(timestamp, 1);
     [[maybe_unused]] const char* kept = m_frames.extract(m_frames.begin()).mapped().release();
     assert(kept == data);
+}
+
+bool ffmpeg_video_decoder_datasource::is_starved() {
+    const lib::scoped_lock lock(m_lock);
+    return std::ssize(m_frames) <= few_frames && m_src && m_src->is_starved();
 }
 
 bool ffmpeg_video_decoder_datasource::buffer_full() {

@@ -31,6 +31,7 @@ public:
     timestamp_t frameduration() override;
     void frame_processed(timestamp_t timestamp) override;
     void frame_processed_keepdata(timestamp_t timestamp, char* data) override;
+    bool is_starved() override;
 
     /// Whether more than 100 frames are queued. Large frames rest the decoder sooner.
     bool buffer_full();
