@@ -8,6 +8,7 @@
 #include "velmora/net/datasource_factory.h"
 #include "velmora/net/ffmpeg_factory.h"
 #include "velmora/net/file_datasource.h"
+#include "velmora/net/rtsp_factory.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -48,6 +49,8 @@ void host_player::init_datasource_factory() {
     sources->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
     sources->add_audio_factory(net::get_ffmpeg_audio_datasource_factory());
     sources->add_video_factory(net::get_ffmpeg_video_datasource_factory());
+    sources->add_audio_factory(net::create_live_audio_datasource_factory());
+    sources->add_video_factory(net::create_live_video_datasource_factory());
     sources->add_audio_filter_finder(net::get_ffmpeg_audio_filter_finder());
     m_decoder_finder.reset(net::get_ffmpeg_audio_decoder_finder());
     sources->add_audio_decoder_finder(m_decoder_finder.get());

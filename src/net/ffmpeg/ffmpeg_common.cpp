@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstdio>
 #include <utility>
 
 namespace velmora::net {
@@ -25,7 +26,10 @@ constexpr std::pair<const char*, AVCodecID> payload_codecs[] = {
     {"H264", AV_CODEC_ID_H264},
 };
 
+thread_local ffmpeg_message_tap* g_tap = nullptr;
+
 void log_message(void* source, int level, const char* format, va_list args) {
+    if (g_tap) g_tap->hear(format, args);
     if (level > AV_LOG_WARNING) return;
     char line[1024];
     int with_prefix = 1;
@@ -50,9 +54,30 @@ void ffmpeg_init() {
     }();
 }
 
+ffmpeg_message_tap::ffmpeg_message_tap(std::string_view prefix)
+    : m_prefix(prefix), m_outer(std::exchange(g_tap, this)) {}
+
+ffmpeg_message_tap::~ffmpeg_message_tap() {
+    g_tap = m_outer;
+}
+
+void ffmpeg_message_tap::hear(const char* format, va_list args) {
+    va_list own_args;
+    va_copy(own_args, args);
+    char text[1 << 15];
+    if (std::vsnprintf(text, sizeof text, format, own_args) >= 0 && std::string_view(text).starts_with(m_prefix))
+        m_text = text + m_prefix.size();
+    va_end(own_args);
+}
+
 std::string ffmpeg_error_text(int error) {
     char text[AV_ERROR_MAX_STRING_SIZE];
     return av_make_error_string(text, sizeof text, error);
+}
+
+codec_context_ptr new_codec_description(const AVCodecParameters& parameters) {
+    codec_context_ptr context(avcodec_alloc_context3(nullptr));
+    return context && avcodec_parameters_to_context(context.get(), &parameters) >= 0 ? std::move(context) : nullptr;
 }
 
 ffmpeg_codec_id::ffmpeg_codec_id() {

@@ -6,9 +6,11 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 }
 
+#include <cstdarg>
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace velmora::net {
 
@@ -22,8 +24,29 @@ using packet_ptr = lib::c_handle<AVPacket, av_packet_free>;
 /// Readies FFmpeg, whose warnings and errors become DEBUG records from then on. Any thread, any number of times.
 void ffmpeg_init();
 
+/// While it lives, keeps the latest of FFmpeg's messages on this thread that begins with `prefix`, whatever its level.
+class ffmpeg_message_tap {
+public:
+    explicit ffmpeg_message_tap(std::string_view prefix);
+    ffmpeg_message_tap(const ffmpeg_message_tap&) = delete;
+    ffmpeg_message_tap& operator=(const ffmpeg_message_tap&) = delete;
+    ~ffmpeg_message_tap();
+
+    void hear(const char* format, va_list args);
+    /// What followed the prefix; empty until such a message comes.
+    const std::string& text() const { return m_text; }
+
+private:
+    const std::string m_prefix;
+    ffmpeg_message_tap* const m_outer;
+    std::string m_text;
+};
+
 /// What one of FFmpeg's negative results means.
 std::string ffmpeg_error_text(int error);
+
+/// A context that describes the stream, and is not opened. Null when memory runs out.
+codec_context_ptr new_codec_description(const AVCodecParameters& parameters);
 
 /// Knows the codecs of RTP payload names.
 class ffmpeg_codec_id {

@@ -19,9 +19,6 @@ constexpr timestamp_t first_step_back = 500000;
 /// A medium that ends this much before the duration that it states is taken for damaged.
 constexpr timestamp_t duration_tolerance = 1000000;
 
-/// Some 35 years. Whatever a file claims, sums of times and counts of samples stay in range.
-constexpr timestamp_t max_time = timestamp_t{1} << 50;
-
 bool open_and_probe(media_input& input) {
     const auto name = ffmpeg_name(input.location());
     if (!name) return false;
@@ -55,7 +52,7 @@ ffmpeg_demux::ffmpeg_demux(std::unique_ptr<media_input> input, timestamp_t clip_
       m_video(first_stream(*m_input->context(), AVMEDIA_TYPE_VIDEO)) {
     AVFormatContext& container = *m_input->context();
     if (container.start_time != AV_NOPTS_VALUE) m_origin = container.start_time;
-    if (container.duration >= 0) m_duration = std::min(container.duration, max_time);
+    if (container.duration >= 0) m_duration = std::min(container.duration, max_media_time);
 
     m_audio_format.name = m_video_format.name = "ffmpeg";
     m_audio_format.bits = 16;
@@ -80,8 +77,8 @@ ffmpeg_demux::stream ffmpeg_demux::first_stream(const AVFormatContext& container
     for (int index = 0; index < std::min<int>(container.nb_streams, MAX_STREAMS); ++index) {
         const AVCodecParameters* parameters = container.streams[index]->codecpar;
         if (parameters->codec_type != type) continue;
-        codec_context_ptr description(avcodec_alloc_context3(nullptr));
-        if (!description || avcodec_parameters_to_context(description.get(), parameters) < 0) break;
+        codec_context_ptr description = new_codec_description(*parameters);
+        if (!description) break;
         return {index, std::move(description)};
     }
     return {};
@@ -135,7 +132,8 @@ timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) {
 
 timestamp_t ffmpeg_demux::media_time(int stream_index, std::int64_t stream_time) const {
     const AVRational unit = m_input->context()->streams[stream_index]->time_base;
-    return std::clamp(av_sat_sub64(av_rescale_q(stream_time, unit, VELMORA_TIMEBASE), m_origin), -max_time, max_time);
+    return std::clamp(av_sat_sub64(av_rescale_q(stream_time, unit, VELMORA_TIMEBASE), m_origin), -max_media_time,
+                      max_media_time);
 }
 
 bool ffmpeg_demux::is_key_picture(const AVPacket& packet) const {

@@ -7,6 +7,9 @@
 
 namespace velmora::net {
 
+/// Some 35 years. Whatever a medium claims, sums of times and counts of samples stay in range.
+inline constexpr timestamp_t max_media_time = timestamp_t{1} << 50;
+
 /// The demux of whatever libavformat reads. Its formats are named "ffmpeg": their parameters are an `AVCodecContext`
 /// that describes the stream and is never opened.
 class ffmpeg_demux : public demux_base {
@@ -35,9 +38,6 @@ protected:
 
     media_input& input() const { return *m_input; }
 
-    /// The container's time at the start of the medium.
-    timestamp_t m_origin = 0;
-
 private:
     struct stream {
         int index = -1;
@@ -63,6 +63,7 @@ private:
     const stream m_video;
     audio_format m_audio_format;
     video_format m_video_format;
+    timestamp_t m_origin = 0;  ///< The container's time at the start of the medium.
     std::optional<timestamp_t> m_duration;
     std::optional<timestamp_t> m_read_until;  ///< The end of the latest packet since the last seek.
     bool m_has_anchor = false;                ///< A key picture has been read since the last seek.

@@ -67,6 +67,7 @@ private:
 class media_input {
 public:
     explicit media_input(url location) : m_url(std::move(location)) {}
+    virtual ~media_input() = default;
 
     /// Reads the header, in place of whatever was open. Returns 0 or FFmpeg's error.
     int open(const std::string& name, const ffmpeg_options& options = {});

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "velmora/net/datasource_factory.h"
+
+// The entry points of libvelmora_live. Each returns a new object, owned by the caller, for a `datasource_factory`.
+// The factories open rtsp URLs, with a session for each source, over the transport that the preferences name.
+
+namespace velmora::net {
+
+/// Opens a session's first audio stream as 16-bit samples.
+audio_datasource_factory* create_live_audio_datasource_factory();
+/// Opens a session's first video stream as RGB frames, with their sound track.
+video_datasource_factory* create_live_video_datasource_factory();
+
+}  // namespace velmora::net

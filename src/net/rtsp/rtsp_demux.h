@@ -1,0 +1,49 @@
+#pragma once
+
+#include "net/ffmpeg/ffmpeg_demux.h"
+#include "net/rtsp/rtsp_session.h"
+#include "net/rtsp/rtsp_timeline.h"
+
+#include <memory>
+#include <optional>
+
+namespace velmora::net {
+
+/// A session that is set up but does not play yet, and what its description says.
+struct rtsp_context_t {
+    std::unique_ptr<rtsp_session> session;
+    int nstreams = 0;                     ///< The ignored ones included.
+    std::optional<timestamp_t> duration;  ///< A live session has none.
+};
+
+/// The demux of an RTSP session's first audio and first video stream. Its thread sends PLAY, and PAUSE and PLAY for a
+/// seek; its destructor sends TEARDOWN.
+///
+/// The streams end when the server closes them, when their times pass the duration, or when nothing has come for as
+/// long as was left of the duration.
+class rtsp_demux final : public ffmpeg_demux {
+public:
+    /// Describes and sets up the session. Null when the protocol is not "rtsp", and after a failure, which is logged.
+    static std::unique_ptr<rtsp_context_t> supported(const url& location);
+
+    rtsp_demux(std::unique_ptr<rtsp_context_t> context, timestamp_t clip_begin, timestamp_t clip_end);
+    ~rtsp_demux() override;
+
+    int nstreams() override { return m_context->nstreams; }
+
+protected:
+    std::optional<demux_packet> read_packet() override;
+    int read_frame(AVPacket& packet) override;
+    void reposition(timestamp_t time) override;
+    void interrupt() override { m_session.abandon(); }
+    std::optional<timestamp_t> medium_duration() const override { return m_context->duration; }
+
+private:
+    const std::unique_ptr<rtsp_context_t> m_context;  ///< Its session has passed to the base class.
+    rtsp_session& m_session;
+    bool m_has_played = false;
+    bool m_has_ended = false;  ///< Until the next seek.
+    rtsp_timeline m_timeline;
+};
+
+}  // namespace velmora::net

@@ -1,0 +1,120 @@
+#include "net/rtsp/rtsp_session.h"
+
+#include "velmora/lib/strings.h"
+
+#include <string_view>
+
+namespace velmora::net {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Holds a key frame's burst of packets, and what comes while the sinks are full.
+constexpr const char* udp_buffer_bytes = "2000000";
+
+/// Just under the interval at which libavformat looks up from its sockets.
+constexpr auto one_poll = 90ms;
+
+/// A server that still sends after this many payloads has not paused.
+constexpr int most_stale_payloads = 10000;
+
+/// Of a range in seconds, as in "1.48-16".
+std::optional<timestamp_t> range_start(std::string_view range) {
+    const auto seconds = lib::whole_number<double>(range.substr(0, range.find('-')));
+    return seconds ? std::optional(to_microseconds(*seconds)) : std::nullopt;
+}
+
+}  // namespace
+
+rtsp_session::~rtsp_session() {
+    // An interrupted connection could not write the request. No answer is waited for.
+    interrupt().raise_after(stall_limit());
+    close();
+}
+
+int rtsp_session::connect() {
+    if (!m_payload) return AVERROR(ENOMEM);
+    const ffmpeg_options options = {
+        {"user_agent", "VelmoraPlayer"},
+        {"rtsp_transport", m_over_tcp ? "tcp" : "udp"},
+        {"allowed_media_types", "audio+video"},
+        {"initial_pause", "1"},
+        {"timeout", std::to_string(stall_limit().count())},
+        {"buffer_size", udp_buffer_bytes},
+        {"fflags", "+noparse+nofillin"},
+        // A seek back by more than a minute would be taken for a wrap of the RTP clock.
+        {"correct_ts_overflow", "0"},
+    };
+    // libavformat shows the description, like the answers of the server, nowhere but in its messages.
+    const ffmpeg_message_tap description("SDP:\n");
+    allow(stall_limit());
+    const int result = open(location().get_document().get_url(), options);
+    m_sdp = description.text();
+    return result;
+}
+
+bool rtsp_session::play(timestamp_t from) {
+    m_frames.clear();
+    m_parsers.clear();
+    m_read_error = 0;
+    allow(stall_limit());
+    // On a session that does not play, this only sets the range of the request.
+    av_seek_frame(context(), -1, from, 0);
+    const ffmpeg_message_tap range("line='Range: npt=");
+    const bool plays = av_read_play(context()) >= 0;
+    m_stated_start = range_start(range.text());
+    return plays;
+}
+
+bool rtsp_session::pause() {
+    allow(stall_limit());
+    if (av_read_pause(context()) < 0) return false;
+    // Over TCP, the answer has come behind all that was on its way.
+    if (!m_over_tcp) discard_received();
+    return true;
+}
+
+/// Packets that still wait in the sockets would be timed as if they followed the next PLAY.
+void rtsp_session::discard_received() {
+    for (int count = 0; count < most_stale_payloads; ++count) {
+        allow(one_poll);
+        if (receive() < 0) return;
+    }
+}
+
+int rtsp_session::read(AVPacket& frame, std::chrono::microseconds patience) {
+    allow(patience);
+    while (m_frames.empty() && m_read_error == 0) {
+        if (const int result = receive(); result < 0) {
+            // An interruption in the middle of a packet goes by other names.
+            m_read_error = interrupt().is_raised() ? AVERROR_EOF : result;
+            for (auto& [index, parser] : m_parsers) parser.finish();
+        } else {
+            const int index = m_payload->stream_index;
+            m_parsers.try_emplace(index, index, *context()->streams[index]->codecpar, m_frames)
+                .first->second.add(*m_payload);
+        }
+    }
+    if (m_frames.empty()) return m_read_error;
+    av_packet_move_ref(&frame, m_frames.front().get());
+    m_frames.pop_front();
+    return 0;
+}
+
+int rtsp_session::receive() {
+    av_packet_unref(m_payload.get());
+    return av_read_frame(context(), m_payload.get());
+}
+
+void rtsp_session::abandon() {
+    m_abandoned = true;
+    interrupt().raise();
+}
+
+/// Limits the time that the calls to come may wait.
+void rtsp_session::allow(std::chrono::microseconds time) {
+    interrupt().raise_after(time);
+    if (m_abandoned) interrupt().raise();
+}
+
+}  // namespace velmora::net

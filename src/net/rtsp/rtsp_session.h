@@ -1,0 +1,57 @@
+#pragma once
+
+#include "net/ffmpeg/ffmpeg_io.h"
+#include "net/rtsp/frame_parser.h"
+#include "velmora/net/media_format.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace velmora::net {
+
+/// An RTSP session, held by libavformat's client. One thread at a time uses it, but for `abandon`.
+class rtsp_session final : public media_input {
+public:
+    rtsp_session(url location, bool over_tcp) : media_input(std::move(location)), m_over_tcp(over_tcp) {}
+    /// Sends TEARDOWN.
+    ~rtsp_session() override;
+
+    /// Sends DESCRIBE, and SETUP for the audio and video streams. Returns 0 or FFmpeg's error.
+    int connect();
+    /// The answer to DESCRIBE; empty when there was none.
+    const std::string& sdp() const { return m_sdp; }
+
+    /// Sends PLAY. Of what the server sent before, nothing is read after it.
+    bool play(timestamp_t from);
+    /// Where playing began, if the answer to the last PLAY says so.
+    std::optional<timestamp_t> stated_start() const { return m_stated_start; }
+    /// Sends PAUSE.
+    bool pause();
+
+    /// Reads a whole frame. Returns 0 or FFmpeg's error, which lasts until the next `play`: `AVERROR_EOF` when the
+    /// server has closed the streams, or no frame has come within `patience`.
+    int read(AVPacket& frame, std::chrono::microseconds patience);
+
+    /// Makes the calls above fail soon, now and from now on. Any thread.
+    void abandon();
+
+private:
+    void allow(std::chrono::microseconds time);
+    int receive();
+    void discard_received();
+
+    const bool m_over_tcp;
+    std::string m_sdp;
+    std::deque<packet_ptr> m_frames;
+    std::map<int, frame_parser> m_parsers;  ///< By stream.
+    const packet_ptr m_payload{av_packet_alloc()};
+    int m_read_error = 0;
+    std::optional<timestamp_t> m_stated_start;
+    std::atomic<bool> m_abandoned = false;
+};
+
+}  // namespace velmora::net

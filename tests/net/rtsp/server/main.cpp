@@ -1,0 +1,91 @@
+// Serves a GStreamer pipeline as /media on a free port of the loopback interface, until it is killed. It prints the
+// port, and then a line for each request.
+
+#include <gst/rtsp-server/rtsp-server.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+namespace {
+
+char* g_refused = nullptr;
+char* g_password = nullptr;
+char* g_replaced = nullptr;
+char* g_replacement = nullptr;
+gboolean g_without_range = FALSE;
+
+constexpr GOptionEntry options[] = {
+    {"refuse", 0, 0, G_OPTION_ARG_STRING, &g_refused, "Answer this method with an error", "METHOD"},
+    {"password", 0, 0, G_OPTION_ARG_STRING, &g_password, "Admit only \"user\", with this password", "TEXT"},
+    {"replace", 0, 0, G_OPTION_ARG_STRING, &g_replaced, "Replace what matches in the description", "REGEX"},
+    {"with", 0, 0, G_OPTION_ARG_STRING, &g_replacement, "What replaces it", "TEXT"},
+    {"without-range", 0, 0, G_OPTION_ARG_NONE, &g_without_range, "Do not say where a PLAY begins", nullptr},
+    {},
+};
+
+GstRTSPStatusCode on_request(GstRTSPClient*, GstRTSPContext* context, gpointer) {
+    const char* method = gst_rtsp_method_as_text(context->method);
+    std::string line = method;
+    for (const auto field : {GST_RTSP_HDR_RANGE, GST_RTSP_HDR_TRANSPORT, GST_RTSP_HDR_USER_AGENT}) {
+        char* value = nullptr;
+        if (gst_rtsp_message_get_header(context->request, field, &value, 0) == GST_RTSP_OK)
+            line += std::string(" ") + value;
+    }
+    std::puts(line.c_str());
+    return g_strcmp0(method, g_refused) == 0 ? GST_RTSP_STS_FORBIDDEN : GST_RTSP_STS_OK;
+}
+
+void on_response(GstRTSPClient*, GstRTSPContext*, GstRTSPMessage* response, gpointer) {
+    if (g_without_range) gst_rtsp_message_remove_header(response, GST_RTSP_HDR_RANGE, -1);
+
+    guint8* body = nullptr;
+    guint size = 0;
+    gst_rtsp_message_get_body(response, &body, &size);
+    if (size == 0 || !g_replaced || !g_replacement) return;
+    const std::string sdp = std::regex_replace(std::string(body, body + size), std::regex(g_replaced), g_replacement);
+    gst_rtsp_message_set_body(response, reinterpret_cast<const guint8*>(sdp.data()), sdp.size());
+}
+
+void on_client(GstRTSPServer*, GstRTSPClient* client, gpointer) {
+    for (const char* signal :
+         {"pre-describe-request", "pre-setup-request", "pre-play-request", "pre-pause-request", "pre-teardown-request"})
+        g_signal_connect(client, signal, G_CALLBACK(on_request), nullptr);
+    g_signal_connect(client, "send-message", G_CALLBACK(on_response), nullptr);
+}
+
+void require_password(GstRTSPServer* server, GstRTSPMediaFactory* factory) {
+    GstRTSPAuth* auth = gst_rtsp_auth_new();
+    gst_rtsp_auth_add_basic(auth, gst_rtsp_auth_make_basic("user", g_password),
+                            gst_rtsp_token_new(GST_RTSP_TOKEN_MEDIA_FACTORY_ROLE, G_TYPE_STRING, "user", nullptr));
+    gst_rtsp_server_set_auth(server, auth);
+    gst_rtsp_media_factory_add_role(factory, "user", GST_RTSP_PERM_MEDIA_FACTORY_ACCESS, G_TYPE_BOOLEAN, TRUE,
+                                    GST_RTSP_PERM_MEDIA_FACTORY_CONSTRUCT, G_TYPE_BOOLEAN, TRUE, nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    GOptionContext* parser = g_option_context_new("PIPELINE");
+    g_option_context_add_main_entries(parser, options, nullptr);
+    if (!g_option_context_parse(parser, &argc, &argv, nullptr) || argc != 2) {
+        std::fputs(g_option_context_get_help(parser, TRUE, nullptr), stderr);
+        return 2;
+    }
+    gst_init(nullptr, nullptr);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+
+    GstRTSPMediaFactory* factory = gst_rtsp_media_factory_new();
+    gst_rtsp_media_factory_set_launch(factory, argv[1]);
+
+    GstRTSPServer* server = gst_rtsp_server_new();
+    gst_rtsp_server_set_address(server, "127.0.0.1");
+    gst_rtsp_server_set_service(server, "0");
+    if (g_password) require_password(server, factory);
+    gst_rtsp_mount_points_add_factory(gst_rtsp_server_get_mount_points(server), "/media", factory);
+    g_signal_connect(server, "client-connected", G_CALLBACK(on_client), nullptr);
+    if (gst_rtsp_server_attach(server, nullptr) == 0) return 1;
+
+    std::printf("%d\n", gst_rtsp_server_get_bound_port(server));
+    g_main_loop_run(g_main_loop_new(nullptr, FALSE));
+}
