@@ -15,18 +15,34 @@
 
 namespace velmora::gui::sdl {
 
+namespace {
+
+/// SDL keeps storage for each thread that calls it, and never frees that of a thread that it did not start.
+template <class Work>
+void on_spare_thread(Work work) {
+    std::thread([&] {
+        work();
+        SDL_TLSCleanup();
+    }).join();
+}
+
+}  // namespace
+
 /// Sums the voices for the device. Its thread runs only in place of a device.
 class mixer final : private lib::posix_thread {
 public:
     mixer() {
-        if (!open_device()) start();
+        on_spare_thread([this] { open_device(); });
+        if (m_device == 0) start();
     }
 
     ~mixer() override {
         stop();
         if (m_device == 0) return;
-        SDL_CloseAudioDevice(m_device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        on_spare_thread([this] {
+            SDL_CloseAudioDevice(m_device);
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        });
     }
 
     void add(voice* v) {
@@ -43,7 +59,7 @@ private:
     /// Some 12 ms: how long a start or a pause takes to be heard.
     static constexpr int frames_per_block = 512;
 
-    bool open_device();
+    void open_device();
     void mix(std::span<std::int16_t> block);
     void run() override;
 
@@ -75,13 +91,10 @@ void report_missing_device() {
 
 }  // namespace
 
-bool mixer::open_device() {
+void mixer::open_device() {
     // The signals are the host's.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        report_missing_device();
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return report_missing_device();
 
     SDL_AudioSpec format{};
     format.freq = voice::samplerate;
@@ -96,10 +109,9 @@ bool mixer::open_device() {
     if (m_device == 0) {
         report_missing_device();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        return;
     }
     SDL_PauseAudioDevice(m_device, 0);
-    return true;
 }
 
 void mixer::mix(std::span<std::int16_t> block) {

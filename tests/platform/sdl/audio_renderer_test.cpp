@@ -158,12 +158,11 @@ TEST_F(sound, follows_the_level_and_the_side_of_its_region) {
 
 TEST_F(sound, of_a_video_plays_at_the_level_of_its_region_and_leaves_the_reports_to_the_video) {
     make("video", "h264_aac.mp4", "clipBegin='3s' clipEnd='3.5s'", "soundLevel='50%'").start(0);
-    const std::size_t whole = part_of("h264_aac.mp4", 3, 3.5).size();
     play_to_the_end();
     read.run_until([&] { return read.evp.idle(); });
     EXPECT_EQ(std::pair(starts, ends), std::pair(0, 1));
     const samples heard = finish();
-    EXPECT_NEAR(heard.size(), whole, 500);
+    EXPECT_NEAR(heard.size(), voice::samplerate * voice::channels / 2, 500);
     EXPECT_NEAR(std::ranges::max(heard), 8192, 400);
     EXPECT_EQ(test::tone_second(std::span(heard).first(2000), voice::samplerate, voice::channels), 3);
 }
