@@ -15,12 +15,14 @@ constexpr int runs_to_settle = 100;
 /// at one time it has to rest.
 constexpr int max_runs_at_once = 200;
 constexpr smil_time rest_dur = 10;
+/// Where the timeline of a parent that began weeks ago comes to a halt.
+constexpr smil_time end_of_time = smil_time::indefinite.count() - 1;
 
 }  // namespace
 
 void time_node::exec(q_smil_time t) {
-    const smil_time now = sync_time(t);
-    if (!is_alive() || is_held() || !now.is_definite()) return;
+    if (!is_alive() || is_held()) return;
+    const smil_time now = std::min(sync_time(t), end_of_time);
     m_runs = std::exchange(m_last_run, now) == now ? m_runs + 1 : 1;
     reschedule();
 

@@ -1,0 +1,140 @@
+#include "timing_fixture.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace velmora::smil2 {
+namespace {
+
+/// The intervals of a document that is sent to the element "t" after half a second.
+std::string intervals_with_seek(const std::string& body) {
+    test::timeline timeline(with_body(body));
+    timeline.start();
+    timeline.play_until(500);
+    timeline.start("t");
+    timeline.play_until(timeline.elapsed() + 5000);
+    return timeline.intervals();
+}
+
+std::string repeated(const std::string& text, int count) {
+    std::string result;
+    while (count-- > 0) result += text;
+    return result;
+}
+
+TEST(scheduler, sets_the_clock_back_after_a_stall_but_not_for_a_little_lateness) {
+    test::timeline timeline(with_body("<img dur='1s'/><img id='a' dur='50ms'/><img dur='1s'/>"));
+    timeline.start();
+    timeline.stall(1040);
+    EXPECT_EQ(timeline.scheduler().exec(), 50U);
+    EXPECT_EQ(timeline.elapsed(), 1000U);
+    EXPECT_EQ(timeline.node("a")->get_simple_time(), 0);
+
+    timeline.stall(55);
+    EXPECT_EQ(timeline.scheduler().exec(), scheduler::idle_delay);
+    EXPECT_EQ(timeline.elapsed(), 1055U);
+}
+
+TEST(scheduler, runs_what_lies_below_the_horizon_at_the_horizon_and_skips_nothing) {
+    test::timeline timeline(with_body("<img dur='1s'/><par><img id='a' dur='10ms'/></par><img id='b' dur='1s'/>"));
+    timeline.start();
+    timeline.stall(1200);
+    timeline.scheduler().update_horizon(1200);
+    timeline.play_until(10'000);
+    EXPECT_EQ(timeline.take_calls(), "1200 start a 0, 1200 stop a, 1200 start b 0.19, 2010 stop b");
+}
+
+TEST(scheduler, does_nothing_while_it_is_locked_or_the_root_is_not_active) {
+    test::timeline timeline(with_body("<par><img dur='1s'/><img begin='2s'/></par>"));
+    EXPECT_EQ(timeline.scheduler().exec(), scheduler::idle_delay);
+    EXPECT_EQ(scheduler::get_state_sig(timeline.root()), "rrrr");
+
+    timeline.start();
+    timeline.stall(1000);
+    {
+        const std::lock_guard guard(timeline.scheduler());
+        EXPECT_EQ(timeline.scheduler().exec(), scheduler::idle_delay);
+        EXPECT_EQ(scheduler::get_state_sig(timeline.root()), "aaae");
+    }
+    timeline.scheduler().exec();
+    EXPECT_EQ(scheduler::get_state_sig(timeline.root()), "aace");
+}
+
+TEST(scheduler, lets_other_threads_watch_without_its_lock) {
+    test::timeline timeline(with_body("<seq repeatCount='200'><video id='a' lasts='5'/></seq>"));
+    const time_node* video = timeline.node("a");
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+        while (!done) {
+            if (video->is_active() && video->want_on_eom()) timeline.scheduler().update_horizon(0);
+            EXPECT_GE(timeline.root()->get_simple_time(), 0);
+        }
+    });
+    timeline.start();
+    timeline.play_until(10'000);
+    done = true;
+    watcher.join();
+    EXPECT_EQ(timeline.elapsed(), 1000U);
+}
+
+TEST(scheduler, finds_out_by_a_dry_run_whether_a_node_ends) {
+    test::timeline timeline(with_body("<par id='ends'><video/><video begin='3s'/></par>"
+                                      "<par id='endless'><img dur='indefinite'/></par>"));
+    EXPECT_TRUE(scheduler::has_resolved_end(timeline.node("ends")));
+    EXPECT_FALSE(scheduler::has_resolved_end(timeline.node("endless")));
+    EXPECT_EQ(scheduler::get_state_sig(timeline.root()), "rrrrrr");
+    EXPECT_EQ(timeline.node("ends")->get_context(), &timeline);
+    EXPECT_EQ(timeline.take_calls(), "");
+}
+
+TEST(seek, brings_the_target_to_its_begin) {
+    const std::string target = "<img id='t' dur='1s'/>";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<img id='a' dur='1s'/><img id='skipped' dur='2s'/><video/>" + target, "a 0-1000, t 4000-5000"},
+        {"<video id='a'/><par><img dur='indefinite'/></par>" + target, "a 0-500, t 500-1500"},
+        {"<par dur='1s' repeatCount='indefinite'/>" + target, "t 500-1500"},
+        {"<par><par begin='2s'><seq><img dur='1s'/>" + target + "</seq></par></par>", "t 3000-4000"},
+        {"<par dur='3s'><img id='t' begin='indefinite' dur='1s'/></par>", "t 500-1500"},
+        {"<excl><img id='a' begin='0s' dur='3s'/>" + target + "</excl>", "a 0-500, t 500-1500"},
+        {"<par><video id='a'/><img id='t' begin='a.end' dur='1s'/></par>", "a 0-500, t 500-1500"},
+        {"<par dur='1s'><img id='t' begin='5s'/></par><img id='z' dur='1s'/>", "z 1000-2000"},
+        {"<img id='t' dur='0.2s'/><img id='b' dur='1s'/>", "t 0-200, b 200-, t 0-200, b 200-1200"},
+    };
+    for (const auto& [body, intervals] : cases) EXPECT_EQ(intervals_with_seek(body), intervals) << body;
+}
+
+TEST(seek, comes_to_an_end_beside_something_that_repeats_for_ever) {
+    const std::string intervals = intervals_with_seek(
+        "<par><par dur='10ms' repeatCount='indefinite'/><img id='t' begin='t.endEvent' dur='1s'/></par>");
+    EXPECT_TRUE(intervals.starts_with("t ")) << intervals;
+}
+
+TEST(seek, plays_no_media_on_the_way_and_moves_those_that_play_on) {
+    test::timeline timeline(with_body("<par><audio id='music' begin='1s' dur='9s'/>"
+                                      "<seq><img dur='2s'/><video id='skipped' dur='2s'/><img id='t'/></seq></par>"));
+    timeline.start("t");
+    EXPECT_EQ(timeline.take_calls(), "1000 start music 0, 4000 start t 0, 4000 seek music 3");
+    EXPECT_TRUE(timeline.wait_for_eom());
+}
+
+TEST(long_seq, passes_a_change_down_its_whole_length) {
+    constexpr int items = 100'000;
+    test::timeline timeline(with_body("<img dur='1s' end='accesskey(k)'/>" + repeated("<img dur='1ms'/>", items) +
+                                      "<img id='last' dur='1s'/>"));
+    timeline.start();
+    timeline.play_until(300);
+    timeline.press('k');
+    EXPECT_EQ(timeline.node("last")->get_current_interval().begin, 300 + items);
+}
+
+TEST(long_cycle, of_syncbases_keeps_time) {
+    test::timeline timeline(with_body("<par><img id='a' begin='0s;b.end' dur='30ms'/><img id='b' begin='a.endEvent' "
+                                      "dur='20ms'/></par>"));
+    timeline.start();
+    timeline.play_until(10'010);
+    EXPECT_TRUE(timeline.intervals().ends_with("a 9950-9980, b 9980-10000, a 10000-"));
+}
+
+}  // namespace
+}  // namespace velmora::smil2
