@@ -101,6 +101,8 @@ void native_window::show() {
 
 void native_window::resize(lib::size extent) {
     SDL_SetWindowSize(m_handle, static_cast<int>(extent.w), static_cast<int>(extent.h));
+    if (SDL_GetWindowFlags(m_handle) & SDL_WINDOW_HIDDEN)
+        SDL_SetWindowPosition(m_handle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 lib::size native_window::set_full_screen(bool full_screen) {

@@ -9,8 +9,6 @@ namespace velmora::gui::cocoa {
 namespace {
 
 constexpr char my_renderer_id[] = "cocoa_html_browser";
-/// In ms: long enough for the next page of a sequence to take the view over.
-constexpr lib::timer::time_type hide_delay = 1;
 
 /// Drives a web view from the player's thread, without ever waiting for the main thread.
 class WebViewController {
@@ -41,7 +39,9 @@ public:
         return m_controller;
     }
 
-    void hide(lib::event_processor* evp) { evp->add_event(new hide_event(this), hide_delay, lib::ep_med); }
+    /// The next page of a sequence starts within the current event, so it comes first. There is no further delay, as
+    /// the clock stands still once the document has ended.
+    void hide(lib::event_processor* evp) { evp->add_event(new hide_event(this), 0, lib::ep_med); }
 
 private:
     /// It acts when it is deleted, since a player that stops drops its events unfired.

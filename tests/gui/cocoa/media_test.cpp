@@ -1,0 +1,163 @@
+#include "gui/cocoa/cocoa_dsvideo_renderer.h"
+#include "smil2/layout/smil_layout_manager.h"
+#include "stage_test.h"
+#include "support/http_server.h"
+#include "support/media.h"
+#include "velmora/common/preferences.h"
+#include "velmora/gui/cocoa/cocoa_audio_playable.h"
+
+#include <cstring>
+
+namespace velmora::gui::cocoa {
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+/// In the half of a test video that has the colour of its second, when the video fills the region.
+constexpr lib::point lower_half{100, 80};
+
+std::string video(const std::string& attributes = "", const std::string& file = "mpeg4.mp4") {
+    return "<video id='v' region='r' fit='fill' src='" + media_file(file).string() + "' " + attributes + "/>";
+}
+
+using html = stage_test;
+
+TEST_F(html, pages_share_their_regions_view_which_goes_with_the_last) {
+    folder.write("red.html", "<body style='background: red'>");
+    folder.write("blue.htm", "<body style='background: blue'>");
+    const http_server server(folder.path());
+    play(layout(), "<par dur='3s'><seq><text region='r' src='red.html' dur='1s'/><text region='r' src='" +
+                       server.url_of("blue.htm") + "' dur='1s'/></seq></par>");
+    ASSERT_TRUE(comes_to_show({100, 50}, red));
+    EXPECT_EQ(extent_of(picture(), red), region_area);
+    const auto views = view.subviews();
+    EXPECT_NE(pixel(at(1000), 100, 50), black);
+    ASSERT_TRUE(comes_to_show({100, 50}, blue));
+    EXPECT_EQ(view.subviews(), views);
+    EXPECT_EQ(pixel(at(2100), 100, 50), black);
+}
+
+TEST_F(html, a_page_goes_when_the_player_stops_even_if_its_server_hangs) {
+    folder.write("a.html", "text");
+    const http_server server(folder.path(), {.fail_after = 0, .stalls = true});
+    play(layout(), "<text region='r' src='" + server.url_of("a.html") + "' dur='9s'/>");
+    EXPECT_EQ(view.subviews().size(), 1u);
+    player().player().stop();
+    advance(10);
+    EXPECT_TRUE(view.subviews().empty());
+    player().close();
+}
+
+using frame_video = stage_test;
+
+TEST_F(frame_video, is_fitted_and_blended_into_its_region) {
+    play(layout("backgroundColor='blue'"), video("mediaOpacity='50%' clipBegin='1s' clipEnd='2s' dur='indefinite'"));
+    ASSERT_TRUE(comes_to_show(lower_half, rgb{0x008080}, 1));
+    EXPECT_EQ(extent_of(picture(), rgb{0x008080}, 20).w, region_area.w);
+}
+
+TEST_F(frame_video, drops_a_frame_of_the_wrong_size) {
+    struct fed_renderer : cocoa_dsvideo_renderer {
+        using cocoa_dsvideo_renderer::cocoa_dsvideo_renderer;
+        void feed(int size, int value) {
+            m_size = {8, 8};
+            _push_frame(static_cast<char*>(std::memset(std::malloc(size), value, size)), size);
+        }
+    };
+    play(layout(), "<par dur='1s'><img id='place' region='r'/></par>");
+    common::empty_playable_notification nobody;
+    fed_renderer renderer(&nobody, 0, player().node("place"), player().player().get_evp(), &player().factories());
+    renderer.set_surface(player().player().get_layout()->get_surface(player().node("place")));
+    renderer.feed(8 * 8 * 3, 0xff);
+    renderer.feed(8 * 7 * 3, 0x80);
+    renderer.feed(8 * 7 * 3, 0x80);
+
+    const toolkit::focus_lock focus(view.focus());
+    renderer.redraw({}, nullptr);
+    EXPECT_EQ(extent_of(picture(), white, 0), lib::rect({20, 10}, {8, 8}));
+    EXPECT_EQ(log.count("Dropping a video frame"), 1);
+}
+
+class movie : public stage_test {
+protected:
+    movie() { common::preferences::get_preferences()->m_native_video_renderer = false; }
+    ~movie() override { common::preferences::get_preferences()->m_native_video_renderer = true; }
+};
+
+TEST_F(movie, plays_its_clip_below_the_regions_above_it) {
+    play(layout("", "<region id='above' left='30' top='70' width='20' height='40' z-index='1'/>"
+                    "<region id='beside' left='190' width='5' height='5'/>"),
+         "<par>" + video("clipBegin='2s' dur='indefinite'") +
+             "<brush region='above' color='red' dur='2s'/><brush region='beside' color='lime' begin='1s' "
+             "dur='9s'/></par>");
+    ASSERT_TRUE(comes_to_show(lower_half, yellow));
+    advance(1500);
+    EXPECT_EQ(extent_of(picture(), red), lib::rect({30, 70}, {20, 40}));
+    advance(1000);
+    EXPECT_TRUE(extent_of(picture(), red).empty());
+    player().close();
+    EXPECT_TRUE(view.subviews().empty());
+}
+
+TEST_F(movie, tells_its_duration_hides_on_request_and_stops_at_its_clip_end) {
+    play(layout(), "<par dur='indefinite'>" + video("clipBegin='1s' clipEnd='1.3s' begin='indefinite'") + "</par>");
+    struct listener : common::empty_playable_notification {
+        void stopped(cookie_type, double) override { ++stops; }
+        int stops = 0;
+    } reports;
+    const auto item = lib::adopt(player().factories().get_playable_factory()->new_playable(
+        &reports, 0, player().node("v"), player().player().get_evp()));
+    EXPECT_NEAR(item->get_dur().second, 0.3, 1e-9);
+    item->get_renderer()->set_surface(player().player().get_layout()->get_surface(player().node("v")));
+    item->start(0);
+    ASSERT_TRUE(run_until([&] { return pixel(picture(), lower_half.x, lower_half.y) != black; }));
+
+    item->pause(common::display_hide);
+    advance(0);
+    EXPECT_EQ(pixel(picture(), lower_half.x, lower_half.y), black);
+    item->resume();
+    EXPECT_TRUE(eventually([&] { return advance(200), reports.stops == 1; }));
+    EXPECT_NE(pixel(picture(), lower_half.x, lower_half.y), black);
+    item->stop();
+}
+
+TEST_F(movie, that_cannot_be_opened_ends_at_once) {
+    play(layout(), "<seq>" + video("", "missing.mp4") + "<brush region='r' color='red' dur='1s'/></seq>");
+    EXPECT_EQ(pixel(at(300), 100, 50), red);
+    EXPECT_EQ(log.count("cannot open movie"), 1);
+}
+
+TEST(audio_playable, reports_the_end_of_a_sound_and_at_once_that_of_one_it_cannot_play) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    struct listener : common::empty_playable_notification {
+        void started(cookie_type, double) override { heard.add("started"); }
+        void stopped(cookie_type, double) override { heard.add("stopped"); }
+        journal heard;
+    } reports;
+    const log_capture log;
+    manual_clock clock;
+    manual_event_processor events(clock);
+    const auto document = parse_document(smil_text("<audio id='tone' src='file://" + media_file("tone.wav").string() +
+                                                   "'/><audio id='far' src='http://127.0.0.1/a.wav'/>"
+                                                   "<audio id='missing' src='file:///missing.wav'/>"));
+    for (const char* id : {"far", "missing"}) {
+        lib::make_ref<cocoa_audio_playable>(&reports, 0, document->get_node(id), &events)->start(0);
+        EXPECT_EQ(reports.heard.take(), "started, stopped");
+    }
+    EXPECT_THAT(log.text(),
+                testing::AllOf(HasSubstr("cannot play non-local sound"), HasSubstr("cannot open soundfile")));
+
+    const auto tone = lib::make_ref<cocoa_audio_playable>(&reports, 0, document->get_node("tone"), &events);
+    tone->start(2.5);
+    tone->pause();
+    events.advance(500);
+    EXPECT_EQ(reports.heard.take(), "started");
+    tone->resume();
+    EXPECT_TRUE(eventually([&] { return events.advance(100), reports.heard.count("stopped") == 1; }));
+    EXPECT_TRUE(log.contains("ignoring start time 2.5"));
+    EXPECT_FALSE(log.contains("audio playback"));
+}
+
+}  // namespace
+}  // namespace velmora::gui::cocoa
