@@ -27,3 +27,13 @@ function(velmora_add_plugin name folder)
     target_link_libraries(${target} PRIVATE velmora)
     file(GENERATE OUTPUT ${folder}/lib${target}.la CONTENT "dlname='$<TARGET_FILE_NAME:${target}>'\ninstalled=no\n")
 endfunction()
+
+# velmora_add_media(<file> <ffmpeg argument>...): a file in the current build folder that the ffmpeg program makes. Its
+# path is appended to the caller's list media_files.
+function(velmora_add_media file)
+    find_program(FFMPEG ffmpeg REQUIRED)
+    set(path ${CMAKE_CURRENT_BINARY_DIR}/${file})
+    add_custom_command(OUTPUT ${path} COMMAND ${FFMPEG} -nostdin -v error -y ${ARGN} ${path}
+        COMMENT "Making ${file}" VERBATIM)
+    set(media_files ${media_files} ${path} PARENT_SCOPE)
+endfunction()

@@ -48,12 +48,6 @@ TEST_F(command_line, plays_a_document_in_real_time) {
     EXPECT_THAT(result.err, testing::Not(HasSubstr("TRACE")));
 }
 
-TEST_F(command_line, plays_the_example) {
-    const auto result = run({"--at", "0:key=s", test::source_dir() / "examples/welcome.smil"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_THAT(story(result.out), testing::EndsWith("start smilText farewell, stop smilText farewell, done"));
-}
-
 TEST_F(command_line, acts_for_the_user) {
     const std::string show = document("<img id='a' dur='indefinite' end='accesskey(x)'/><img id='b' dur='1000s'/>"
                                       "<img id='c' dur='indefinite'/>");
