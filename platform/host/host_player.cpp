@@ -19,6 +19,16 @@ namespace velmora::host {
 
 using namespace std::chrono_literals;
 
+namespace {
+
+std::string image_type_of(const std::filesystem::path& file) {
+    constexpr lib::keyword<const char*> short_forms[] = {{"jpg", "jpeg"}, {"tif", "tiff"}};
+    const std::string extension = lib::to_lower(file.extension().native()).erase(0, 1);
+    return lib::lookup(short_forms, extension).value_or(extension.c_str());
+}
+
+}  // namespace
+
 host_player::host_player(gui_kind gui, bool trace) : m_timeline(trace), m_front_end(make_front_end(gui, *this)) {
     set_embedder(this);
     set_feedback(&m_timeline);
@@ -159,10 +169,9 @@ void host_player::goto_id(const std::string& id) {
 
 void host_player::save_screenshot(const std::string& filename) {
     common::gui_screen* const screen = get_gui_screen();
-    const std::string extension = lib::to_lower(std::filesystem::path(filename).extension().native());
     char* data = nullptr;
     std::size_t size = 0;
-    if (!screen || extension.empty() || !screen->get_screenshot(extension.c_str() + 1, &data, &size))
+    if (!screen || !screen->get_screenshot(image_type_of(filename).c_str(), &data, &size))
         throw std::runtime_error("cannot take the shot " + filename);
 
     const lib::malloc_ptr image(data);

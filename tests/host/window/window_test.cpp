@@ -1,0 +1,87 @@
+#include "platform/toolkit/pixels.h"
+#include "support/documents.h"
+#include "support/program.h"
+#include "toolkit/image_codec.h"
+#include "velmora/lib/strings.h"
+
+namespace velmora::host {
+namespace {
+
+using namespace test;
+using testing::HasSubstr;
+
+const std::string player = build_dir() / "bin/velmora-play";
+
+/// A document with a green window of 200 by 100, and the region "r" of 100 by 100 in its middle.
+std::string write_document(const temp_folder& folder, const std::string& body) {
+    return folder.write("a.smil",
+                        smil_text(body, "<layout><root-layout width='200' height='100' backgroundColor='lime'/>"
+                                        "<region id='r' left='50' width='100'/></layout>"));
+}
+
+TEST(window_host, shows_a_real_window_that_takes_clicks_and_keys) {
+    const temp_folder folder;
+    const std::string document = write_document(folder, R"smil(<par end="accesskey(q)">
+        <brush id="red" region="r" color="red" dur="indefinite"/>
+        <brush id="blue" region="r" color="blue" begin="red.activateEvent" dur="indefinite"/>
+        <brush region="r" color="yellow" begin="blue.activateEvent" dur="indefinite"/></par>)smil");
+    const program server({"Xvfb", "-displayfd", "1", "-screen", "0", "400x300x24", "-nolisten", "tcp", "-noreset"});
+    ASSERT_TRUE(eventually([&] { return server.out().ends_with('\n'); })) << server.err();
+    const std::string display = ":" + lib::trim(server.out());
+    const std::vector<std::string> environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    const auto screen = [&] {
+        return toolkit::decode_image(run_program({"ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                                                  display, "-frames:v", "1", "-c:v", "bmp", "-f", "image2pipe", "-"})
+                                         .out);
+    };
+    const auto comes_to_show = [&](rgb c) {
+        return eventually([&] { return extent_of(screen(), c).size() == lib::size(100, 100); });
+    };
+    const auto user = [&](std::vector<std::string> deeds) {
+        deeds.insert(deeds.begin(), {"xdotool", "search", "--name", "Velmora"});
+        EXPECT_EQ(run_program(deeds, environment).status, 0);
+    };
+
+    program play({player, document}, environment);
+    ASSERT_TRUE(comes_to_show(red)) << play.err();
+    EXPECT_EQ(extent_of(screen(), green).size(), lib::size(200, 100));
+    user({"windowfocus", "--sync", "mousemove", "--window", "%1", "100", "50", "click", "1"});
+    ASSERT_TRUE(comes_to_show(blue));
+    // The pointer leaves the focus on what it is over, so it moves away first.
+    user({"mousemove", "--window", "%1", "10", "50", "key", "--window", "0", "Tab", "Tab", "Return"});
+    ASSERT_TRUE(eventually([&] { return !extent_of(screen(), yellow).empty(); }));
+    user({"key", "--window", "0", "q"});
+    const program_result result = play.wait();
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    server.kill(SIGTERM);
+}
+
+TEST(window_host, without_a_display_plays_off_screen_and_takes_shots) {
+    const temp_folder folder;
+    const std::string document = write_document(folder, R"(<par>
+        <brush id="red" region="r" color="red" end="red.inBoundsEvent"/>
+        <brush id="blue" region="r" color="blue" left="50" end="blue.activateEvent"/></par>)");
+    const std::string shot = folder.path() / "shot.JPG";
+    const program_result result =
+        run_program({player, "--at", "200:shot=" + shot, "--at", "200:move=60,9", "--at", "200:click=120,9", document},
+                    {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_THAT(result.err, HasSubstr("no display"));
+    const toolkit::image picture = toolkit::decode_image(read_file(shot));
+    ASSERT_EQ(picture.size(), lib::size(200, 100));
+    EXPECT_THAT(pixel(picture, 10, 10), is_near(green, 8));
+    EXPECT_THAT(pixel(picture, 120, 10), is_near(blue, 8));
+}
+
+TEST(window_host, plays_the_example_from_its_last_scene_without_a_complaint) {
+    const program_result result = run_program(
+        {player, "--gui", "offscreen", "--trace", "--at", "0:goto=night", build_dir() / "examples/welcome.smil"},
+        {"SDL_AUDIODRIVER=dummy"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_THAT(result.out, HasSubstr("start video"));
+}
+
+}  // namespace
+}  // namespace velmora::host
