@@ -1,0 +1,17 @@
+#include "python/method.h"
+
+namespace velmora::python {
+
+void* native_of(PyObject* self, const wrapped_class& cls) {
+    void* const native = reinterpret_cast<pycppbridgeObject*>(self)->native.as(cls);
+    if (!native) raise(PyVx_Error, "'%s' object wraps no native %s", Py_TYPE(self)->tp_name, cls.name);
+    return native;
+}
+
+void expect_count(arguments given, std::size_t count) {
+    if (given.size() == count) return;
+    raise(PyExc_TypeError, "function takes exactly %zu argument%s (%zu given)", count, count == 1 ? "" : "s",
+          given.size());
+}
+
+}  // namespace velmora::python

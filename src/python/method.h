@@ -1,0 +1,172 @@
+#pragma once
+
+#include "python/interpreter_lock.h"
+#include "python/pointers.h"
+
+#include <functional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+// Turns a native operation into something that Python can call, in one line of a table:
+//
+//     method<&event_processor::add_event, takes(0)>("add_event", "(event* pe, ...) -> None"),
+//
+// The call converts its arguments, runs the operation without the interpreter lock, and converts the result.
+
+namespace velmora::python {
+
+/// What the types of an operation's parameters do not say. Bit `i` is about parameter `i`.
+struct rules {
+    constexpr rules operator|(rules other) const { return {nullable | other.nullable, taken | other.taken}; }
+
+    unsigned nullable = 0;
+    unsigned taken = 0;
+};
+
+/// The parameter accepts `None`. Any other pointer refuses it.
+constexpr rules nullable(int parameter) {
+    return {.nullable = 1u << parameter};
+}
+
+/// The operation takes ownership of the argument.
+constexpr rules takes(int parameter) {
+    return {.taken = 1u << parameter};
+}
+
+/// Picks one of the member functions that share a name: `overload<void(node*)>(&node::down)`.
+template <class Signature, class Class>
+constexpr auto overload(Signature Class::*member) {
+    return member;
+}
+
+/// A line of a method table.
+struct method_def {
+    const char* name;
+    PyObject* (*entry)(PyObject* self, PyObject* const* argv, Py_ssize_t argc);
+    const char* signature;  ///< For the doc string, which adds the namespaces.
+};
+
+/// The native object of the wrapper `self`. Raises `velmora.Error` when it has none.
+void* native_of(PyObject* self, const wrapped_class& cls);
+/// Raises `TypeError` unless there are that many.
+void expect_count(arguments given, std::size_t count);
+
+namespace detail {
+
+/// Where the argument for a `Parameter` is kept during the call.
+template <class Parameter, bool Taken>
+using slot_for = std::conditional_t<
+    Taken, owned<std::remove_pointer_t<Parameter>>,
+    std::conditional_t<std::is_same_v<Parameter, const char*>, c_string, std::remove_cvref_t<Parameter>>>;
+
+template <class Value>
+void refuse_null(const Value&) {}
+
+template <wrapped T>
+void refuse_null(T* pointer) {
+    if (!pointer) raise_required(*class_of<std::remove_const_t<T>>);
+}
+
+template <class T>
+void refuse_null(const owned<T>& argument) {
+    refuse_null(argument.pointer);
+}
+
+inline void refuse_null(const c_string& argument) {
+    if (!argument.text) raise(PyExc_TypeError, "str required, not NoneType");
+}
+
+template <class Slot>
+void read_argument(PyObject* source, Slot& slot, bool may_be_null) {
+    read(source, slot);
+    if (!may_be_null) refuse_null(slot);
+}
+
+/// Calls `Operation` with `self`, if there is one, and the arguments, and lets `finish` convert the result.
+template <auto Operation, rules Rules, class... Parameters, std::size_t... I, class Finish, class... Self>
+auto run(std::index_sequence<I...>, arguments given, Finish finish, Self&... self) {
+    expect_count(given, sizeof...(Parameters));
+    [[maybe_unused]] std::tuple<slot_for<Parameters, (Rules.taken >> I) & 1>...> slots;
+    // Ownership changes hands last, when no other argument can fail any more.
+    for ([[maybe_unused]] const bool taken : {false, true})
+        ((((Rules.taken >> I) & 1) == taken ? read_argument(given[I], std::get<I>(slots), (Rules.nullable >> I) & 1)
+                                            : void()),
+         ...);
+
+    const auto call_unlocked = [&]() -> decltype(auto) {
+        const python_leave unlocked;
+        return std::invoke(Operation, self..., std::get<I>(slots)...);
+    };
+    if constexpr (std::is_void_v<decltype(call_unlocked())>) {
+        call_unlocked();
+        return Py_NewRef(Py_None);
+    } else {
+        return finish(call_unlocked());
+    }
+}
+
+inline constexpr auto python_result = [](const auto& result) { return to_python(result).release(); };
+
+template <class Self, class... Parameters>
+struct method_shape {
+    template <auto Operation, rules Rules>
+    static PyObject* entry(PyObject* self, PyObject* const* argv, Py_ssize_t argc) {
+        return guarded<PyObject*>(nullptr, [&] {
+            return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(), arguments(argv, argc),
+                                                        python_result,
+                                                        *static_cast<Self*>(native_of(self, *class_of<Self>)));
+        });
+    }
+};
+
+template <class... Parameters>
+struct function_shape {
+    template <auto Operation, rules Rules>
+    static PyObject* entry(PyObject*, PyObject* const* argv, Py_ssize_t argc) {
+        return guarded<PyObject*>(nullptr, [&] {
+            return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(), arguments(argv, argc),
+                                                        python_result);
+        });
+    }
+
+    template <auto Operation, rules Rules>
+    static void* construct(arguments given) {
+        return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(), given,
+                                                    [](void* made) { return made; });
+    }
+};
+
+template <class Result, class Self, class... Parameters>
+method_shape<Self, Parameters...> as_method(Result (Self::*)(Parameters...));
+template <class Result, class Self, class... Parameters>
+method_shape<Self, Parameters...> as_method(Result (Self::*)(Parameters...) const);
+template <class Result, class Self, class... Parameters>
+method_shape<Self, Parameters...> as_method(Result (*)(Self&, Parameters...));
+template <class Result, class... Parameters>
+function_shape<Parameters...> as_function(Result (*)(Parameters...));
+
+}  // namespace detail
+
+/// A method that runs a member function, or a function whose first parameter is the object.
+template <auto Operation, rules Rules = rules{}>
+constexpr method_def method(const char* name, const char* signature) {
+    return {name, decltype(detail::as_method(Operation))::template entry<Operation, Rules>, signature};
+}
+
+/// A function of the module.
+template <auto Operation, rules Rules = rules{}>
+constexpr method_def function(const char* name, const char* signature) {
+    return {name, decltype(detail::as_function(Operation))::template entry<Operation, Rules>, signature};
+}
+
+/// An entry for `wrapped_class::constructors`, from a function that returns the new object.
+template <auto Operation, rules Rules = rules{}>
+constexpr auto constructor = decltype(detail::as_function(Operation))::template construct<Operation, Rules>;
+
+template <class T, class... Parameters>
+T* make(Parameters... args) {
+    return new T(args...);
+}
+
+}  // namespace velmora::python

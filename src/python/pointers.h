@@ -1,0 +1,64 @@
+#pragma once
+
+#include "python/values.h"
+#include "python/wrapped_class.h"
+
+#include <type_traits>
+
+// The Python forms of pointers to the player's objects: `None` for null, a wrapper for a native object, and for a
+// bridge the Python object behind it.
+
+namespace velmora::python {
+
+/// A pointer whose receiver will delete or release the object.
+template <class T>
+struct owned {
+    operator T*() const { return pointer; }
+
+    T* pointer = nullptr;
+};
+
+template <class T>
+concept wrapped = std::is_class_v<T> && !std::same_as<T, lib::ref_counted>;
+
+object new_wrapper(native_ptr native);
+/// The native object for `source`. A Python implementation is lent through the bridge that it has, if it has one.
+void* lend(PyObject* source, const wrapped_class& wanted);
+/// The same for an owner. Each owner gets a bridge of its own, and a wrapper's object is handed over only once.
+void* hand_over(PyObject* source, const wrapped_class& wanted);
+/// Raises the `TypeError` for an argument that is not a `wanted`.
+[[noreturn]] void raise_required(const wrapped_class& wanted);
+
+/// The side of a bridge that faces Python.
+class python_backed {
+public:
+    virtual ~python_backed() = default;
+
+    PyObject* get_object() const { return m_object; }
+
+protected:
+    PyObject* m_object = nullptr;
+};
+
+template <wrapped T>
+object to_python(T* pointer) {
+    using plain = std::remove_const_t<T>;
+    if (!pointer) return new_reference(Py_None);
+    if constexpr (std::is_polymorphic_v<T>) {
+        if (const auto* bridge = dynamic_cast<const python_backed*>(pointer))
+            return new_reference(bridge->get_object());
+    }
+    return new_wrapper({class_of<plain>, const_cast<plain*>(pointer)});
+}
+
+template <wrapped T>
+void read(PyObject* source, T*& pointer) {
+    pointer = static_cast<T*>(lend(source, *class_of<std::remove_const_t<T>>));
+}
+
+template <wrapped T>
+void read(PyObject* source, owned<T>& result) {
+    result.pointer = static_cast<T*>(hand_over(source, *class_of<T>));
+}
+
+}  // namespace velmora::python
