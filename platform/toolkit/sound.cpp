@@ -81,7 +81,8 @@ private:
         if (m_voice.queued() > frames_ahead) return m_clock.events->add_event(new_refill_event(), refill_delay);
 
         const char* bytes = m_source->get_read_ptr();
-        std::vector<std::int16_t> samples(m_source->size() / sizeof(std::int16_t) / voice::channels * voice::channels);
+        const int available = bytes ? m_source->size() : 0;
+        std::vector<std::int16_t> samples(available / sizeof(std::int16_t) / voice::channels * voice::channels);
         const std::size_t byte_count = samples.size() * sizeof(std::int16_t);
         if (byte_count > 0) std::memcpy(samples.data(), bytes, byte_count);
         m_source->readdone(static_cast<int>(byte_count));

@@ -6,7 +6,7 @@
 #include "velmora/lib/tree_builder.h"
 #include "velmora/net/datasource_reader.h"
 
-#include <exception>
+#include <stdexcept>
 
 namespace velmora::lib {
 namespace {
@@ -18,8 +18,10 @@ template <class Build>
 document* load(common::factories* factory, origin kind, const std::string& source, const net::url& location,
                Build build) try {
     logger* const log = logger::get_logger();
+    node_factory* const nodes = factory->get_node_factory();
+    if (!nodes) throw std::runtime_error("no node factory");
     auto doc = std::make_unique<document>();
-    tree_builder builder(factory->get_node_factory(), doc.get(), source.c_str());
+    tree_builder builder(nodes, doc.get(), source.c_str());
     if (!build(builder)) {
         if (kind == origin::string || !builder.has_logged_error())
             log->error("%s: Not a valid XML document", source.c_str());

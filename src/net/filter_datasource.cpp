@@ -59,7 +59,7 @@ void filter_datasource_impl::data_avail() {
     if (!m_src) return;
     if (!m_output.buffer_full() && m_src->size() > 0) {
         char* data = m_src->get_read_ptr();
-        m_src->readdone(static_cast<int>(_process(data, m_src->size())));
+        m_src->readdone(data ? static_cast<int>(_process(data, m_src->size())) : 0);
     }
     request_input(m_client.processor());
     wake_client_if_ready();

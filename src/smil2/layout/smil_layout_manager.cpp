@@ -8,10 +8,10 @@
 #include "velmora/common/surface_factory.h"
 #include "velmora/common/surface_template.h"
 #include "velmora/common/window_factory.h"
+#include "velmora/gui/none_window.h"
 #include "velmora/lib/document.h"
 #include "velmora/lib/logger.h"
 
-#include <cassert>
 
 namespace velmora {
 namespace smil2 {
@@ -82,8 +82,9 @@ private:
 smil_layout_manager::smil_layout_manager(common::factories* factory, lib::document* doc)
     : m_regions(std::make_unique<region_tree>(doc->get_root())) {
     common::window_factory* windows = factory->get_window_factory();
-    assert(windows);
-    m_top_surfaces = surface_builder(*windows).build(*m_regions);
+    if (!windows) lib::logger::get_logger()->error("No window factory, the document will not be shown");
+    gui::none::none_window_factory no_windows;
+    m_top_surfaces = surface_builder(windows ? *windows : no_windows).build(*m_regions);
 }
 
 smil_layout_manager::~smil_layout_manager() = default;
