@@ -19,6 +19,8 @@ namespace velmora::python {
 /// What the types of an operation's parameters do not say. Bit `i` is about parameter `i`.
 struct rules {
     constexpr rules operator|(rules other) const { return {nullable | other.nullable, taken | other.taken}; }
+    constexpr bool is_nullable(std::size_t parameter) const { return (nullable >> parameter) & 1; }
+    constexpr bool is_taken(std::size_t parameter) const { return (taken >> parameter) & 1; }
 
     unsigned nullable = 0;
     unsigned taken = 0;
@@ -77,22 +79,18 @@ inline void refuse_null(const c_string& argument) {
     if (!argument.text) raise(PyExc_TypeError, "str required, not NoneType");
 }
 
-template <class Slot>
-void read_argument(PyObject* source, Slot& slot, bool may_be_null) {
-    read(source, slot);
-    if (!may_be_null) refuse_null(slot);
-}
-
 /// Calls `Operation` with `self`, if there is one, and the arguments, and lets `finish` convert the result.
 template <auto Operation, rules Rules, class... Parameters, std::size_t... I, class Finish, class... Self>
 auto run(std::index_sequence<I...>, arguments given, Finish finish, Self&... self) {
     expect_count(given, sizeof...(Parameters));
-    [[maybe_unused]] std::tuple<slot_for<Parameters, (Rules.taken >> I) & 1>...> slots;
-    // Ownership changes hands last, when no other argument can fail any more.
-    for ([[maybe_unused]] const bool taken : {false, true})
-        ((((Rules.taken >> I) & 1) == taken ? read_argument(given[I], std::get<I>(slots), (Rules.nullable >> I) & 1)
-                                            : void()),
-         ...);
+    [[maybe_unused]] std::tuple<slot_for<Parameters, Rules.is_taken(I)>...> slots;
+    [[maybe_unused]] const auto fill = [&](auto& slot, std::size_t i, bool taken) {
+        if (Rules.is_taken(i) != taken) return;
+        read(given[i], slot);
+        if (!Rules.is_nullable(i)) refuse_null(slot);
+    };
+    (fill(std::get<I>(slots), I, false), ...);
+    (fill(std::get<I>(slots), I, true), ...);  // ownership changes hands last, when nothing else can fail
 
     const auto call_unlocked = [&]() -> decltype(auto) {
         const python_leave unlocked;

@@ -14,7 +14,7 @@ using lib::event_processor;
 /// What sources of bytes and of packets share. Their data has no Python form, and they are never deleted.
 ///
 /// A consumer waits for its callback, and asks again until the end has come. So once the Python object has failed to
-/// answer, the next `start` finds the source at its end.
+/// answer, or its data has been asked for, the next `start` finds the source at its end.
 template <class Source>
 struct source_bridge : Source, cpppybridge {
     long add_ref() override { return 1; }
@@ -33,8 +33,13 @@ protected:
     template <class Result>
     Result ask(const char* operation) const {
         const std::optional<Result> answer = attempt<Result>(operation);
-        if (!answer) m_failed = true;
-        return answer.value_or(Result{});
+        return answer ? *answer : fail<Result>();
+    }
+
+    template <class Result>
+    Result fail() const {
+        m_failed = true;
+        return {};
     }
 
 private:
@@ -67,7 +72,7 @@ constexpr method_def datasource_methods[] = {
 };
 
 struct datasource_bridge : source_bridge<datasource> {
-    char* get_read_ptr() override { return nullptr; }
+    char* get_read_ptr() override { return fail<char*>(); }
     int size() const override { return ask<int>(__func__); }
     void readdone(int len) override { call(__func__, len); }
 };
@@ -79,7 +84,7 @@ constexpr method_def pkt_datasource_methods[] = {
 };
 
 struct pkt_datasource_bridge : source_bridge<pkt_datasource> {
-    ts_packet_t get_ts_packet_t() override { return {}; }
+    ts_packet_t get_ts_packet_t() override { return fail<ts_packet_t>(); }
 };
 
 // The registry has the three methods of its bases under the same names.

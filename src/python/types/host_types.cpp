@@ -6,6 +6,8 @@
 #include "velmora/lib/parser_factory.h"
 #include "velmora/net/datasource_factory.h"
 
+#include <stdexcept>
+
 namespace velmora::python {
 namespace {
 
@@ -97,13 +99,21 @@ struct gui_screen_bridge : gui_screen, cpppybridge {
     bool get_screenshot(const char*, char**, std::size_t*) override { return false; }
 };
 
+void play(gui_player& self) {
+    const bool equipped = self.get_playable_factory() && self.get_window_factory() && self.get_datasource_factory() &&
+                          self.get_parser_factory();
+    if (!equipped && self.gui_player::get_player())
+        throw std::runtime_error("play needs the playable, window, data-source and parser factories");
+    self.play();
+}
+
 constexpr method_def gui_player_methods[] = {
     method<&gui_player::init_playable_factory>("init_playable_factory", "() -> None"),
     method<&gui_player::init_window_factory>("init_window_factory", "() -> None"),
     method<&gui_player::init_datasource_factory>("init_datasource_factory", "() -> None"),
     method<&gui_player::init_parser_factory>("init_parser_factory", "() -> None"),
     method<&gui_player::init_plugins>("init_plugins", "() -> None"),
-    method<&gui_player::play>("play", "() -> None"),
+    method<play>("play", "() -> None"),
     method<&gui_player::stop>("stop", "() -> None"),
     method<&gui_player::pause>("pause", "() -> None"),
     method<&gui_player::restart>("restart", "(bool reparse) -> None"),

@@ -1,0 +1,181 @@
+"""Python calls the player."""
+
+import sys
+import unittest
+
+import velmora
+from support import BUILD_DIR, LAYOUT, Case, implement, load, make_host
+
+
+class Wrappers(Case):
+    def test_describe_themselves(self):
+        self.assertEqual(velmora.get_version(), "2.0.1")
+        self.assertTrue(issubclass(velmora.Error, Exception))
+        self.assertEqual(repr(velmora.document), "<class 'velmora.document'>")
+        self.assertEqual(velmora.surface.get_info.__doc__, "() -> (const velmora::common::region_info* _rv)")
+        self.assertEqual(
+            velmora.embedder.open.__doc__,
+            "(velmora::net::url newdoc, bool start, velmora::common::player* old) -> None",
+        )
+
+    def test_walk_and_edit_a_document(self):
+        doc = load('<body><par xml:id="p" title="é"/></body>')
+        par = doc.get_node("p")
+        self.assertEqual(par.get_qname(), ("http://www.w3.org/ns/SMIL", "par"))
+        self.assertEqual(par.get_attribute_1("title"), "é")
+        self.assertIsNone(par.get_attribute_2("absent"))
+        self.assertIsNone(par.get_first_child_1("absent"))
+
+        child = velmora.get_builtin_node_factory().new_node_1(("", "img"), [(("", "id"), "i")], doc)
+        self.assertEqual(par.append_child_1(child), child)
+        doc.tree_changed()
+        self.assertEqual(doc.get_node("i").up_1(), par)
+
+        child.append_data_1(memoryview(b"a\xff"))
+        child.append_data_2("\udcfe")
+        child.append_data_3(b"z")
+        self.assertEqual(child.get_data(), "a\udcff\udcfez")
+
+    def test_compare_by_native_object_or_else_by_identity(self):
+        doc = load("<body/>")
+        root, again, body = doc.get_root(), velmora.document(doc).get_root_2(), doc.locate_node_1("body")
+        self.assertIsNot(root, again)
+        self.assertEqual(len({root, again, body}), 2)
+        self.assertNotEqual(root < body, body < root)
+        self.assertNotEqual(root, "root")
+        self.assertEqual(len({implement(velmora.event), implement(velmora.event), velmora.event(None)}), 3)
+
+    def test_construct_or_wrap(self):
+        host = velmora.gui_player()
+        self.assertIsNone(host.get_node_factory())
+        self.assertEqual(velmora.gui_player(host), host)
+        self.assertNotEqual(velmora.gui_player(itself=host), host)
+        info = velmora.transition_info()
+        self.assertNotEqual(velmora.transition_info(info), info)
+
+        areas = []
+        handler = implement(velmora.gui_events, redraw=lambda dirty, window: areas.append(dirty))
+        velmora.none_window(itself=velmora.none_window("w", (4, 3), handler)).need_redraw((1, 2, 3, 4))
+        velmora.none_window("w", (4, 3), None).need_redraw((1, 2, 3, 4))
+        self.assertEqual(areas, [(1, 2, 3, 4)])
+
+    def test_unwrap_a_document_as_a_context(self):
+        doc = load("<body/>")
+        body = doc.locate_node_1("body")
+        body.set_context(doc)
+        self.assertIs(type(body.get_context()), velmora.node_context)
+
+    def test_refuse_bad_arguments(self):
+        doc = load("<body/>")
+        node = doc.get_root()
+        control = velmora.timer_control(implement(velmora.timer_control))
+        window = velmora.none_window("w", (1, 1), None)
+        registry = velmora.datasource_factory()
+        for error, text, call in [
+            (TypeError, "exactly 1 argument", lambda: node.locate_node()),
+            (TypeError, "str required", lambda: node.locate_node(3)),
+            (TypeError, "str required", lambda: node.locate_node(None)),
+            (ValueError, "null character", lambda: node.locate_node("a\0b")),
+            (TypeError, "node required", lambda: node.append_child_1(None)),
+            (TypeError, "node required", lambda: node.append_child_1(velmora.node(None))),
+            (TypeError, "document required", lambda: velmora.document(implement(velmora.document))),
+            (TypeError, "none_window required", lambda: velmora.none_window(node)),
+            (TypeError, "audio_format_choices required", lambda: registry.new_audio_datasource("a", None, 0, -1)),
+            (TypeError, "4 items", lambda: window.need_redraw((1, 2, 3))),
+            (TypeError, "itself", velmora.timer),
+            (TypeError, "float", lambda: control.start(1.5)),
+            (OverflowError, "range", lambda: control.start(-1)),
+            (OverflowError, "range", lambda: control.start(2**32)),
+            (velmora.Error, "no native timer", lambda: velmora.timer(None).elapsed()),
+            (velmora.Error, "no native node", lambda: velmora.node.__new__(velmora.node).size()),
+        ]:
+            with self.subTest(text), self.assertRaisesRegex(error, text):
+                call()
+
+    def test_never_take_one_class_for_another(self):
+        both = implement(velmora.timer_control, velmora.node)
+        velmora.timer.__init__(both, velmora.realtime_timer_factory())
+        self.assertEqual(velmora.timer.get_realtime_speed(both), 1)
+        self.assertRaises(velmora.Error, both.running)
+        self.assertRaises(velmora.Error, both.get_sig)
+
+    def test_survive_a_host_without_factories(self):
+        self.assertIsNone(load("<body/>", velmora.factories()))
+        host = velmora.gui_player()
+        host.set_document(load("<body/>"))
+        host.restart(False)
+        self.assertRaisesRegex(velmora.Error, "factories", host.play)
+
+
+class Layout(Case):
+    def setUp(self):
+        super().setUp()
+        doc = load(LAYOUT + '<body><img xml:id="i" region="r"/></body>')
+        manager = velmora.create_smil2_layout_manager(make_host(), doc)
+        self.surface = manager.get_surface(doc.get_node("i"))
+        self.region = manager.get_animation_destination(doc.get_node("r"))
+
+    def test_gives_geometry_as_tuples(self):
+        self.assertEqual(self.region.get_rect(None), (10, 20, 40, 60))
+        self.assertEqual(self.region.get_bgcolor(), 0x030201)
+        self.assertEqual(self.surface.get_global_topleft(), (10, 20))
+        self.assertEqual(self.surface.get_fit_rect_1((8, 6), None), ((0, 0, 30, 40), (0, 0, 8, 6)))
+        self.assertEqual(self.surface.get_fit_rect_2((2, 2, 4, 4), (8, 6), None), ((0, 0, 30, 40), (2, 2, 4, 4)))
+        self.assertEqual(sys.getrefcount(self.surface.get_rect()), 1)
+
+    def test_converts_dimensions(self):
+        for given, stored in [
+            (("auto", 5), ("auto", 0)),
+            (("absolute", 7.9), ("absolute", 7)),
+            (("relative", 0.5), ("relative", 0.5)),
+            (3, ("relative", 3.0)),
+        ]:
+            self.region.set_region_dim("left", given)
+            self.assertEqual(self.region.get_region_dim("left", False), stored)
+        for given, error, text in [
+            (("percent", 1), TypeError, "region_dim type should be auto, relative or absolute"),
+            ("wide", TypeError, "region_dim should be int, double or"),
+            (("absolute", 1e12), OverflowError, "range"),
+        ]:
+            self.assertRaisesRegex(error, text, self.region.set_region_dim, "left", given)
+
+    def test_takes_no_number_for_an_address(self):
+        self.assertRaises(ValueError, self.surface.set_renderer_private_data, 1, 4096)
+        self.surface.set_renderer_private_data(1, 0)
+        self.assertEqual(self.surface.get_renderer_private_data(1), 0)
+
+
+class Sources(Case):
+    def test_read_all_bytes(self):
+        sources = make_host().get_datasource_factory()
+        path = self.write("data", b"a\0b\xff")
+        self.assertEqual(velmora.read_data_from_url(path, sources), (True, b"a\0b\xff"))
+        self.assertEqual(velmora.read_data_from_url(path + ".absent", sources), (False, None))
+        self.assertRaises(ValueError, sources.new_raw_datasource(path).readdone, 5)
+
+    def test_decode_sound(self):
+        source = velmora.get_ffmpeg_audio_datasource_factory().new_audio_datasource(
+            str(BUILD_DIR / "tests/media/tone.wav"), velmora.audio_format_choices(22050, 1, 16), 0, -1
+        )
+        self.assertIs(type(source), velmora.audio_datasource)
+        succeeded, samples = velmora.read_data_from_datasource(source)
+        self.assertEqual((succeeded, len(samples)), (True, 4 * 22050 * 2))
+
+    def test_choose_among_formats(self):
+        choices = velmora.audio_format_choices
+        self.assertEqual(choices(("audio/x", "", 44100, 2, 16)).best(), ("audio/x", "", 44100, 2, 16))
+        self.assertTrue(choices("mp3").contains(("", "mp3", 0, 0, 0)))
+        self.assertRaisesRegex(TypeError, "audio_format_choices required", choices, 1.5)
+        first = choices(8000, 1, 16)
+        copy = choices(first)
+        copy.add_samplerate(44100)
+        self.assertEqual([c.contains(("", "", 44100, 1, 16)) for c in (first, copy)], [False, True])
+
+    def test_give_a_native_factory_to_one_owner(self):
+        factory = velmora.create_stdio_datasource_factory()
+        velmora.datasource_factory().add_raw_factory(factory)
+        self.assertRaisesRegex(ValueError, "owner", velmora.datasource_factory().add_raw_factory, factory)
+
+
+if __name__ == "__main__":
+    unittest.main()
