@@ -4,7 +4,6 @@
 #include "velmora/lib/logger.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace velmora::common {
 
@@ -52,7 +51,7 @@ void surface_impl::show(gui_events* renderer) {
     if (!renderer) return;
     {
         const lib::scoped_lock lock(m_tree.lock);
-        assert(!shows(renderer));
+        if (shows(renderer)) return;
         if (is_hidden()) {
             clear_cache();
             enter_stack(++m_tree.arrivals);

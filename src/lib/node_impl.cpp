@@ -120,7 +120,8 @@ const char* node_impl::get_container_attribute(const char* name) const {
 }
 
 node_impl* node_impl::append_child(node* child) {
-    return navigator::append_child(this, dynamic_cast<node_impl*>(child));
+    auto* const own = dynamic_cast<node_impl*>(child);
+    return own ? navigator::append_child(this, own) : nullptr;
 }
 
 node_impl* node_impl::append_child(const char* name) {

@@ -36,7 +36,7 @@ class surface {
 public:
     virtual ~surface() = default;
 
-    /// Puts `renderer`, which stays the caller's and must not be shown already, above the surface's other renderers.
+    /// Puts `renderer`, which stays the caller's, above the surface's other renderers, unless it is shown already.
     virtual void show(gui_events* renderer) = 0;
     /// Removes `renderer` and waits for the calls that other threads are making to it. None follows.
     virtual void renderer_done(gui_events* renderer) = 0;

@@ -41,7 +41,7 @@ public:
     /// The attribute of the nearest ancestor that has it; the node's own does not count.
     virtual const char* get_container_attribute(const char* name) const = 0;
 
-    /// Takes ownership of `child`, which is in no tree and comes from the same factory, and returns it.
+    /// Takes ownership of `child`, which is in no tree, and returns it. A node of another factory gives null.
     virtual node* append_child(node* child) = 0;
     /// Appends and returns a new element, which has no context.
     virtual node* append_child(const char* name) = 0;

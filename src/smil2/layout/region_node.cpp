@@ -2,7 +2,7 @@
 
 #include "velmora/common/window_factory.h"
 
-#include <cassert>
+#include <stdexcept>
 #include <utility>
 
 namespace velmora::smil2 {
@@ -44,7 +44,7 @@ std::pair<int, unsigned int> place(const common::region_dim& before, const commo
 template <class Table>
 auto known_attribute(const Table& table, std::string_view name) {
     const auto member = lib::lookup(table, name);
-    assert(member);
+    if (!member) throw std::invalid_argument("a region has no such attribute: " + std::string(name));
     return *member;
 }
 
