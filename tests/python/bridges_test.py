@@ -96,9 +96,10 @@ class Calls(Case):
         warnings.simplefilter("error")
         self.assertRaises(Warning, velmora.timer, duck)
 
-    def test_keep_two_attributes_at_once(self):
-        values = {"type": "fade", "subtype": "crossfade" * 9, "scope": "screen"}
-        self.assertIsNotNone(velmora.from_node(implement(velmora.node, get_attribute=values.get)))
+    def test_let_the_player_read_a_python_node(self):
+        kinds = [implement(velmora.node, get_attribute={"type": kind}.get) for kind in ("fade", "unheard of")]
+        self.assertEqual([velmora.from_node(node) is not None for node in kinds], [True, False])
+        self.assertIsNone(load("<body/>").get_root().append_child_1(kinds[0]))
 
 
 class Ownership(Case):
@@ -190,6 +191,7 @@ class Playback(Case):
 
             def start(self, t):
                 self.surface.show(self)
+                self.surface.show(self)  # as when the element repeats
 
             def stop(self):
                 self.surface.renderer_done(self)

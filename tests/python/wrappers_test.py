@@ -138,6 +138,7 @@ class Layout(Case):
             (("absolute", 1e12), OverflowError, "range"),
         ]:
             self.assertRaisesRegex(error, text, self.region.set_region_dim, "left", given)
+        self.assertRaisesRegex(ValueError, "no such attribute", self.region.get_region_dim, "depth", False)
 
     def test_takes_no_number_for_an_address(self):
         self.assertRaises(ValueError, self.surface.set_renderer_private_data, 1, 4096)

@@ -12,7 +12,6 @@
 #include "velmora/lib/document.h"
 #include "velmora/lib/logger.h"
 
-
 namespace velmora {
 namespace smil2 {
 namespace {
