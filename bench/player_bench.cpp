@@ -1,5 +1,6 @@
 #include "bench/support/figure.h"
 #include "support/documents.h"
+#include "support/fake_media.h"
 #include "support/files.h"
 #include "support/headless_player.h"
 #include "velmora/lib/locks.h"
@@ -17,6 +18,7 @@ namespace {
 class presentation final : private common::embedder {
 public:
     explicit presentation(const std::string& text) : m_file(m_folder.write("show.smil", text)) {
+        m_host.get_playable_factory()->add_factory(new test::fake_media_factory);
         m_host.set_embedder(this);
     }
 

@@ -48,4 +48,8 @@ private:
     std::array<delta_timer, 3> m_waiting;  ///< High, medium, low.
 };
 
+/// As `event_processor_factory`, for an owner that adds an event whenever it has set or resumed the timer. The thread
+/// then has no need to watch the timer, and costs next to nothing while it waits.
+event_processor* quiet_event_processor_factory(timer* t);
+
 }  // namespace velmora::lib

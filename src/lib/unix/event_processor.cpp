@@ -11,7 +11,8 @@ namespace unix {
 /// An event processor with a POSIX thread, which sleeps until the next event is due.
 class event_processor final : public event_processor_impl, private thread {
 public:
-    explicit event_processor(timer* t) : event_processor_impl(t) { start(); }
+    /// Nobody tells us when the timer is set or resumed, so we look at it every `longest_sleep` microseconds.
+    event_processor(timer* t, int longest_sleep) : event_processor_impl(t), m_longest_sleep(longest_sleep) { start(); }
 
     ~event_processor() override {
         {
@@ -25,9 +26,6 @@ public:
     }
 
 private:
-    /// In microseconds. Nobody tells us when the timer is set or resumed, so we look this often.
-    static constexpr int longest_sleep = 10'000;
-
     void run() override {
         while (!exit_requested()) {
             serve_events();
@@ -51,11 +49,11 @@ private:
     int sleep_time() {
         const auto delay = time_to_next_event();
         if (delay == 0U) return 0;
-        if (!delay || m_timer_stands_still) return longest_sleep;
+        if (!delay || m_timer_stands_still) return m_longest_sleep;
         const double speed = get_timer()->get_realtime_speed();
-        if (!(speed > 0)) return longest_sleep;
+        if (!(speed > 0)) return m_longest_sleep;
         // Real time ticks in milliseconds: after a shorter sleep, a running timer could seem to stand still.
-        return static_cast<int>(std::clamp<double>(std::ceil(*delay / speed) * 1000, 1000, longest_sleep));
+        return static_cast<int>(std::clamp<double>(std::ceil(*delay / speed) * 1000, 1000, m_longest_sleep));
     }
 
     /// Returns false when the sleep was cut short.
@@ -66,6 +64,7 @@ private:
         return slept_out;
     }
 
+    const int m_longest_sleep;
     lib::critical_section m_sleep_lock;
     lib::condition m_wakeup;
     bool m_woken = false;
@@ -76,7 +75,11 @@ private:
 }  // namespace unix
 
 event_processor* event_processor_factory(timer* t) {
-    return new unix::event_processor(t);
+    return new unix::event_processor(t, 10'000);
+}
+
+event_processor* quiet_event_processor_factory(timer* t) {
+    return new unix::event_processor(t, 100'000);
 }
 
 }  // namespace velmora::lib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lib/event_processor_impl.h"
 #include "smil2/player/playable_table.h"
 #include "smil2/player/step_processor.h"
 #include "smil2/timing/timegraph.h"
@@ -34,7 +35,7 @@ public:
     /// With a manual `real_time` and a processor without a thread, a document runs deterministically. `real_time` stays
     /// the caller's; null stands for the system's clock.
     smil_player(lib::document* doc, common::factories* factory, common::embedder* sys, lib::timer* real_time = nullptr,
-                const processor_maker& make_processor = lib::event_processor_factory);
+                const processor_maker& make_processor = lib::quiet_event_processor_factory);
     ~smil_player() override;
 
     void initialize() override;
