@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstddef>
 #include <list>
+#include <type_traits>
 
 namespace velmora::lib {
 
@@ -45,6 +46,7 @@ protected:
 
 private:
     friend class node_navigator<N>;
+    friend class node_navigator<const N>;
 
     void siblings_changed() {
         if (tree_links* parent = m_parent) parent->m_last_child = nullptr;
@@ -71,8 +73,9 @@ public:
 
     static N* get_last_child(N* n) {
         assert(n != 0);
-        if constexpr (std::derived_from<N, tree_links<N>>) {
-            if (N* known = n->tree_links<N>::m_last_child) return known;
+        using links = tree_links<std::remove_const_t<N>>;
+        if constexpr (std::derived_from<N, links>) {
+            if (N* known = n->links::m_last_child) return known;
         }
         N* child = n->down();
         while (child && child->next()) child = child->next();
