@@ -25,12 +25,6 @@ void collapse_space(std::string& text) {
     text.erase(std::unique(text.begin(), text.end(), [](char a, char b) { return a == ' ' && b == ' '; }), text.end());
 }
 
-/// White space between elements is mere indentation, except after a smilText `span`, where it parts two words.
-bool follows_span(const node* parent) {
-    const node* const previous = parent ? parent->get_last_child() : nullptr;
-    return previous && previous->get_local_name() == "span";
-}
-
 }  // namespace
 
 tree_builder::tree_builder(node_factory* nf, node_context* ctx, const char* filename)
@@ -86,7 +80,7 @@ bool tree_builder::parse(const char* data, std::size_t length, bool final) {
 }
 
 node* tree_builder::detach() {
-    m_current = nullptr;
+    m_current = m_smiltext = nullptr;
     return m_root.release();
 }
 
@@ -101,6 +95,7 @@ void tree_builder::start_element(const q_name_pair& qn, const q_attributes_list&
     node* const element = after_root ? nullptr : m_node_factory->new_node(qn, qattrs, m_context);
     if (!append(element)) return;
     m_current = element;
+    if (!m_smiltext && qn.second == "smilText") m_smiltext = element;
 
     for (; !m_pending_prefixes.empty(); m_pending_prefixes.pop_back())
         element->set_prefix_mapping(m_pending_prefixes.back().first, m_pending_prefixes.back().second);
@@ -112,6 +107,7 @@ void tree_builder::start_element(const q_name_pair& qn, const q_attributes_list&
 void tree_builder::end_element(const q_name_pair&) {
     flush_text();
     if (!m_space_scopes.empty() && m_space_scopes.back().element == m_current) m_space_scopes.pop_back();
+    if (m_current == m_smiltext) m_smiltext = nullptr;
     if (m_current)
         m_current = m_current->up();
     else
@@ -149,7 +145,7 @@ bool tree_builder::append(node* n) {
 void tree_builder::flush_text() {
     if (m_space_scopes.empty() || !m_space_scopes.back().preserve) {
         collapse_space(m_text);
-        if (m_text == " " && !follows_span(m_current)) m_text.clear();
+        if (m_text == " " && !m_smiltext) m_text.clear();
     }
     if (m_current && !m_text.empty()) append(m_node_factory->new_data_node(m_text.data(), m_text.size(), m_context));
     m_text.clear();

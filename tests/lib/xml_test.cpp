@@ -31,6 +31,7 @@ TEST(tree_builder, a_run_of_text_is_joined_and_then_collapsed) {
         {"<a>one\ntwo</a>", "[one two]"},
         {"<a>&lt; &gt;<!-- --> <![CDATA[ & ]]></a>", "[< > & ]"},
         {"<a>\n  <b>x</b>\n  <b/>y\n</a>", "[x][y ]"},
+        {"<a> <smilText><b>x</b>\n <b> </b></smilText> <span/> </a>", "[x][ ][ ]"},
         {"<a xml:space='preserve'> \n<b>x  x</b><c xml:space='default'>y  y</c>  </a>", "[ \n][x  x][y y][  ]"},
         {"<a>x  x<b xml:space='preserve'> </b>y  y</a>", "[x x][ ][y y]"},
     };

@@ -11,6 +11,8 @@
 namespace velmora::lib {
 
 /// Parses one XML document into a node tree. White space in text is collapsed, except under `xml:space="preserve"`.
+///
+/// A lone blank between two tags is taken for indentation and dropped; not in `smilText`, where it may part two words.
 class tree_builder : public sax_content_handler, public sax_error_handler {
 public:
     /// Both objects stay the caller's; `ctx`, which may be null, becomes the context of every node. `filename` names
@@ -58,6 +60,7 @@ private:
     std::unique_ptr<xml_parser> m_parser;
     std::unique_ptr<node> m_root;
     node* m_current = nullptr;
+    node* m_smiltext = nullptr;  ///< The outermost open element of that name.
     bool m_well_formed = false;
     bool m_logged_error = false;
     node_factory* m_node_factory;

@@ -106,7 +106,7 @@ bool cocoa_smiltext_renderer::take_new_runs() {
     }
     for (auto run = m_engine.newbegin(); run != m_engine.end(); ++run) {
         m_text_storage.append(with_direction_override(text_of(*run), run->m_direction), style_of(*run));
-        m_align = run->m_align;
+        if (run->m_command != smil2::smiltext_command::space) m_align = run->m_align;
     }
     m_engine.done();
     return m_engine.is_finished();

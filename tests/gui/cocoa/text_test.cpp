@@ -90,6 +90,9 @@ TEST_F(text, smiltext_crawls_and_scrolls_at_its_rate_inside_its_region) {
     EXPECT_EQ(box_at(2000).left(), region_area.right() - 100);
     EXPECT_EQ(box_at(3500).left(), region_area.left());
 
+    play_smiltext("textMode='crawl' textRate='50'", "\n  <p textAlign='right'>" + boxed("word") + "</p>\n");
+    EXPECT_EQ(box_at(2000).left(), region_area.right() - 100);
+
     // The automatic rate takes one line through the region in 11 s: 80 pixels and a line's height, rounded up.
     play_smiltext("textMode='scroll' textConceal='both'", boxed("word"));
     EXPECT_EQ(box_at(5000).top(), region_area.bottom() - 5 * 9);

@@ -70,7 +70,7 @@ TEST(smiltext_engine, turns_content_into_runs) {
     } cases[] = {
         {"", "", false, "[]"},
         {"", "  Hello  world \n", false, "_[Hello world]_"},
-        {"", "<p>a</p>\n   <div>b<br/>c</div>", false, "P[a]PP[b]/[c]P"},
+        {"", "<p>a</p>\n   <div>b<br/>c</div>", false, "P[a]P_P[b]/[c]P"},
         {"", "<span>a</span>\n  <span>b</span>", false, "[a]_[b]"},
         {"textMode='crawl'", "<p>a<br/>b</p>", false, "[a][b]P"},
         {"xml:space='preserve'", " a\n b ", false, "[ a\n b ]"},
@@ -80,6 +80,7 @@ TEST(smiltext_engine, turns_content_into_runs) {
         {"", "<span/>", true, "[]"},
         {"", "<span>a</span> <span>b</span>", true, "[a]_[b]"},
         {"", "<span>a </span><span>b</span>", true, "[a]_[b]"},
+        {"", "a<tev next='0s'/> <span>b</span><span> </span>c", true, "[a]_[b]_[c]"},
         {"", "<span>a</span><span>b</span>", true, "[a][b]"},
         {"xml:space='preserve'", "a\n\n  b", true, "[a]_//[  b]"},
         {"xml:space='preserve'", "a \nb ", true, "[a]_[ ]/[b]_[ ]"},
