@@ -15,17 +15,23 @@ animate_node* new_unusable_animation(time_node_context* ctx, const lib::node* n,
     return new animate_node(ctx, n, std::move(attrs));
 }
 
-template <class Family>
+/// `Values` and `To` are the two classes of one family.
+template <template <template <class> class> class Values, class To>
 animate_node* new_animation(time_node_context* ctx, const lib::node* n, attrs_ptr attrs) {
-    std::vector<typename Family::value_type> values;
+    std::vector<typename To::value_type> values;
     attrs->get_values(values);
     if (values.empty()) return new_unusable_animation(ctx, n, std::move(attrs));
-    if (attrs->is_discrete())
-        return new linear_values_animation<Family, discrete_map_f>(ctx, n, std::move(attrs), std::move(values));
-    if (attrs->get_anim_type() == animate_attrs::anim_type::to)
-        return new underlying_to_animation<Family>(ctx, n, std::move(attrs), std::move(values));
-    return new linear_values_animation<Family, linear_map_f>(ctx, n, std::move(attrs), std::move(values));
+    if (attrs->is_discrete()) return new Values<discrete_map_f>(ctx, n, std::move(attrs), std::move(values));
+    if (attrs->get_anim_type() == animate_attrs::anim_type::to) return new To(ctx, n, std::move(attrs), std::move(values));
+    return new Values<linear_map_f>(ctx, n, std::move(attrs), std::move(values));
 }
+
+constexpr auto new_regdim_animation = new_animation<regdim_animation, underlying_to_regdim_animation>;
+constexpr auto new_color_animation = new_animation<color_animation, underlying_to_color_animation>;
+constexpr auto new_zindex_animation = new_animation<zindex_animation, underlying_to_zindex_animation>;
+constexpr auto new_position_animation = new_animation<values_motion_animation, underlying_to_motion_animation>;
+constexpr auto new_panzoom_animation = new_animation<panzoom_animation, underlying_to_panzoom_animation>;
+constexpr auto new_opacity_animation = new_animation<opacity_animation, underlying_to_opacity_animation>;
 
 animate_node* new_soundalign_animation(time_node_context* ctx, const lib::node* n, attrs_ptr attrs) {
     std::vector<common::sound_alignment> values;
@@ -41,12 +47,12 @@ animate_node* animate_node::new_instance(time_node_context* ctx, const lib::node
     using enum animate_attrs::attr_type;
     attrs_ptr attrs = std::make_unique<animate_attrs>(n, default_target);
     switch (attrs->get_anim_type() == animate_attrs::anim_type::invalid ? none : attrs->get_attr_type()) {
-    case reg_dim: return new_animation<regdim_family>(ctx, n, std::move(attrs));
-    case color: return new_animation<color_family>(ctx, n, std::move(attrs));
-    case integer: return new_animation<zindex_family>(ctx, n, std::move(attrs));
-    case point: return new_animation<motion_family>(ctx, n, std::move(attrs));
-    case pan_zoom: return new_animation<panzoom_family>(ctx, n, std::move(attrs));
-    case opacity: return new_animation<opacity_family>(ctx, n, std::move(attrs));
+    case reg_dim: return new_regdim_animation(ctx, n, std::move(attrs));
+    case color: return new_color_animation(ctx, n, std::move(attrs));
+    case integer: return new_zindex_animation(ctx, n, std::move(attrs));
+    case point: return new_position_animation(ctx, n, std::move(attrs));
+    case pan_zoom: return new_panzoom_animation(ctx, n, std::move(attrs));
+    case opacity: return new_opacity_animation(ctx, n, std::move(attrs));
     case sound_align: return new_soundalign_animation(ctx, n, std::move(attrs));
     default: return new animate_node(ctx, n, std::move(attrs));
     }

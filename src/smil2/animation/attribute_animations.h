@@ -131,6 +131,30 @@ private:
     void build(function& f, bool) const override { f.m_to = this->m_values.front(); }
 };
 
+template <template <class> class Map>
+using regdim_animation = linear_values_animation<regdim_family, Map>;
+using underlying_to_regdim_animation = underlying_to_animation<regdim_family>;
+
+template <template <class> class Map>
+using color_animation = linear_values_animation<color_family, Map>;
+using underlying_to_color_animation = underlying_to_animation<color_family>;
+
+template <template <class> class Map>
+using zindex_animation = linear_values_animation<zindex_family, Map>;
+using underlying_to_zindex_animation = underlying_to_animation<zindex_family>;
+
+template <template <class> class Map>
+using values_motion_animation = linear_values_animation<motion_family, Map>;
+using underlying_to_motion_animation = underlying_to_animation<motion_family>;
+
+template <template <class> class Map>
+using panzoom_animation = linear_values_animation<panzoom_family, Map>;
+using underlying_to_panzoom_animation = underlying_to_animation<panzoom_family>;
+
+template <template <class> class Map>
+using opacity_animation = linear_values_animation<opacity_family, Map>;
+using underlying_to_opacity_animation = underlying_to_animation<opacity_family>;
+
 /// Holds one sound alignment for as long as it runs.
 class soundalign_animation final : public animate_node {
 public:
