@@ -17,13 +17,13 @@ public:
     explicit angle_computer(const lib::rect& area);
 
     bool matches(const lib::rect& area) const { return m_initialized && area == m_area; }
+    void recompute_angles();
     /// The edge at `angle`. `tip` gets the hand's point on that edge, or on its extension.
     edge angle2edge(double angle, lib::point& tip) const;
     /// Appends the sector from twelve o'clock to `angle`. `clockwise` must be true.
     void angle2poly(polygon& sector, double angle, bool clockwise) const;
 
 private:
-    void recompute_angles();
     edge edge_at(double angle) const;
 
     bool m_initialized = false;

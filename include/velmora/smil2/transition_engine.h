@@ -87,9 +87,9 @@ class transition_blitclass_rectlist : public transition_engine {
 public:
     using blitclass = transition_blitclass_rectlist;
 
-protected:
     void clear() { m_rects.clear(); }
 
+protected:
     std::vector<lib::rect> m_rects;
 };
 
@@ -98,9 +98,9 @@ class transition_blitclass_poly : public transition_engine {
 public:
     using blitclass = transition_blitclass_poly;
 
-protected:
     void clear() { m_polygon.clear(); }
 
+protected:
     polygon m_polygon;
 };
 
@@ -109,9 +109,9 @@ class transition_blitclass_polylist : public transition_engine {
 public:
     using blitclass = transition_blitclass_polylist;
 
-protected:
     void clear() { m_polygons.clear(); }
 
+protected:
     std::vector<polygon> m_polygons;
 };
 

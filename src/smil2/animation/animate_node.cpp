@@ -22,7 +22,8 @@ animate_node* new_animation(time_node_context* ctx, const lib::node* n, attrs_pt
     attrs->get_values(values);
     if (values.empty()) return new_unusable_animation(ctx, n, std::move(attrs));
     if (attrs->is_discrete()) return new Values<discrete_map_f>(ctx, n, std::move(attrs), std::move(values));
-    if (attrs->get_anim_type() == animate_attrs::anim_type::to) return new To(ctx, n, std::move(attrs), std::move(values));
+    if (attrs->get_anim_type() == animate_attrs::anim_type::to)
+        return new To(ctx, n, std::move(attrs), std::move(values));
     return new Values<linear_map_f>(ctx, n, std::move(attrs), std::move(values));
 }
 
