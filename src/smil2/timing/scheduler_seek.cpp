@@ -29,7 +29,9 @@ bool may_begin_by_itself(const time_node& node) {
 /// Whether the node plays on until its media or the user ends it, or for ever.
 bool plays_on_and_on(time_node& node, q_smil_time now) {
     if (!node.is_active() || node.next_pending_time() <= node.sync_time(now)) return false;
-    const bool repeats_for_ever = node.get_time_attrs()->repeats() && node.get_interval_end() == smil_time::indefinite;
+    const time_attrs& attrs = *node.get_time_attrs();
+    const bool repeats_for_ever = attrs.repeats() && attrs.get_rcount() == time_attrs::indefinite_rcount &&
+                                  !attrs.get_rdur().is_definite() && !node.get_interval_end().is_definite();
     return repeats_for_ever || !node.next_pending_time().is_definite();
 }
 

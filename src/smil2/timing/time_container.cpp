@@ -1,6 +1,15 @@
 #include "smil2/timing/time_container.h"
 
 namespace velmora::smil2 {
+namespace {
+
+/// Whether anything has to know of the container's end before it comes.
+bool needs_its_end_ahead(const time_node& container) {
+    const time_attrs& attrs = *container.get_time_attrs();
+    return container.is_syncbase() || attrs.get_trans_out() || attrs.specified_rcount() || attrs.min_is_media();
+}
+
+}  // namespace
 
 void time_container::children_built() {
     const time_node* last = lib::node_navigator<time_node>::get_last_child(this);
@@ -66,6 +75,12 @@ bool time_container::only_leaves_remain() const {
     for (const time_node* child = down(); child; child = child->next())
         if (child->is_time_container() && child->get_current_interval().is_valid()) return false;
     return true;
+}
+
+void seq::startup_children(q_smil_time t) {
+    for (const time_node* n = this; n; n = n->up()) m_looks_ahead |= needs_its_end_ahead(*n);
+    for (const time_node* child = down(); child; child = child->next()) m_looks_ahead |= child->is_syncbase();
+    time_container::startup_children(t);
 }
 
 }  // namespace velmora::smil2

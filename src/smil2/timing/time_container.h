@@ -51,8 +51,16 @@ class seq final : public time_container {
 public:
     seq(time_node_context* ctx, const lib::node_interface* n) : time_container(ctx, n, common::tc_seq) {}
 
+    void startup_children(q_smil_time t) override;
+
+    /// Whether a child gets its interval before its predecessor has ended. Every change then runs down the whole
+    /// sequence, so this is done only where the document has a use for the times.
+    bool looks_ahead() const { return m_looks_ahead; }
+
 private:
     const time_node* find_deciding_child() override { return lib::node_navigator<time_node>::get_last_child(this); }
+
+    bool m_looks_ahead = false;
 };
 
 }  // namespace velmora::smil2

@@ -123,6 +123,8 @@ public:
     bool wants_focusout_event() const { return m_wanted_events[tn_focusout_event]; }
     bool wants_inbounds_event() const { return m_wanted_events[tn_inbounds_event]; }
     bool wants_outofbounds_event() const { return m_wanted_events[tn_outofbounds_event]; }
+    /// Whether a begin or end value names this node's begin or end.
+    bool is_syncbase() const { return m_wanted_events[tn_begin] || m_wanted_events[tn_end]; }
     bool is_root() const { return !up(); }
     bool is_time_container() const { return m_type != common::tc_none; }
     bool is_playable() const { return m_role == role::media || m_role == role::link; }

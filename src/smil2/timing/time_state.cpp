@@ -1,6 +1,6 @@
 #include "smil2/timing/time_state.h"
 
-#include "smil2/timing/time_node.h"
+#include "smil2/timing/time_container.h"
 
 #include <array>
 
@@ -59,7 +59,10 @@ public:
     }
 
 private:
-    smil_interval find_interval(time_node& node) const override { return node.calc_first_interval(); }
+    smil_interval find_interval(time_node& node) const override {
+        const bool too_early = node.awaits_predecessor() && !static_cast<const seq*>(node.up())->looks_ahead();
+        return too_early ? smil_interval::unresolved : node.calc_first_interval();
+    }
 };
 
 /// Playing an interval.

@@ -19,12 +19,6 @@ bool is_offset(const sync_value_struct& value) {
     return value.type == sv_offset || value.type == sv_indefinite;
 }
 
-std::unique_ptr<sync_rule> create_event_rule(time_node* base, const sync_value_struct& value) {
-    const sync_event e = sync_event_from_str(value.event);
-    base->want_event(e);
-    return std::make_unique<event_rule>(base, e, value.offset);
-}
-
 }  // namespace
 
 void timegraph::add_sync_rules(time_node& n) {
@@ -71,12 +65,10 @@ std::unique_ptr<sync_rule> timegraph::create_rule(time_node& n, const sync_value
 
     time_node* base = value.base.empty() ? &n : get_node_with_id(value.base, &n);
     if (!base) return value.event == "tevEvent" ? create_text_event_rule(n, value) : nullptr;
-    switch (value.type) {
-    case sv_syncbase: return std::make_unique<model_rule>(base, sync_event_from_str(value.event), value.offset);
-    case sv_repeat: return std::make_unique<event_rule>(base, tn_repeat_event, value.offset, value.iparam);
-    case sv_marker: return std::make_unique<event_rule>(base, tn_marker_event, value.offset, 0, value.sparam);
-    default: return create_event_rule(base, value);
-    }
+    const sync_event e = sync_event_from_str(value.event);
+    base->want_event(e);
+    if (value.type == sv_syncbase) return std::make_unique<model_rule>(base, e, value.offset);
+    return std::make_unique<event_rule>(base, e, value.offset, std::max(value.iparam, 0), value.sparam);
 }
 
 /// A smilText reports reaching an element inside it as a marker that is named by the element's id.
