@@ -16,6 +16,8 @@ namespace {
 
 /// What media of unknown length are taken to last while a seek passes over them.
 constexpr smil_time ffwd_media_dur = 1000;
+/// Media that end sooner than this have only been as slow as their report. Repeating them would keep the player busy.
+constexpr smil_time shortest_repeated_media = 20;
 
 double seconds(smil_time t) {
     return t.count() / 1000.0;
@@ -83,6 +85,7 @@ void time_node::start_playable(smil_time now) {
 }
 
 void time_node::repeat_playable() {
+    m_reported_start = m_reported_stop = false;
     if (is_playable() && !m_ffwd) m_context->start_playable(m_node, 0.0, nullptr);
 }
 
@@ -145,7 +148,10 @@ void time_node::on_eom(q_smil_time t) {
 void time_node::media_ended(smil_time now) {
     m_eom = true;
     if (!is_playable() || !is_active()) return;
-    if (!m_learned_dur.is_resolved()) m_learned_dur = std::max<smil_time>(own_time(now), 0);
+    if (!m_learned_dur.is_resolved()) {
+        const smil_time played = own_time(now);
+        m_learned_dur = played < (m_attrs.repeats() ? shortest_repeated_media : 0) ? 0 : played;
+    }
     raise_update_event(timestamp(now));
 }
 

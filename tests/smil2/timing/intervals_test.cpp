@@ -47,7 +47,8 @@ TEST(intervals, follow_their_syncbases) {
         {"<par dur='3s'><img id='a' dur='1s'/><img id='b' begin='2s' dur='1s' end='a.end'/></par>", "a 0-1000"},
         {"<par><par id='p'><img dur='1s'/><img dur='3s'/></par><img id='b' begin='p.end-1s' dur='2s'/></par>",
          "p 0-3000, b 2000-4000"},
-        {"<par><par id='p'><seq><img dur='3s'/><img dur='0.5s'/></seq></par><img id='b' begin='p.end-1s' dur='2s'/></par>",
+        {"<par><par id='p'><seq><img dur='3s'/><img dur='0.5s'/></seq></par><img id='b' begin='p.end-1s' "
+         "dur='2s'/></par>",
          "p 0-3500, b 2500-4500"},
     });
 }

@@ -15,6 +15,7 @@ TEST(media, end_when_they_say_so_unless_an_attribute_does) {
          "a 0-1000, b 1000-2500"},
         {"<video id='a' dur='media' promises='1000'/><video id='b' lasts='1000' repeatCount='2.5'/>",
          "a 0-1000, b 1000-3500"},
+        {"<audio id='missing' lasts='1' repeatCount='indefinite'/>", "missing 0-1"},
     });
 }
 
