@@ -52,10 +52,7 @@ void surface_impl::show(gui_events* renderer) {
     {
         const lib::scoped_lock lock(m_tree.lock);
         if (shows(renderer)) return;
-        if (is_hidden()) {
-            clear_cache();
-            enter_stack(++m_tree.arrivals);
-        }
+        reveal();
         m_renderers.push_back(renderer);
     }
     need_redraw();
@@ -73,7 +70,7 @@ void surface_impl::renderer_done(gui_events* renderer) {
         dirty = visible_area();
         was_shown = std::erase(m_renderers, renderer) > 0;
         remaining = static_cast<int>(m_renderers.size());
-        if (was_shown && is_hidden()) leave_stack();
+        if (was_shown) hide_if_unused();
         ++m_tree.departures;
         m_tree.call_ended.wait_until(m_tree.lock,
                                      [&] { return std::ranges::none_of(m_tree.calls, is_from_other_thread); });
@@ -137,6 +134,19 @@ void surface_impl::redraw_in_window(const lib::rect& r) {
 
 bool surface_impl::shows(const gui_events* renderer) const {
     return std::ranges::find(m_renderers, renderer) != m_renderers.end();
+}
+
+void surface_impl::reveal() {
+    if (!is_hidden()) return;
+    m_parent->reveal();
+    clear_cache();
+    enter_stack(++m_tree.arrivals);
+}
+
+void surface_impl::hide_if_unused() {
+    if (!is_hidden()) return;
+    leave_stack();
+    m_parent->hide_if_unused();
 }
 
 void surface_impl::enter_stack(std::uint64_t arrival) {

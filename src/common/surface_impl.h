@@ -104,7 +104,14 @@ private:
     // The rest need the tree's lock.
     void add_layers(const lib::rect& area, std::vector<layer>& layers);
     bool shows(const gui_events* renderer) const;
-    bool is_hidden() const { return m_is_subregion && m_renderers.empty(); }
+    /// Whether this is a subregion without media of its own.
+    bool is_vacant() const { return m_is_subregion && m_renderers.empty(); }
+    /// A vacant subregion stays in its parent's stack only for the sake of a subregion inside it, such as its link's.
+    bool is_hidden() const { return is_vacant() && (m_stack.empty() || m_stack.begin()->first.is_region); }
+    /// Call before something is shown in this surface.
+    void reveal();
+    /// Call after something has left this surface.
+    void hide_if_unused();
     void enter_stack(std::uint64_t arrival);
     void leave_stack();
     /// In the parent's coordinates.

@@ -141,6 +141,26 @@ TEST(surface, puts_links_above_their_media) {
     EXPECT_EQ(receivers(rig, {15, 15}), "Hm");
 }
 
+TEST(surface, keeps_a_link_within_reach_while_its_media_draws_nothing) {
+    test::layout_rig rig(stacked_regions,
+                         R"(<a id="L"><audio id="i" region="C" left="30" backgroundColor="red"/></a>)");
+    {
+        const noting_renderer link(rig, "L", false);
+        EXPECT_EQ(picture(rig), "(root)(B)L(A)");
+        { const noting_renderer i(rig, "i"); }
+        EXPECT_EQ(receivers(rig, {75, 75}), "L");
+    }
+    const noting_renderer i(rig, "i");
+    EXPECT_EQ(picture(rig), "(root)(B)(i)i(A)");
+}
+
+TEST(surface, puts_a_link_around_several_items_above_all_in_its_region) {
+    test::layout_rig rig(stacked_regions, R"(
+        <a id="L"> <img region="C" width="10"/> <img id="j" region="C" z-index="4"/> </a>)");
+    const noting_renderer link(rig, "L", false), j(rig, "j");
+    EXPECT_EQ(receivers(rig, {75, 75}), "Lj");
+}
+
 TEST(surface, tells_overlapped_renderers_of_a_finished_transition) {
     test::layout_rig rig(stacked_regions + R"(<region id="far" left="150"/>)", items);
     const noting_renderer a(rig, "a"), c(rig, "c"), far(rig, "far");

@@ -4,6 +4,8 @@
 #include "velmora/lib/logger.h"
 #include "velmora/smil2/test_attrs.h"
 
+#include <limits>
+
 namespace velmora::smil2 {
 namespace {
 
@@ -30,12 +32,17 @@ bool needs_subregion(const lib::node* element) {
     return element->get_attribute("region") || is_named(element, "area") || region_node::needs_region_node(element);
 }
 
+/// `n` or the first element among the siblings that follow it, or null.
+const lib::node* skip_text(const lib::node* n) {
+    while (n && n->is_data_node()) n = n->next();
+    return n;
+}
+
 /// A link plays where the media that it belongs to does.
 const lib::node* region_bearer(const lib::node* element) {
     if (is_named(element, "area") && element->up()) return element->up();
     if (!is_named(element, "a")) return element;
-    const lib::node* child = element->down();
-    while (child && child->is_data_node()) child = child->next();
+    const lib::node* child = skip_text(element->down());
     return child ? child : element;
 }
 
@@ -108,14 +115,8 @@ void region_tree::build_body_regions(const lib::node* body) {
 }
 
 void region_tree::add_subregion(const lib::node* element) {
-    auto* subregion = new region_node(element, dimension_inheritance::parent);
-    if (region_node* region = named_region(element))
-        region->append_child(subregion)->fix_from_region_node(region);
-    else
-        m_parentless.emplace_back(subregion);
+    region_node* subregion = new_subregion(element, named_region(element));
     subregion->fix_from_dom_node();
-    subregion->set_as_subregion();
-    m_by_element[element] = subregion;
 
     // Media takes every click that reaches it, so its links have to lie above it.
     const lib::node* parent = element->up();
@@ -126,10 +127,21 @@ void region_tree::add_subregion(const lib::node* element) {
     }
 }
 
+/// A link around one item moves with that item. One around several covers the region of the first.
 void region_tree::add_link_subregion(const lib::node* link, region_node& media) {
-    region_node* subregion = media.append_child(new region_node(link, dimension_inheritance::parent));
+    const bool has_one_item = !skip_text(skip_text(link->down())->next());
+    region_node* subregion = new_subregion(link, has_one_item ? &media : named_region(link));
+    subregion->set_region_zindex(std::numeric_limits<common::zindex_t>::max());
+}
+
+region_node* region_tree::new_subregion(const lib::node* element, region_node* parent) {
+    auto* subregion = new region_node(element, dimension_inheritance::parent);
+    if (parent)
+        parent->append_child(subregion)->fix_from_region_node(parent);
+    else
+        m_parentless.emplace_back(subregion);
     subregion->set_as_subregion();
-    m_by_element[link] = subregion;
+    return m_by_element[element] = subregion;
 }
 
 }  // namespace velmora::smil2

@@ -36,6 +36,8 @@ private:
     void build_body_regions(const lib::node* body);
     void add_subregion(const lib::node* element);
     void add_link_subregion(const lib::node* link, region_node& media);
+    /// `parent` may be null.
+    region_node* new_subregion(const lib::node* element, region_node* parent);
 
     std::unique_ptr<region_node> m_root;
     std::vector<std::unique_ptr<region_node>> m_parentless;
