@@ -47,6 +47,11 @@ void surface_impl::animated() {
     redraw_in_window(dirty);
 }
 
+void surface_impl::set_background_image(const gui_events* renderer) {
+    const lib::scoped_lock lock(m_tree.lock);
+    m_background_image = renderer;
+}
+
 void surface_impl::show(gui_events* renderer) {
     if (!renderer) return;
     {
@@ -103,7 +108,11 @@ void surface_impl::transition_done() {
 }
 
 void surface_impl::keep_as_background() {
-    if (const auto& background = region().m_bg_renderer) background->keep_as_background();
+    surface_impl& keeper = region();
+    if (!keeper.m_bg_renderer) return;
+    keeper.m_bg_renderer->keep_as_background();
+    const lib::scoped_lock lock(m_tree.lock);
+    keeper.m_keeps_picture = true;
 }
 
 void surface_impl::set_renderer_private_data(renderer_private_id idd, renderer_private_data* data) {

@@ -32,6 +32,7 @@ public:
     void animated() override;
     surface_template* new_subsurface(const region_info* info, bgrenderer* bgrend) override;
     surface* activate() override { return this; }
+    void set_background_image(const gui_events* renderer) override;
 
     void show(gui_events* renderer) override;
     void renderer_done(gui_events* renderer) override;
@@ -130,6 +131,8 @@ private:
     mutable lib::rect m_outer_bounds;
     mutable bool m_bounds_known = true;
     bool m_highlighting = false;
+    bool m_keeps_picture = false;
+    const gui_events* m_background_image = nullptr;
     rank m_rank;
     std::vector<gui_events*> m_renderers;
     std::vector<std::unique_ptr<surface_impl>> m_children;

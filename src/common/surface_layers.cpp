@@ -83,8 +83,11 @@ void surface_impl::add_layers(const lib::rect& area, std::vector<layer>& layers)
         if (renderer) layers.push_back({this, kind, renderer, own_area, m_tree.departures});
     };
 
-    if (m_info && !m_info->get_transparent() && !is_vacant()) add(layer::background, m_bg_renderer.get());
-    for (gui_events* renderer : m_renderers) add(layer::media, renderer);
+    const bool has_background = m_info && !m_info->get_transparent() && !is_vacant();
+    if (has_background) add(layer::background, m_bg_renderer.get());
+    const gui_events* in_kept_picture = has_background && m_keeps_picture ? m_background_image : nullptr;
+    for (gui_events* renderer : m_renderers)
+        if (renderer != in_kept_picture) add(layer::media, renderer);
     for (const auto& [place, child] : m_stack) child->add_layers(own_area, layers);
     if (m_highlighting) add(layer::focus_mark, m_bg_renderer.get());
 }

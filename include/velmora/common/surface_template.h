@@ -5,6 +5,7 @@
 namespace velmora::common {
 
 class bgrenderer;
+class gui_events;
 class region_info;
 class surface;
 
@@ -15,6 +16,8 @@ public:
     virtual surface_template* new_subsurface(const region_info* info, bgrenderer* bgrend) = 0;
     /// The interface for renderers.
     virtual surface* activate() = 0;
+    /// Says which renderer draws the region's background image, which must not cover a picture that is kept there.
+    virtual void set_background_image(const gui_events* /*renderer*/) {}
 };
 
 }  // namespace velmora::common

@@ -45,7 +45,7 @@ void bgimage_loader::run(const smil_layout_manager& manager) {
     for (const auto [entering, element] : *m_layout) {
         if (!entering || !element->get_attribute("backgroundImage")) continue;
         if (common::surface_template* region = manager.get_region(element))
-            add_image(*element, *region->activate());
+            add_image(*element, *region);
         else
             lib::logger::get_logger()->debug("bgimage_loader: no surface");
     }
@@ -63,7 +63,8 @@ void bgimage_loader::stopped(cookie_type n, double) {
     m_progress.signal();
 }
 
-void bgimage_loader::add_image(const lib::node& region, common::surface& surface) {
+void bgimage_loader::add_image(const lib::node& region, common::surface_template& destination) {
+    common::surface& surface = *destination.activate();
     const char* url = surface.get_info()->get_bgimage();
     lib::node_factory* nodes = m_factory->get_node_factory();
     common::playable_factory* playables = m_factory->get_playable_factory();
@@ -77,6 +78,7 @@ void bgimage_loader::add_image(const lib::node& region, common::surface& surface
 
     if (common::renderer* renderer = playable->get_renderer()) {
         renderer->set_surface(&surface);
+        destination.set_background_image(renderer);
         if (common::gui_window* window = surface.get_gui_window()) m_windows.insert(window);
     } else {
         lib::logger::get_logger()->debug("bgimage_loader: no renderer");

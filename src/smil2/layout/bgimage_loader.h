@@ -12,7 +12,7 @@
 namespace velmora::common {
 class factories;
 class gui_window;
-class surface;
+class surface_template;
 }  // namespace velmora::common
 
 namespace velmora::smil2 {
@@ -37,7 +37,7 @@ private:
 
     void stopped(cookie_type n, double t) override;
 
-    void add_image(const lib::node& region, common::surface& surface);
+    void add_image(const lib::node& region, common::surface_template& destination);
     void wait_for_images();
 
     const lib::node* const m_layout;

@@ -80,6 +80,15 @@ TEST_F(pictures, what_is_never_erased_stays_without_what_lay_above_it) {
     EXPECT_TRUE(extent_of(picture(), yellow).empty());
 }
 
+TEST_F(pictures, what_is_never_erased_stays_above_the_background_image) {
+    write_image("flag.png", flag());
+    play(layout("backgroundColor='black' backgroundImage='flag.png'"),
+         "<par dur='3s'><brush region='r' width='40' color='yellow' erase='never' dur='1s'/></par>");
+    advance(1500);
+    EXPECT_EQ(extent_of(at(2000), yellow), lib::rect({20, 10}, {40, 80}));
+    EXPECT_EQ(extent_of(picture(), red) | extent_of(picture(), blue), lib::rect({60, 10}, {120, 80}));
+}
+
 TEST_F(pictures, ink_is_stroked_in_window_coordinates) {
     folder.write("a.ink", "<ink><trace><point x='40' y='30'/><point x='150'/><point x=' 1e2px' y='30'/></trace>"
                           "<trace><point x='40' y='70'/></trace></ink>");
