@@ -8,6 +8,8 @@
 #include "velmora/common/surface_template.h"
 #include "velmora/lib/logger.h"
 
+#include <utility>
+
 namespace velmora::smil2 {
 namespace {
 
@@ -31,7 +33,7 @@ bgimage_loader::bgimage_loader(const lib::node* layout, common::factories* facto
 
 bgimage_loader::~bgimage_loader() {
     const auto stop_all = [this] {
-        for (const image& i : m_images) i.playable->stop();
+        for (image& i : m_images) std::exchange(i.playable, nullptr)->stop();
         const lib::scoped_lock lock(m_lock);
         m_all_stopped = true;
         m_progress.signal();

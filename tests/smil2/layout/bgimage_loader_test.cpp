@@ -17,6 +17,8 @@ public:
     noting_image(common::playable_notification* context, cookie_type cookie, const lib::node* node,
                  lib::event_processor* evp, std::string& notes)
         : renderer_playable(context, cookie, node, evp), m_notes(notes) {}
+    /// A playable may use its event processor to the last.
+    ~noting_image() override { m_event_processor->get_timer()->elapsed(); }
 
     void start(double t) override {
         renderer_playable::start(t);
