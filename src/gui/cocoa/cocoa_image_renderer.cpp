@@ -50,12 +50,16 @@ void cocoa_image_renderer::apply_chroma_key() {
 void cocoa_image_renderer::draw_tiled() const {
     const common::tiling tiling = m_dest->get_info() ? m_dest->get_info()->get_tiling() : common::tiling_default;
     lib::size tile = m_image.size();
-    if (tiling != common::tiling_vertical) tile.w *= 1 + tile_side / tile.w;
-    if (tiling != common::tiling_horizontal) tile.h *= 1 + tile_side / tile.h;
+    const bool repeats_x = tiling != common::tiling_vertical;
+    const bool repeats_y = tiling != common::tiling_horizontal;
+    if (repeats_x) tile.w *= 1 + tile_side / tile.w;
+    if (repeats_y) tile.h *= 1 + tile_side / tile.h;
 
     const toolkit::canvas target = canvas_for(*m_dest);
     const lib::point origin = m_dest->get_global_topleft();
-    const auto covered = lib::rect::from_edges(origin.x, origin.y, target.clip().right(), target.clip().bottom());
+    const lib::rect clip = target.clip();
+    const auto covered = lib::rect::from_edges(repeats_x ? clip.left() : origin.x, repeats_y ? clip.top() : origin.y,
+                                               clip.right(), clip.bottom());
     for (const auto& [source, destination] : m_dest->get_tiles(tile, covered))
         target.tile(m_image, destination, origin);
 }

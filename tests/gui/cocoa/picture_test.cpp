@@ -70,6 +70,13 @@ TEST_F(pictures, a_background_image_repeats_as_asked) {
     }
 }
 
+TEST_F(pictures, a_background_image_reaches_the_window_from_far_outside) {
+    write_image("flag.png", flag());
+    play(layout("", "<region left='-1000000010' top='-1000000000' backgroundImage='flag.png'/>"), "<par dur='1s'/>");
+    EXPECT_EQ(pixel(at(0), 9, 100), red);
+    EXPECT_EQ(pixel(picture(), 10, 100), blue);
+}
+
 TEST_F(pictures, what_is_never_erased_stays_without_what_lay_above_it) {
     play(layout("backgroundColor='blue'", "<region id='a' left='30' top='20' width='9' height='9' z-index='1'/>"
                                           "<region id='b' left='90' top='20' width='9' height='9' z-index='1'/>"),
