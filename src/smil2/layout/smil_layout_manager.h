@@ -9,6 +9,8 @@
 #include <vector>
 
 namespace velmora::common {
+class bgrenderer;
+class surface_factory;
 class surface_template;
 class window_factory;
 }  // namespace velmora::common
@@ -37,10 +39,26 @@ public:
     /// The region that the element names, or null. With `own_first`, the one that stands for the element itself
     /// comes before that.
     region_node* get_region_node_for(const lib::node_interface* node, bool own_first) const;
+    /// Where an element without a region draws: the first window.
+    common::surface* get_default_rendering_surface(const lib::node_interface* node);
+    /// Opens a window, whose surface this manager owns. Takes ownership of `background`; it and `region` may be null.
+    common::surface_template* create_top_surface(common::window_factory* windows, const region_node* region,
+                                                 common::bgrenderer* background);
 
 private:
+    void build_surfaces(common::window_factory& windows);
+    /// For `region` and all below it. `enclosing` is null outside every region and topLayout.
+    void add_surfaces(common::window_factory& windows, region_node& region, common::surface_template* enclosing);
+    /// Without a parent, the region gets a window.
+    common::surface_template* add_surface(common::window_factory& windows, region_node& region,
+                                          common::surface_template* parent);
+    /// That of the root-layout, or else a window of the default size, opened when first needed.
+    common::surface_template* root_surface(common::window_factory& windows);
+
+    const std::unique_ptr<common::surface_factory> m_surface_factory;
     std::unique_ptr<region_tree> m_regions;
     std::vector<std::unique_ptr<common::surface_template>> m_top_surfaces;
+    common::surface_template* m_root_surface = nullptr;
     std::unique_ptr<bgimage_loader> m_bgimages;
 };
 
