@@ -155,10 +155,12 @@ TEST(surface, keeps_a_link_within_reach_while_its_media_draws_nothing) {
 }
 
 TEST(surface, puts_a_link_around_several_items_above_all_in_its_region) {
-    test::layout_rig rig(stacked_regions, R"(
-        <a id="L"> <img region="C" width="10"/> <img id="j" region="C" z-index="4"/> </a>)");
-    const noting_renderer link(rig, "L", false), j(rig, "j");
-    EXPECT_EQ(receivers(rig, {75, 75}), "Lj");
+    const std::string two = R"( <img region="C" width="10"/> <img id="j" region="C" z-index="4"/> )";
+    for (const std::string& contents : {two, "<seq region='C'>" + two + "</seq>"}) {
+        test::layout_rig rig(stacked_regions, "<a id='L'>" + contents + "</a>");
+        const noting_renderer link(rig, "L", false), j(rig, "j");
+        EXPECT_EQ(receivers(rig, {75, 75}), "Lj") << contents;
+    }
 }
 
 TEST(surface, tells_overlapped_renderers_of_a_finished_transition) {

@@ -122,15 +122,16 @@ void region_tree::add_subregion(const lib::node* element) {
     const lib::node* parent = element->up();
     if (is_named(element, "area") && !element->get_attribute("z-index")) {
         if (const region_node* media = own_region(parent)) subregion->set_region_zindex(media->get_zindex());
-    } else if (is_named(parent, "a") && layout_type_of(element) == common::l_media && !own_region(parent)) {
+    } else if (is_named(parent, "a") && !own_region(parent)) {
         add_link_subregion(parent, *subregion);
     }
 }
 
-/// A link around one item moves with that item. One around several covers the region of the first.
-void region_tree::add_link_subregion(const lib::node* link, region_node& media) {
-    const bool has_one_item = !skip_text(skip_text(link->down())->next());
-    region_node* subregion = new_subregion(link, has_one_item ? &media : named_region(link));
+/// A link around one media item moves with it. Any other covers the region that its first child names.
+void region_tree::add_link_subregion(const lib::node* link, region_node& child) {
+    const bool has_one_item =
+        layout_type_of(child.dom_node()) == common::l_media && !skip_text(skip_text(link->down())->next());
+    region_node* subregion = new_subregion(link, has_one_item ? &child : named_region(link));
     subregion->set_region_zindex(std::numeric_limits<common::zindex_t>::max());
 }
 

@@ -35,7 +35,7 @@ private:
     region_node* add_region(const lib::node* element, region_node* parent, int depth);
     void build_body_regions(const lib::node* body);
     void add_subregion(const lib::node* element);
-    void add_link_subregion(const lib::node* link, region_node& media);
+    void add_link_subregion(const lib::node* link, region_node& child);
     /// `parent` may be null.
     region_node* new_subregion(const lib::node* element, region_node* parent);
 
