@@ -97,6 +97,14 @@ TEST(region_node, inherits_its_background) {
     EXPECT_FALSE(selfish.surface("r").is_tiled());
 }
 
+TEST(region_node, keeps_its_background_image_when_the_attribute_text_goes) {
+    const auto rig = one_region(R"(backgroundImage="the first of two pictures.png")");
+    auto* element = const_cast<lib::node*>(rig.element("r"));
+    element->del_attribute("backgroundImage");
+    element->set_attribute("backgroundImage", "the later of two pictures.png");
+    EXPECT_STREQ(rig.region("r").get_bgimage(), "the first of two pictures.png");
+}
+
 TEST(region_node, keeps_the_documents_values_beside_animated_ones) {
     const auto rig = one_region(R"(left="10" backgroundColor="red" mediaOpacity="0.5")");
     common::animation_destination& r = rig.region("r");
