@@ -17,6 +17,9 @@ constexpr int bytes_per_frame = voice::channels * sizeof(std::int16_t);
 /// Enough to play on while the event processor is busy, for instance with opening the next item.
 constexpr std::size_t frames_ahead = voice::samplerate;
 
+/// What a voice that has run dry collects before it goes on. Sound that arrives just in time would crackle.
+constexpr std::size_t frames_in_reserve = voice::samplerate / 10;
+
 /// In ms. The longest is how soon a change of the sound level is heard.
 constexpr std::size_t shortest_tick = 5;
 constexpr std::size_t longest_tick = 50;
@@ -94,7 +97,7 @@ void sdl_audio_renderer::move_to(double t) {
 
 void sdl_audio_renderer::set_paused(bool paused) {
     if (!m_src || !m_started) return;
-    m_voice.set_paused(paused);
+    m_voice.set_paused(paused || m_collecting);
     if (paused)
         m_clock.pause();
     else
@@ -102,10 +105,16 @@ void sdl_audio_renderer::set_paused(bool paused) {
     advance();
 }
 
+void sdl_audio_renderer::set_collecting(bool collecting) {
+    m_collecting = collecting;
+    m_voice.set_paused(collecting || !m_clock.running());
+}
+
 void sdl_audio_renderer::data_avail() {
     const lib::scoped_lock lock(m_lock);
     m_data_requested = false;
     if (!m_src) return;
+    if (m_voice.queued() == 0) set_collecting(true);
     take_samples();
     advance();
 }
@@ -131,6 +140,7 @@ void sdl_audio_renderer::advance() {
 
     const std::size_t queued = m_voice.queued();
     const bool is_exhausted = m_src->end_of_file() && m_src->size() == 0;
+    if (is_exhausted || queued >= frames_in_reserve) set_collecting(false);
     if (is_exhausted && queued == 0 && m_clock.elapsed() >= m_voice.played() * 1000 / voice::samplerate) {
         m_ended = true;
         return m_context->stopped(m_cookie);

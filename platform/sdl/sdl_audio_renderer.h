@@ -35,6 +35,7 @@ public:
 private:
     void move_to(double t);
     void set_paused(bool paused);
+    void set_collecting(bool collecting);
     void data_avail();
     void take_samples();
     void advance();
@@ -45,6 +46,7 @@ private:
     voice m_voice;
     lib::timer_control_impl m_clock{m_event_processor->get_timer(), 1.0, false};  ///< Time played since the last seek.
     bool m_started = false;
+    bool m_collecting = false;  ///< The voice is held until it has a reserve.
     bool m_ended = false;
     bool m_data_requested = false;
     lib::pending_call m_tick;

@@ -137,6 +137,15 @@ TEST_F(sound, loses_nothing_to_a_pause) {
     EXPECT_TRUE(heard == part_of("tone.mp3", 0, 2));
 }
 
+TEST_F(sound, that_trickles_in_is_held_until_there_is_a_reserve) {
+    make("audio", "tone.mp3").start(0);
+    for (int packet = 0; packet < 3; ++packet) {
+        read.evp.advance(1);
+        let_play(voice::samplerate / 10);
+    }
+    EXPECT_TRUE(finish().empty());
+}
+
 TEST_F(sound, leaves_nothing_behind_when_it_is_stopped) {
     common::playable& item = make("audio", "long.mp4");
     item.start(0);
