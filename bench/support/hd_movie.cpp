@@ -1,11 +1,8 @@
 #include "bench/support/hd_movie.h"
 
-#include "support/program.h"
-
 #include <stdexcept>
 
 namespace velmora::bench {
-namespace {
 
 test::program_result run_ffmpeg(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-v", "error"});
@@ -14,13 +11,11 @@ test::program_result run_ffmpeg(std::vector<std::string> arguments) {
     return result;
 }
 
-}  // namespace
-
-const std::filesystem::path& hd_movie() {
+std::filesystem::path hd_movie(const std::string& size) {
     static const test::temp_folder folder;
-    static const std::filesystem::path movie = folder.path() / "hd.mp4";
+    const std::filesystem::path movie = folder.path() / (size + ".mp4");
     if (!std::filesystem::exists(movie))
-        run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30", "-frames:v",
+        run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=rate=30:size=" + size, "-frames:v",
                     std::to_string(hd_movie_frames), "-c:v", "libx264", "-preset", "veryfast", "-b:v", "8M", "-pix_fmt",
                     "yuv420p", movie});
     return movie;
