@@ -65,6 +65,21 @@ TEST_P(transport, seeks_with_pause_and_play) {
                                               "PAUSE VelmoraPlayer\nPLAY npt=3.000- VelmoraPlayer\n"));
 }
 
+TEST_P(transport, yields_nothing_that_was_left_unread_before_a_seek) {
+    rtsp_session session(serve("long.mp4", test::rtsp_server::h264), GetParam() == "TCP");
+    ASSERT_EQ(session.connect(), 0);
+    const auto first_frame_from = [&](timestamp_t position) {
+        const packet_ptr frame(av_packet_alloc());
+        EXPECT_TRUE(session.play(position));
+        EXPECT_EQ(session.read(*frame, std::chrono::minutes(1)), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // for packets to pile up
+        EXPECT_TRUE(session.pause());
+        return std::string(frame->data, frame->data + frame->size);
+    };
+    first_frame_from(0);
+    EXPECT_TRUE(first_frame_from(6 * second) == first_frame_from(6 * second));
+}
+
 TEST_P(transport, ends_when_the_server_closes_and_can_go_back_from_there) {
     set_stall_limit(std::chrono::hours(1));
     video_datasource* video =
