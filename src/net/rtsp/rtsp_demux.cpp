@@ -14,7 +14,7 @@ namespace velmora::net {
 namespace {
 
 /// The least silence that is taken for the end, however little is left of the duration.
-constexpr timestamp_t least_patience = 1'000'000;
+constexpr timestamp_t least_patience = 250'000;
 
 /// What follows `prefix` on each line of the description that begins with it.
 std::vector<std::string_view> sdp_values(std::string_view sdp, std::string_view prefix) {

@@ -35,7 +35,7 @@ TEST_F(presentation, plays_a_streamed_video_with_its_sound_over_either_transport
         SCOPED_TRACE(tcp);
         serve("long.mp4");
         const auto result = play("<video id='v' clipBegin='2s' clipEnd='3s' src='" + server->url_of() + "'/>", tcp);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_THAT(result.out, HasSubstr("stop video v"));
         EXPECT_THAT(result.err, ContainsRegex("video_renderer: displayed [1-9]"));
         EXPECT_EQ(second_heard(), 2);
@@ -46,7 +46,7 @@ TEST_F(presentation, plays_a_streamed_video_with_its_sound_over_either_transport
 TEST_F(presentation, goes_on_after_streams_that_cannot_be_opened) {
     const auto result = play("<video src='rtsp://me:secret@127.0.0.1:1/a'/><audio src='rtsp://me:secret@127.0.0.1:1/b'/>"
                              "<ref id='last' dur='0.01s'/>");
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("stop ref last"));
     EXPECT_THAT(result.err, HasSubstr("/b: describeURL failed"));
     EXPECT_THAT(result.err, testing::Not(HasSubstr("secret")));
