@@ -123,17 +123,17 @@ TEST_F(streaming, delivers_large_frames_whole) {
         make_media("noise.mp4", {"-f", "lavfi", "-i", "color=size=640x480,noise=alls=100:allf=t", "-frames:v", "3",
                                  "-c:v", "libx264", "-preset", "ultrafast", "-qp", "10"});
     ASSERT_GT(std::filesystem::file_size(file.get_file()), 3 * 200'000U);
-    const auto pictures = [&](video_datasource& video) {
+    const auto fingerprints = [&](video_datasource& video) {
         video.set_pixel_layout(pixel_rgb);
-        std::vector<std::string> result;
+        std::vector<std::size_t> result;
         timestamp_t time = 0;
         for (int size = 0; const char* pixels = read.next_frame(video, &time, &size); video.frame_processed(time))
-            result.emplace_back(pixels, size);
+            result.push_back(std::hash<std::string_view>()(std::string_view(pixels, size)));
         return result;
     };
-    const auto streamed = pictures(*stream_video(serve(file.get_file(), test::rtsp_server::h264, stating("0-3600"))));
+    const auto streamed = fingerprints(*stream_video(serve(file.get_file(), test::rtsp_server::h264, stating("0-3600"))));
     EXPECT_EQ(streamed.size(), 3U);
-    EXPECT_TRUE(streamed == pictures(*open_video(file)));
+    EXPECT_EQ(streamed, fingerprints(*open_video(file))) << log.text();
 }
 
 TEST_F(streaming, plays_mpeg4_video_with_b_frames) {
