@@ -15,9 +15,8 @@ std::filesystem::path hd_movie(const std::string& size) {
     static const test::temp_folder folder;
     const std::filesystem::path movie = folder.path() / (size + ".mp4");
     if (!std::filesystem::exists(movie))
-        run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=rate=30:size=" + size, "-frames:v",
-                    std::to_string(hd_movie_frames), "-c:v", "libx264", "-preset", "veryfast", "-b:v", "8M", "-pix_fmt",
-                    "yuv420p", movie});
+        run_ffmpeg({"-f", "lavfi", "-i", "testsrc2=rate=30:size=" + size, "-frames:v", std::to_string(hd_movie_frames),
+                    "-c:v", "libx264", "-preset", "veryfast", "-b:v", "8M", "-pix_fmt", "yuv420p", movie});
     return movie;
 }
 

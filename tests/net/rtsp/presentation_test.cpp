@@ -44,8 +44,9 @@ TEST_F(presentation, plays_a_streamed_video_with_its_sound_over_either_transport
 }
 
 TEST_F(presentation, goes_on_after_streams_that_cannot_be_opened) {
-    const auto result = play("<video src='rtsp://me:secret@127.0.0.1:1/a'/><audio src='rtsp://me:secret@127.0.0.1:1/b'/>"
-                             "<ref id='last' dur='0.01s'/>");
+    const auto result =
+        play("<video src='rtsp://me:secret@127.0.0.1:1/a'/><audio src='rtsp://me:secret@127.0.0.1:1/b'/>"
+             "<ref id='last' dur='0.01s'/>");
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_THAT(result.out, HasSubstr("stop ref last"));
     EXPECT_THAT(result.err, HasSubstr("/b: describeURL failed"));

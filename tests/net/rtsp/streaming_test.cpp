@@ -131,7 +131,8 @@ TEST_F(streaming, delivers_large_frames_whole) {
             result.push_back(std::hash<std::string_view>()(std::string_view(pixels, size)));
         return result;
     };
-    const auto streamed = fingerprints(*stream_video(serve(file.get_file(), test::rtsp_server::h264, stating("0-3600"))));
+    const auto streamed =
+        fingerprints(*stream_video(serve(file.get_file(), test::rtsp_server::h264, stating("0-3600"))));
     EXPECT_EQ(streamed.size(), 3U);
     EXPECT_EQ(streamed, fingerprints(*open_video(file))) << log.text();
 }
