@@ -25,7 +25,7 @@ TEST(window_host, shows_a_real_window_that_takes_clicks_and_keys) {
         <brush id="red" region="r" color="red" dur="indefinite"/>
         <brush id="blue" region="r" color="blue" begin="red.activateEvent" dur="indefinite"/>
         <brush region="r" color="yellow" begin="blue.activateEvent" dur="indefinite"/></par>)smil");
-    const program server({"Xvfb", "-displayfd", "1", "-screen", "0", "400x300x24", "-nolisten", "tcp", "-noreset"});
+    program server({"Xvfb", "-displayfd", "1", "-screen", "0", "400x300x24", "-nolisten", "tcp", "-noreset"});
     ASSERT_TRUE(eventually([&] { return server.out().ends_with('\n'); })) << server.err();
     const std::string display = ":" + lib::trim(server.out());
     const std::vector<std::string> environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
@@ -54,7 +54,8 @@ TEST(window_host, shows_a_real_window_that_takes_clicks_and_keys) {
     const program_result result = play.wait();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    server.kill(SIGTERM);
+    server.kill(SIGTERM);  // so that it removes its socket
+    server.wait();
 }
 
 TEST(window_host, without_a_display_plays_off_screen_and_takes_shots) {
