@@ -2,7 +2,6 @@
 
 #include "gui/cocoa/drawing.h"
 #include "velmora/common/region_info.h"
-#include "velmora/gui/cocoa/velmora_view.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 
@@ -138,13 +137,8 @@ toolkit::text_style cocoa_smiltext_renderer::style_of(const smiltext_run& run) c
     return style;
 }
 
-void cocoa_smiltext_renderer::redraw_body(const lib::rect&, common::gui_window* window) {
-    VelmoraView* view = view_of(window);
-    if (!view) return;
-    // The text goes to the view itself, also while a transition has the focus elsewhere.
-    const toolkit::focus_lock focus(view->focus());
+void cocoa_smiltext_renderer::redraw_body(const lib::rect&, common::gui_window*) {
     const lib::rect area = window_rect(*m_dest);
-
     const lib::scoped_lock lock(m_lock);
     m_text_storage.set_width(area.w);
     if (m_engine.is_auto_rate())

@@ -54,6 +54,13 @@ TEST_F(transitions, a_fade_blends_by_its_progress_in_and_out) {
     EXPECT_THAT(pixel(at(3250), 50, 50), is_near(0xbf0040, 1));
 }
 
+TEST_F(transitions, smiltext_comes_in_at_once_and_fades_out) {
+    play(layout(), "<smilText region='r' dur='2s' textBackgroundColor='red' transIn='t' transOut='t'>.</smilText>",
+         transition("fade"));
+    EXPECT_EQ(pixel(at(100), 21, 11), red);
+    EXPECT_THAT(pixel(at(1500), 21, 11), is_near(0x800000, 1));
+}
+
 TEST_F(transitions, a_push_moves_the_picture_that_it_replaces) {
     write_image("spot.png", solid({20, 20}, yellow));
     play(layout("backgroundColor='blue'"),
