@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 #include <thread>
 
 namespace velmora::bench {
@@ -103,7 +104,7 @@ void waiting(benchmark::State& state) {
         constexpr std::chrono::seconds time(3);
         presentation show(slide_show(1, "indefinite"));
         show.open_and_play();
-        std::this_thread::sleep_for(std::chrono::seconds(1));  // the allocator tidies up after earlier benchmarks
+        malloc_trim(0);  // or the allocator would spend the wait tidying up after earlier benchmarks
         const double seconds = cpu_seconds([&] { std::this_thread::sleep_for(time); });
         report({"Load of a document that only waits", 100 * seconds / time.count(), 1, "% of a core"});
     }
