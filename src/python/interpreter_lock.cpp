@@ -2,7 +2,6 @@
 
 #include "velmora/lib/locks.h"
 
-#include <cxxabi.h>
 #include <unistd.h>
 
 namespace velmora::python {
@@ -56,7 +55,7 @@ template <class Step>
 auto sleep_if_ended(Step step) {
     try {
         return step();
-    } catch (abi::__forced_unwind&) {
+    } catch (...) {  // nothing else unwinds through Python
         for (;;) pause();
     }
 }

@@ -8,18 +8,19 @@
 namespace velmora::python {
 namespace {
 
-constexpr std::string_view language_names[] = {"Buffer", "None", "bool", "char",    "double",
-                                               "float",  "int",  "std",  "unsigned"};
-constexpr std::string_view lib_names[] = {
-    "color_t",     "document",     "event",        "event_priority", "event_processor", "global_parser_factory",
-    "node",        "node_context", "node_factory", "parser_factory", "point",           "q_attributes_list",
-    "q_name_pair", "rect",         "size",         "timer",          "transition_info", "xml_string",
-};
+constexpr std::string_view plain_names = "Buffer bool char double float int std unsigned";
+constexpr std::string_view lib_names = "color_t document event event_priority event_processor global_parser_factory "
+                                       "node node_context node_factory parser_factory point q_attributes_list "
+                                       "q_name_pair rect size timer transition_info xml_string";
 constexpr std::string_view net_name_parts[] = {"audio_", "datasource", "timestamp_t", "url"};
 
+bool is_among(std::string_view names, std::string_view name) {
+    return (' ' + std::string(names) + ' ').find(' ' + std::string(name) + ' ') != std::string::npos;
+}
+
 std::string_view namespace_of(std::string_view type) {
-    if (type.empty() || std::ranges::count(language_names, type) > 0) return "";
-    if (std::ranges::count(lib_names, type) > 0) return "velmora::lib::";
+    if (type.empty() || is_among(plain_names, type)) return "";
+    if (is_among(lib_names, type)) return "velmora::lib::";
     const auto is_part = [&](std::string_view part) { return type.find(part) != type.npos; };
     return std::ranges::any_of(net_name_parts, is_part) ? "velmora::net::" : "velmora::common::";
 }
@@ -52,7 +53,8 @@ PyMethodDef* publish(method_table methods) {
     published_table& table = tables->emplace_back();
     for (const method_def& m : methods) {
         const std::string& doc = table.docs.emplace_back(qualified(m.signature));
-        table.entries.push_back({m.name, _PyCFunction_CAST(m.entry), METH_FASTCALL, doc.c_str()});
+        const auto entry = reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(m.entry));
+        table.entries.push_back({m.name, entry, METH_FASTCALL, doc.c_str()});
     }
     table.entries.push_back({});
     return table.entries.data();
