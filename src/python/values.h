@@ -51,6 +51,8 @@ template <class T>
 concept integer = std::integral<T> && !std::same_as<T, bool>;
 template <class T>
 concept enumeration = std::is_enum_v<T>;
+template <class T>
+concept whole_number = integer<T> || enumeration<T>;
 
 inline object to_python(const object& value) {
     return new_reference(value.get());
@@ -105,8 +107,8 @@ object pack_tuple(std::initializer_list<object> items);
 /// The items of a sequence of exactly that length, as a tuple.
 object unpack_tuple(PyObject* source, Py_ssize_t length);
 
-template <class T>
-requires integer<T> || enumeration<T> object to_python(T value) {
+template <whole_number T>
+object to_python(T value) {
     return checked(PyLong_FromLongLong(value));
 }
 

@@ -249,9 +249,9 @@ void add_surface_types(PyObject* module) {
     add_interface<bgrenderer, bgrenderer_bridge, gui_events>(module, "bgrenderer", bgrenderer_methods);
     add_interface<surface, surface_bridge>(module, "surface", surface_methods);
     add_interface<window_factory, window_factory_bridge>(module, "window_factory", window_factory_methods);
-    add_interface<surface_template, surface_template_bridge, animation_notification>(module, "surface_template",
-                                                                                     surface_template_methods)
-        .operations.push_back("new_default_subsurface");
+    wrapped_class& templates = add_interface<surface_template, surface_template_bridge, animation_notification>(
+        module, "surface_template", surface_template_methods);
+    templates.operations.push_back("new_default_subsurface");  // looked for, but never called
     add_interface<surface_factory, surface_factory_bridge>(module, "surface_factory", surface_factory_methods);
     add_interface<layout_manager, layout_manager_bridge>(module, "layout_manager", layout_manager_methods);
 }
