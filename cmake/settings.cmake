@@ -11,7 +11,6 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/lib)
 
 add_compile_options(-Wall -Wextra -Wshadow -Wnon-virtual-dtor -Wsuggest-override -fno-semantic-interposition)
-add_link_options(LINKER:--allow-shlib-undefined)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     add_compile_options(-Wno-restrict) # false alarms in std::string, GCC bug 105329
 endif()
@@ -24,6 +23,8 @@ if(VELMORA_SANITIZE)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         add_compile_options(-Wno-maybe-uninitialized) # instrumented code confuses the analysis
     endif()
+else()
+    add_link_options(LINKER:--no-undefined) # a library can only use the layers that it links
 endif()
 
 find_program(CCACHE ccache)

@@ -7,15 +7,41 @@ function(velmora_sources variable)
     set(${variable} ${sources} PARENT_SCOPE)
 endfunction()
 
-# velmora_add_library(<name> <folder>...): a versioned shared library of the sources in the folders.
+# velmora_find_libraries_from(<target> <install folder>): lets the target, installed in that folder, find our libraries
+# wherever the installation is put.
+function(velmora_find_libraries_from target folder)
+    cmake_path(ABSOLUTE_PATH folder BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX})
+    file(RELATIVE_PATH path ${folder} ${CMAKE_INSTALL_FULL_LIBDIR})
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH $ORIGIN/${path})
+endfunction()
+
+# velmora_add_library(<name> <folder>...): a versioned shared library of the sources in the folders. It is installed,
+# with the pkg-config module <name> and the CMake target velmora::<name>.
 function(velmora_add_library name)
     velmora_sources(sources ${ARGN})
     add_library(${name} SHARED ${sources})
+    add_library(velmora::${name} ALIAS ${name})
     set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     target_compile_features(${name} PUBLIC cxx_std_20)
     target_include_directories(${name}
         PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
         PRIVATE ${PROJECT_SOURCE_DIR}/src)
+
+    velmora_find_libraries_from(${name} ${CMAKE_INSTALL_LIBDIR})
+    install(TARGETS ${name} EXPORT velmora INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+    set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES ${name})
+endfunction()
+
+# velmora_publish_platform_headers(<library> <header>...): the headers of a platform library that hosts include, as in
+# "toolkit/window.h".
+function(velmora_publish_platform_headers library)
+    set(root ${CMAKE_INSTALL_INCLUDEDIR}/velmora/platform)
+    cmake_path(GET CMAKE_CURRENT_SOURCE_DIR FILENAME folder)
+    target_include_directories(${library}
+        PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/platform> $<INSTALL_INTERFACE:${root}>)
+    install(FILES ${ARGN} DESTINATION ${root}/${folder})
+    list(TRANSFORM ARGN PREPEND ${folder}/ OUTPUT_VARIABLE headers)
+    set_property(GLOBAL APPEND PROPERTY VELMORA_PLATFORM_HEADERS ${headers})
 endfunction()
 
 # velmora_add_plugin(<name> <output folder> <source>...): the plug-in libvxplugin_<name>.so, as the target

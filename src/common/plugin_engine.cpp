@@ -3,6 +3,7 @@
 #include "velmora/common/preferences.h"
 #include "velmora/lib/logger.h"
 
+#include <dlfcn.h>
 #include <ltdl.h>
 
 #include <algorithm>
@@ -49,6 +50,13 @@ std::optional<fs::path> application_plugin_folder() {
     const fs::path folder = fs::read_symlink("/proc/self/exe", error).parent_path();
     if (error) return std::nullopt;
     return (folder.filename() == "bin" ? folder.parent_path() : folder) / "plugins";
+}
+
+/// Found from this library's own place, so that an installation can be moved.
+std::optional<fs::path> installed_plugin_folder() {
+    Dl_info library{};
+    if (!dladdr(reinterpret_cast<void*>(&installed_plugin_folder), &library)) return std::nullopt;
+    return fs::path(library.dli_fname).parent_path() / "velmora" / "plugins";
 }
 
 /// The names that may be plug-ins, the one listed last first.
@@ -110,7 +118,7 @@ void plugin_engine::collect_plugin_directories() {
     if (const char* directory = std::getenv("VELMORA_PLUGIN_DIR")) add(directory);
     if (const std::string& directory = preferences::get_preferences()->m_plugin_dir; !directory.empty()) add(directory);
     if (const auto folder = application_plugin_folder()) add(*folder);
-    add(VELMORA_INSTALLED_PLUGIN_DIR);
+    if (const auto folder = installed_plugin_folder()) add(*folder);
 }
 
 void plugin_engine::load_plugins(const std::string& directory) {
