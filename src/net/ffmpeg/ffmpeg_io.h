@@ -31,10 +31,9 @@ class io_interrupt {
 public:
     using clock = std::chrono::steady_clock;
 
-    /// These three replace each other.
+    /// These two replace each other.
     void raise() { m_deadline = clock::time_point::min(); }
     void raise_after(clock::duration delay) { m_deadline = clock::now() + delay; }
-    void clear() { m_deadline = clock::time_point::max(); }
 
     bool is_raised() const { return clock::now() >= m_deadline.load(); }
     /// For FFmpeg; it refers to this object.
