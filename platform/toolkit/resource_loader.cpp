@@ -16,6 +16,7 @@ using stream_ptr = lib::c_handle<AVIOContext, avio_close>;
 
 stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt) {
     const bool local = location.is_local_file();
+    if (local && !location.is_openable_file()) return nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", local ? "file" : "data,http,https,tcp,tls", 0);
     av_dict_set(&options, "tls_verify", "1", 0);

@@ -103,10 +103,8 @@ template <class Source>
 class file_datasource_factory final : public raw_datasource_factory {
 public:
     datasource* new_raw_datasource(const url& location) override {
-        const std::string path = location.get_file();
-        // The system would end the name at a decoded "%00", and open another file.
-        if (!location.is_local_file() || path.find('\0') != std::string::npos) return nullptr;
-        auto source = lib::make_ref<Source>(path);
+        if (!location.is_openable_file()) return nullptr;
+        auto source = lib::make_ref<Source>(location.get_file());
         return source->is_usable() ? source.detach() : nullptr;
     }
 };

@@ -75,6 +75,10 @@ bool url::is_local_file() const {
     return !is_absolute() || (m_protocol == "file" && remote_host(m_host).empty());
 }
 
+bool url::is_openable_file() const {
+    return is_local_file() && get_file().find('\0') == std::string::npos;
+}
+
 bool url::same_document(const url& other) const {
     return m_protocol == other.m_protocol && remote_host(m_host) == remote_host(other.m_host) &&
            m_port == other.m_port && get_path() == other.get_path() && get_query() == other.get_query();

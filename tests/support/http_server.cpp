@@ -67,6 +67,7 @@ std::string http_server::url_of(const std::string& path) const {
 void http_server::accept_clients() {
     for (int client = 0; (client = accept4(m_socket, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;) {
         m_clients.push_back(client);
+        m_has_had_clients = true;
         m_servers.emplace_back([this, client] { serve(client); });
     }
 }

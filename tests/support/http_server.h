@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -23,6 +24,7 @@ public:
 
     /// "http://127.0.0.1:PORT/" and the path.
     std::string url_of(const std::string& path) const;
+    bool has_had_clients() const { return m_has_had_clients; }
 
 private:
     void accept_clients();
@@ -33,6 +35,7 @@ private:
     const http_habits m_habits;
     int m_socket;
     int m_port = 0;
+    std::atomic<bool> m_has_had_clients = false;
     std::vector<int> m_clients;
     std::vector<std::thread> m_servers;
     std::thread m_acceptor;

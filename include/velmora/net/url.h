@@ -43,6 +43,8 @@ public:
     std::string get_file() const;
     /// True for `file` URLs of this machine and for relative URLs.
     bool is_local_file() const;
+    /// True for a local file unless its name holds a decoded "%00", where the system would end it and open another.
+    bool is_openable_file() const;
     /// Whether the two differ at most in their fragments.
     bool same_document(const url& other) const;
     /// This URL without its fragment.

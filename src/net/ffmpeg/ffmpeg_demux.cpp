@@ -20,8 +20,6 @@ constexpr timestamp_t first_step_back = 500000;
 constexpr timestamp_t duration_tolerance = 1000000;
 
 bool open_and_probe(media_input& input) {
-    const auto name = ffmpeg_name(input.location());
-    if (!name) return false;
     const auto succeeds = [&](const char* step, int result) {
         if (result >= 0) return true;
         lib::logger::get_logger()->trace("ffmpeg_demux::supported(%s): %s returned error %d, ic=%p",
@@ -29,8 +27,10 @@ bool open_and_probe(media_input& input) {
                                          static_cast<void*>(input.context()));
         return false;
     };
-    return succeeds("av_open_input_file", input.open(*name)) &&
-           succeeds("av_find_stream_info", avformat_find_stream_info(input.context(), nullptr));
+    return open_in_time(input.location(), [&](const std::string& name) {
+        return succeeds("av_open_input_file", input.open(name)) &&
+               succeeds("av_find_stream_info", avformat_find_stream_info(input.context(), nullptr));
+    });
 }
 
 timestamp_t frame_duration(AVFormatContext& container, int stream_index) {

@@ -1,9 +1,15 @@
 #include "net/ffmpeg/ffmpeg_io.h"
 
 #include "velmora/lib/logger.h"
+#include "velmora/lib/strings.h"
 
 #include <algorithm>
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <optional>
 #include <string_view>
+#include <unistd.h>
 
 namespace velmora::net {
 namespace {
@@ -13,16 +19,21 @@ constexpr std::string_view protocols[] = {"http", "https", "pipe", "rtp", "tcp",
 
 constinit std::atomic<std::chrono::microseconds> g_stall_limit{std::chrono::seconds(10)};
 
-/// Calls `open` with the options and the stall limit, in FFmpeg's form.
-template <class Open>
-int with_options(const ffmpeg_options& options, Open open) {
-    ffmpeg_init();
-    AVDictionary* dictionary = nullptr;
-    av_dict_set_int(&dictionary, "rw_timeout", stall_limit().count(), 0);
-    for (const auto& [name, value] : options) av_dict_set(&dictionary, name.c_str(), value.c_str(), 0);
-    const int result = open(&dictionary);
-    av_dict_free(&dictionary);
-    return std::min(result, 0);
+/// The registry asks one factory after another for a URL, and a repeat asks again. One wait must do for all.
+struct last_stall {
+    std::string name;
+    io_interrupt::clock::time_point time;
+};
+
+std::optional<std::string> ffmpeg_name(const url& location) {
+    // Without the prefix, a colon in the file's name would select a protocol.
+    if (location.is_openable_file()) return "file:" + location.get_file();
+    if (std::ranges::find(protocols, location.get_protocol()) == std::end(protocols)) return std::nullopt;
+    return location.get_document().get_url();
+}
+
+int is_interrupted(void* interrupt) {
+    return static_cast<const io_interrupt*>(interrupt)->is_raised() || io_interrupt::scope::is_any_raised();
 }
 
 }  // namespace
@@ -35,26 +46,61 @@ void set_stall_limit(std::chrono::microseconds limit) {
     g_stall_limit = limit;
 }
 
-std::optional<std::string> ffmpeg_name(const url& location) {
-    // Without the prefix, a colon in the file's name would select a protocol.
-    if (location.is_local_file()) return "file:" + location.get_file();
-    if (std::ranges::find(protocols, location.get_protocol()) == std::end(protocols)) return std::nullopt;
-    return location.get_document().get_url();
+bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open) {
+    const auto name = ffmpeg_name(location);
+    if (!name) return false;
+    if (location.is_local_file()) return open(*name);
+
+    thread_local last_stall stall;
+    if (stall.name == *name && io_interrupt::clock::now() < stall.time + stall_limit()) return false;
+
+    // A limit on each read would not do: many formats try again, and again, after one that fails.
+    io_interrupt deadline;
+    deadline.raise_after(stall_limit());
+    const io_interrupt::scope limited(deadline);
+    const bool is_open = open(*name);
+    if (!deadline.is_raised()) return is_open;
+
+    stall = {*name, io_interrupt::clock::now()};
+    lib::logger::get_logger()->warn("%s: Cannot open, no answer in time", repr(location).c_str());
+    return false;
 }
 
 void log_read_error(const url& location, int error) {
     lib::logger::get_logger()->error("%s: read error: %s", repr(location).c_str(), ffmpeg_error_text(error).c_str());
 }
 
-AVIOInterruptCB io_interrupt::callback() {
-    return {[](void* self) -> int { return static_cast<io_interrupt*>(self)->is_raised(); }, this};
+ffmpeg_input::~ffmpeg_input() {
+    if (m_pipe >= 0) ::close(m_pipe);
+}
+
+int ffmpeg_input::open_with(const std::string& name, const ffmpeg_options& options, const opener& open) {
+    ffmpeg_init();
+    AVDictionary* dictionary = nullptr;
+    av_dict_set_int(&dictionary, "rw_timeout", stall_limit().count(), 0);
+    av_dict_set(&dictionary, "tls_verify", "1", 0);
+    for (const auto& [option, value] : options) av_dict_set(&dictionary, option.c_str(), value.c_str(), 0);
+    const int result = open(interruptible(name).c_str(), {is_interrupted, &m_interrupt}, &dictionary);
+    av_dict_free(&dictionary);
+    return std::min(result, 0);
+}
+
+/// FFmpeg cannot leave a read that blocks, so it gets a descriptor for the same pipe or terminal that does not.
+std::string ffmpeg_input::interruptible(const std::string& name) {
+    constexpr std::string_view prefix = "pipe:";
+    if (!name.starts_with(prefix)) return name;
+    const int number = lib::whole_number<int>(std::string_view(name).substr(prefix.size())).value_or(STDIN_FILENO);
+    const std::string path = "/dev/fd/" + std::to_string(number);
+    std::error_code ignored;
+    if (m_pipe < 0 && (std::filesystem::is_fifo(path, ignored) || isatty(number)))
+        m_pipe = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    return m_pipe < 0 ? name : "pipe:" + std::to_string(m_pipe);
 }
 
 int byte_input::open(const std::string& name) {
-    const AVIOInterruptCB callback = m_interrupt.callback();
     AVIOContext* context = nullptr;
-    const int result = with_options({}, [&](AVDictionary** options) {
-        return avio_open2(&context, name.c_str(), AVIO_FLAG_READ, &callback, options);
+    const int result = open_with(name, {}, [&](const char* path, const AVIOInterruptCB& interrupt, AVDictionary** all) {
+        return avio_open2(&context, path, AVIO_FLAG_READ, &interrupt, all);
     });
     m_context.reset(context);
     return result;
@@ -69,10 +115,11 @@ int media_input::open(const std::string& name, const ffmpeg_options& options) {
     close();
     AVFormatContext* context = avformat_alloc_context();
     if (!context) return AVERROR(ENOMEM);
-    context->interrupt_callback = m_interrupt.callback();
-    const int result = with_options(options, [&](AVDictionary** dictionary) {
-        return avformat_open_input(&context, name.c_str(), nullptr, dictionary);
-    });
+    const int result =
+        open_with(name, options, [&](const char* path, const AVIOInterruptCB& interrupt, AVDictionary** all) {
+            context->interrupt_callback = interrupt;
+            return avformat_open_input(&context, path, nullptr, all);
+        });
     m_context.reset(context);
     return result;
 }

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "net/ffmpeg/ffmpeg_common.h"
+#include "velmora/net/io_interrupt.h"
 #include "velmora/net/url.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include <atomic>
 #include <chrono>
-#include <optional>
+#include <functional>
 #include <string>
 
 namespace velmora::net {
@@ -17,56 +17,58 @@ namespace velmora::net {
 /// Named options for one of FFmpeg's calls that open something.
 using ffmpeg_options = std::map<std::string, std::string>;
 
-/// How long a server may stay silent before opening or reading fails.
+/// How long a server may stay silent, and how long opening a URL on it may take in all.
 std::chrono::microseconds stall_limit();
 void set_stall_limit(std::chrono::microseconds limit);
 
-/// The name by which FFmpeg opens the URL; none when its protocol is not one that we leave to FFmpeg.
-std::optional<std::string> ffmpeg_name(const url& location);
+/// Calls `open` with FFmpeg's name for the URL, and interrupts it at the stall limit. False when it fails, for a
+/// protocol that we do not leave to FFmpeg, and for a URL that has just kept this thread waiting in vain.
+bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open);
 
 void log_read_error(const url& location, int error);
 
-/// Makes FFmpeg's calls on a connection fail with `AVERROR_EXIT` in place of waiting. Any thread.
-class io_interrupt {
+/// A URL that FFmpeg reads.
+class ffmpeg_input {
 public:
-    using clock = std::chrono::steady_clock;
+    explicit ffmpeg_input(url location) : m_url(std::move(location)) {}
+    virtual ~ffmpeg_input();
 
-    /// These two replace each other.
-    void raise() { m_deadline = clock::time_point::min(); }
-    void raise_after(clock::duration delay) { m_deadline = clock::now() + delay; }
+    const url& location() const { return m_url; }
+    /// It makes FFmpeg's calls fail with `AVERROR_EXIT`, as do the scopes of the calling thread.
+    io_interrupt& interrupt() { return m_interrupt; }
 
-    bool is_raised() const { return clock::now() >= m_deadline.load(); }
-    /// For FFmpeg; it refers to this object.
-    AVIOInterruptCB callback();
+protected:
+    using opener = std::function<int(const char* name, const AVIOInterruptCB& interrupt, AVDictionary** options)>;
+
+    /// Returns 0 or the error of `open`.
+    int open_with(const std::string& name, const ffmpeg_options& options, const opener& open);
 
 private:
-    std::atomic<clock::time_point> m_deadline = clock::time_point::max();
+    std::string interruptible(const std::string& name);
+
+    const url m_url;
+    io_interrupt m_interrupt;
+    int m_pipe = -1;
 };
 
 /// A URL that is read as bytes.
-class byte_input {
+class byte_input : public ffmpeg_input {
 public:
-    explicit byte_input(url location) : m_url(std::move(location)) {}
+    using ffmpeg_input::ffmpeg_input;
 
     /// Returns 0 or FFmpeg's error.
     int open(const std::string& name);
     /// Waits for at least one byte. Returns the count, or FFmpeg's error: `AVERROR_EOF` at the end.
     int read(unsigned char* buffer, int size);
 
-    const url& location() const { return m_url; }
-    io_interrupt& interrupt() { return m_interrupt; }
-
 private:
-    const url m_url;
-    io_interrupt m_interrupt;
     lib::c_handle<AVIOContext, avio_close> m_context;
 };
 
 /// A URL that is read as a container of streams.
-class media_input {
+class media_input : public ffmpeg_input {
 public:
-    explicit media_input(url location) : m_url(std::move(location)) {}
-    virtual ~media_input() = default;
+    using ffmpeg_input::ffmpeg_input;
 
     /// Reads the header, in place of whatever was open. Returns 0 or FFmpeg's error.
     int open(const std::string& name, const ffmpeg_options& options = {});
@@ -74,12 +76,7 @@ public:
     /// Null unless it is open.
     AVFormatContext* context() const { return m_context.get(); }
 
-    const url& location() const { return m_url; }
-    io_interrupt& interrupt() { return m_interrupt; }
-
 private:
-    const url m_url;
-    io_interrupt m_interrupt;
     lib::c_handle<AVFormatContext, avformat_close_input> m_context;
 };
 

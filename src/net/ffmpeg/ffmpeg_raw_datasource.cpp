@@ -10,9 +10,9 @@ namespace velmora::net {
 namespace detail {
 
 std::unique_ptr<byte_input> ffmpeg_rawreader::supported(const url& location) {
-    const auto name = ffmpeg_name(location);
     auto input = std::make_unique<byte_input>(location);
-    return name && input->open(*name) == 0 ? std::move(input) : nullptr;
+    const bool is_open = open_in_time(location, [&](const std::string& name) { return input->open(name) == 0; });
+    return is_open ? std::move(input) : nullptr;
 }
 
 void ffmpeg_rawreader::stop() {

@@ -79,8 +79,9 @@ void smil_player::start() {
 }
 
 void smil_player::stop() {
-    run_step([this] {
+    m_steps.run_urgent_step([this] {
         if (!is_running()) return;
+        const common::redraw_batch batch;
         m_link_target = nullptr;
         cancel_all_events();
         rewind();

@@ -1,6 +1,7 @@
 #include "smil2/player/step_processor.h"
 
 #include "velmora/lib/locks.h"
+#include "velmora/net/io_interrupt.h"
 
 #include <atomic>
 #include <cassert>
@@ -17,6 +18,9 @@ using call = step_processor::call;
 using std::this_thread::get_id;
 
 const std::thread::id no_thread;
+
+/// What a step that is told to hurry may still take to open its media. A file, or a server that is well, needs less.
+constexpr std::chrono::milliseconds io_grace{250};
 
 /// A lock that threads get in the order in which they ask: a busy event thread cannot keep the host waiting.
 class turns {
@@ -174,6 +178,7 @@ public:
     void run(const Step& step) {
         {
             const turns::turn ours(steps);
+            const net::io_interrupt::scope interruptible(io);
             if (!closed) step();
         }
         callbacks.deliver();
@@ -190,6 +195,7 @@ public:
     turns steps;
     callback_queue callbacks;
     waiting_events events;
+    net::io_interrupt io;
     std::atomic<bool> closed = false;
     std::atomic<std::thread::id> firing_thread;
 };
@@ -216,6 +222,14 @@ bool step_processor::run_step(call step) {
     return !shared->closed;
 }
 
+bool step_processor::run_urgent_step(call step) {
+    m_state->io.raise_after(io_grace);
+    return run_step([&io = m_state->io, step = std::move(step)] {
+        io.clear();
+        step();
+    });
+}
+
 void step_processor::queue_callback(call callback) {
     m_state->callbacks.push(std::move(callback));
 }
@@ -233,6 +247,7 @@ void step_processor::wait_for_callbacks() {
 void step_processor::close(const call& last_step) {
     assert(!m_state->steps.is_ours() && "a player cannot be deleted from a playable or from one of its events");
     m_state->closed = true;
+    m_state->io.raise_after(io_grace);
     m_state->callbacks.close();
     const turns::turn ours(m_state->steps);
     last_step();

@@ -24,6 +24,8 @@ public:
     /// Runs `step`, then the callbacks. Given from inside a step, it takes its turn among the callbacks instead.
     /// False when the processor is closed, and so perhaps deleted.
     bool run_step(call step);
+    /// The same, but the steps ahead of it give up waiting for servers, as they do for `close`.
+    bool run_urgent_step(call step);
     void queue_callback(call callback);
     /// For a caller that has queued callbacks without a step.
     void make_callbacks();

@@ -1,9 +1,14 @@
 #include "media_fixture.h"
 #include "net/ffmpeg/ffmpeg_raw_datasource.h"
+#include "support/documents.h"
 #include "support/eventually.h"
+#include "support/headless_player.h"
 #include "support/http_server.h"
+#include "velmora/gui/none_video_renderer.h"
+#include "velmora/lib/document.h"
 
 #include <random>
+#include <unistd.h>
 
 namespace velmora::net {
 namespace {
@@ -55,10 +60,10 @@ TEST_F(raw_source, is_empty_without_a_reader) {
     EXPECT_TRUE(log.contains("x: Cannot start reader thread"));
 }
 
-TEST_F(raw_source, leaves_other_protocols_alone) {
+TEST_F(raw_source, leaves_other_protocols_and_names_with_a_null_byte_alone) {
     const std::string file = test::media_file("tone.wav");
     for (const std::string& text :
-         {"concat:" + file, "cache:" + file, std::string("data:,a"), std::string("rtsp://x/")}) {
+         {"concat:" + file, "cache:" + file, std::string("data:,a"), std::string("rtsp://x/"), "file://" + file + "%00.txt"}) {
         EXPECT_FALSE(open_raw(url(text))) << text;
         EXPECT_FALSE(open_audio(url(text), aac_format)) << text;
     }
@@ -142,11 +147,19 @@ TEST_F(http_media, logs_a_lost_connection_without_the_password_and_ends) {
 
 TEST_F(http_media, gives_up_on_a_server_that_stalls) {
     const test::http_server silent(media_folder, {.fail_after = 0, .stalls = true});
+    const test::http_server halting(media_folder, {.fail_after = 300, .stalls = true});
     set_stall_limit(100ms);
+    EXPECT_FALSE(open_raw(url(silent.url_of("tone.wav"))));
+    EXPECT_FALSE(open_video(url(halting.url_of("long.mp4"))));
     EXPECT_FALSE(open_video(url(silent.url_of("long.mp4"))));
+    EXPECT_EQ(log.count("no answer in time"), 3);
+
+    // The next factory that is asked for the URL does not wait again.
+    set_stall_limit(1h);
     EXPECT_FALSE(open_raw(url(silent.url_of("long.mp4"))));
 
     // On a busy machine the limit may also strike while opening.
+    set_stall_limit(1s);
     const test::http_server tiring(media_folder, {.fail_after = 150'000, .stalls = true});
     video_datasource* video = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (video = open_video(url(tiring.url_of("long.mp4")))); }));
@@ -164,6 +177,37 @@ TEST_F(http_media, stops_in_the_middle_of_a_blocked_read) {
     raw->stop();
     video->stop();
     EXPECT_FALSE(log.contains("read error"));
+}
+
+TEST_F(raw_source, stops_while_its_pipe_is_silent) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    ASSERT_EQ(write(ends[1], "abc", 3), 3);
+    datasource* raw = open_raw(url("pipe:" + std::to_string(ends[0])));
+    EXPECT_EQ(read.bytes(*raw, 3), "abc");
+    raw->stop();
+    EXPECT_FALSE(log.contains("read error"));
+    for (const int end : ends) close(end);
+}
+
+TEST_F(http_media, does_not_keep_a_player_from_stopping_or_closing_while_it_opens) {
+    set_stall_limit(1h);
+    for (const bool stops : {true, false}) {
+        SCOPED_TRACE(stops);
+        const test::http_server silent(media_folder, {.fail_after = 0, .stalls = true});
+        test::headless_player host;
+        host.get_datasource_factory()->add_video_factory(get_ffmpeg_video_datasource_factory());
+        host.get_playable_factory()->add_factory(gui::none::create_none_video_factory(&host));
+        const std::string text = test::smil_text("<par dur='indefinite'><video begin='accesskey(a)' src='" + silent.url_of("long.mp4") + "'/></par>");
+        const std::unique_ptr<lib::document> document(lib::document::create_from_string(&host, text, "show"));
+        host.set_document(document.get());
+        host.restart(false);
+        host.play();
+        host.on_char('a');
+        ASSERT_TRUE(test::eventually([&] { return silent.has_had_clients(); }));
+        if (stops) host.stop();
+        host.close_player();
+    }
 }
 
 }  // namespace
