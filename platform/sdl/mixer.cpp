@@ -5,9 +5,15 @@
 
 #include <SDL.h>
 
+extern "C" {
+#include <alsa/asoundlib.h>
+}
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -83,6 +89,12 @@ shared_device& the_device() {
     return *device;
 }
 
+void log_alsa_message(const char*, int, const char*, int, const char* format, va_list args) {
+    char text[256];
+    std::vsnprintf(text, sizeof text, format, args);
+    lib::logger::get_logger()->debug("ALSA: %s", text);
+}
+
 void report_missing_device() {
     static constinit std::atomic<bool> reported = false;
     if (!reported.exchange(true))
@@ -92,6 +104,8 @@ void report_missing_device() {
 }  // namespace
 
 void mixer::open_device() {
+    // ALSA would write to stderr. This holds for the spare thread alone, and a handler of the host's goes first.
+    snd_lib_error_set_local(log_alsa_message);
     // The signals are the host's.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return report_missing_device();

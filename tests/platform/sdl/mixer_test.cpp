@@ -60,14 +60,17 @@ TEST(mixer, takes_nothing_from_a_paused_voice) {
 TEST(mixer, keeps_time_without_a_device_and_says_so_once) {
     using namespace std::chrono_literals;
     const test::log_capture log;
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    for (int round = 0; round < 2; ++round) {
+    setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    testing::internal::CaptureStderr();
+    for (const char* driver : {"alsa", "no-such-driver"}) {
+        setenv("SDL_AUDIODRIVER", driver, 1);
         const auto begin = std::chrono::steady_clock::now();
         voice v;
         v.write(steady(voice::samplerate / 5, 1, 1));
         ASSERT_TRUE(plays_out(v));
         EXPECT_GE(std::chrono::steady_clock::now() - begin, 180ms);
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(log.count("No sound device"), 1);
 }
 
