@@ -172,8 +172,9 @@ net::timestamp_t video_renderer::media_time() const {
     return std::max<net::timestamp_t>((m_paused ? m_paused_at : timer_time()) - m_epoch, 0);
 }
 
-/// `due` is a media time.
+/// `due` is a media time. The clip's last frame is cut short at the clip end.
 void video_renderer::request_frame(net::timestamp_t due) {
+    if (m_clip_end > 0) due = std::min(due, m_clip_end);
     m_request_pending = true;
     lib::event* const callback =
         lib::make_event([self = lib::retain(this), request = ++m_request] { self->data_avail(request); });
