@@ -12,18 +12,15 @@ template <class Source>
 class audio_stage : public chained_datasource<audio_datasource, Source> {
 public:
     void start(lib::event_processor* evp, lib::event* callback) override {
-        auto* log = lib::logger::get_logger();
-        if (!evp) log->debug("%s::start(): event_processor is null, clearing callback.", m_name);
-        if (!evp || !callback) {
-            log->debug("%s::start(): no client callback!", m_name);
-            log->warn("Programmer error encountered during audio playback");
-        }
-
         std::unique_ptr<lib::event> replaced;
         const lib::scoped_lock lock(m_lock);
         replaced = m_client.hold(evp, callback);
-        if (replaced) log->debug("%s::start(): m_client_callback already set, cleared.", m_name);
-        serve_client();
+        log_request(evp, bool(replaced));
+        if (has_news() && !m_client.is_waiting()) {
+            log_missing_callback();
+            lib::logger::get_logger()->warn("Programmer error encountered during audio playback");
+        }
+        serve_client(evp);
     }
 
     bool end_of_file() override {
@@ -41,14 +38,15 @@ protected:
     using base::base;
     using base::m_client;
     using base::m_lock;
-    using base::m_name;
     using base::m_src;
 
     /// Turns some of the source's data into output. Called under the lock.
     virtual void produce() = 0;
+    /// What each stage has to say about a faulty `start`.
+    virtual void log_request(const lib::event_processor* /*evp*/, bool /*replaces_callback*/) const {}
+    virtual void log_missing_callback() const = 0;
 
     void restart() override {
-        m_buffer.readdone(0);
         m_buffer.readdone(m_buffer.size());
         m_finished = false;
     }
@@ -62,19 +60,20 @@ protected:
 
 private:
     bool has_ended() const { return m_finished || m_failed || !m_src; }
+    bool has_news() const { return has_ended() || m_buffer.buffer_not_empty(); }
 
     void process() override {
         if (!has_ended() && !m_buffer.buffer_full()) produce();
         // Packets that nobody takes would hold up the other stream of their demux.
         if (m_failed) m_src->stop();
-        serve_client();
+        serve_client(m_client.processor());
     }
 
-    void serve_client() {
-        if (!m_client.is_waiting()) return;
-        if (!has_ended() && !m_buffer.buffer_full())
-            if (lib::event* pass = this->next_pass()) m_src->start(m_client.processor(), pass);
-        if (has_ended() || m_buffer.buffer_not_empty()) m_client.post();
+    /// Has the next pass run on `evp`, if there is one, and wakes a client that has something to see.
+    void serve_client(lib::event_processor* evp) {
+        if (evp && !has_ended() && !m_buffer.buffer_full())
+            if (lib::event* pass = this->next_pass()) m_src->start(evp, pass);
+        if (has_news()) m_client.post();
     }
 
     databuffer m_buffer;

@@ -56,7 +56,7 @@ public:
 
 protected:
     /// Takes over the caller's reference to `src`. `name` is the class's, for the log.
-    chained_datasource(Source* src, const char* name) : m_name(name), m_src(lib::adopt(src)) {}
+    chained_datasource(Source* src, const char* name) : m_src(lib::adopt(src)), m_name(name) {}
 
     /// One pass over what the source has delivered. This and the next two are called under the lock.
     virtual void process() = 0;
@@ -81,7 +81,6 @@ protected:
         return new lib::no_arg_callback<chained_datasource>(this, &chained_datasource::data_avail);
     }
 
-    const char* const m_name;
     mutable lib::critical_section m_lock;
     lib::ref_ptr<Source> m_src;  ///< Null after `stop`.
     client_callback m_client;
@@ -93,6 +92,7 @@ private:
         if (m_src) process();
     }
 
+    const char* const m_name;
     timestamp_t m_position = 0;  ///< Of the last seek.
     bool m_pass_pending = false;
 };

@@ -68,15 +68,16 @@ void demux_datasource<Interface>::flush(timestamp_t position) {
 template <class Interface>
 bool demux_datasource<Interface>::await_packet(lib::event_processor* evp, lib::event* callback) {
     if (const auto source = demux()) source->start();
-    if (!callback) {
-        lib::logger::get_logger()->debug("Internal error: demux_%s_datasource::start(): no client callback!", m_kind);
-        lib::logger::get_logger()->warn("Programmer error encountered during %s playback", m_kind);
-    }
 
     std::unique_ptr<lib::event> replaced;
     const lib::scoped_lock lock(m_lock);
     replaced = m_client.hold(evp, callback);
-    if (queued() > 0 || m_src_end_of_file)
+    const bool has_news = queued() > 0 || m_src_end_of_file;
+    if (has_news && !callback) {
+        lib::logger::get_logger()->debug("Internal error: demux_%s_datasource::start(): no client callback!", m_kind);
+        lib::logger::get_logger()->warn("Programmer error encountered during %s playback", m_kind);
+    }
+    if (has_news)
         wake_client();
     else
         set_starving(true);

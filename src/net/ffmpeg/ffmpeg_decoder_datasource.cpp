@@ -102,6 +102,16 @@ void ffmpeg_decoder_datasource::produce() {
     m_finished = true;
 }
 
+void ffmpeg_decoder_datasource::log_request(const lib::event_processor* evp, bool replaces_callback) const {
+    auto* log = lib::logger::get_logger();
+    if (replaces_callback) log->debug("ffmpeg_decoder_datasource::start(): m_client_callback already set, cleared.");
+    if (!evp) log->debug("ffmpeg_decoder_datasource::start(): event_processor is null, clearing callback.");
+}
+
+void ffmpeg_decoder_datasource::log_missing_callback() const {
+    lib::logger::get_logger()->debug("ffmpeg_decoder_datasource::start(): no client callback!");
+}
+
 /// False when there is no packet.
 bool ffmpeg_decoder_datasource::decode_packet() {
     const ts_packet_t packet = m_src->get_ts_packet_t();

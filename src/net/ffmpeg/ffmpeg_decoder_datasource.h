@@ -33,6 +33,8 @@ private:
     void need_fmt_uptodate();
 
     void produce() override;
+    void log_request(const lib::event_processor* evp, bool replaces_callback) const override;
+    void log_missing_callback() const override;
     void restart() override;
     void close() override;
 

@@ -81,22 +81,17 @@ void ffmpeg_raw_datasource::pushdata(int size) {
     const lib::scoped_lock lock(m_lock);
     if (std::exchange(m_slot_is_out, false)) m_buffer.pushdata(std::max(size, 0));
     if (size <= 0) m_src_end_of_file = true;
-    serve_client();
+    if (has_news()) m_client.post();
 }
 
 void ffmpeg_raw_datasource::start(lib::event_processor* evp, lib::event* callback) {
-    if (!evp || !callback) {
-        lib::logger::get_logger()->debug("Internal error: ffmpeg_raw_datasource::start(): no client callback!");
-        lib::logger::get_logger()->warn("Programmer error encountered");
-    }
     std::unique_ptr<lib::event> replaced;
     const lib::scoped_lock lock(m_lock);
     replaced = m_client.hold(evp, callback);
-    serve_client();
-}
-
-void ffmpeg_raw_datasource::serve_client() {
-    if (m_src_end_of_file || m_buffer.buffer_not_empty()) m_client.post();
+    if (!has_news()) return;
+    if (m_client.is_waiting()) return m_client.post();
+    lib::logger::get_logger()->debug("Internal error: ffmpeg_raw_datasource::start(): no client callback!");
+    lib::logger::get_logger()->warn("Programmer error encountered");
 }
 
 void ffmpeg_raw_datasource::stop() {

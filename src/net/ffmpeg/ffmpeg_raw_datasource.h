@@ -72,7 +72,7 @@ public:
     void readdone(int len) override;
 
 private:
-    void serve_client();
+    bool has_news() const { return m_src_end_of_file || m_buffer.buffer_not_empty(); }
 
     lib::critical_section m_lock;
     detail::ffmpeg_rawreader* m_reader;  ///< Null after `stop`.

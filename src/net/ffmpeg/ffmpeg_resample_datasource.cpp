@@ -27,6 +27,10 @@ void ffmpeg_resample_datasource::produce() {
     m_finished = true;
 }
 
+void ffmpeg_resample_datasource::log_missing_callback() const {
+    lib::logger::get_logger()->error("Internal error: ffmpeg_resample_datasource::start(): no client callback!");
+}
+
 /// Not before the first samples, as a decoder may not know its format until then.
 bool ffmpeg_resample_datasource::open_converter() {
     m_in_fmt = m_src->get_audio_format();

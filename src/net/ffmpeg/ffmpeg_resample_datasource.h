@@ -18,6 +18,7 @@ public:
 
 private:
     void produce() override;
+    void log_missing_callback() const override;
     void restart() override;
     void close() override { m_converter.close(); }
 

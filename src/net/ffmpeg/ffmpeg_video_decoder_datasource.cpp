@@ -72,17 +72,17 @@ void ffmpeg_video_decoder_datasource::start_frame(lib::event_processor* evp, lib
                                                   timestamp_t timestamp) {
     assert(evp);
     auto* log = lib::logger::get_logger();
-    if (!callback) {
-        log->debug("Internal error: ffmpeg_video_decoder_datasource::start(): no client callback!");
-        log->warn("Programmer error encountered during video playback");
-    }
-
     std::unique_ptr<lib::event> replaced;
     const lib::scoped_lock lock(m_lock);
     m_event_processor = evp;
     replaced = m_client.hold(evp, callback);
     if (replaced) log->error("ffmpeg_video_decoder_datasource::start(): m_client_callback already set!");
-    if (!m_frames.empty() || input_has_ended()) m_client.post(delay_until(timestamp, *evp->get_timer()), lib::ep_high);
+    if (has_news() && callback) {
+        m_client.post(delay_until(timestamp, *evp->get_timer()), lib::ep_high);
+    } else if (has_news()) {
+        log->debug("Internal error: ffmpeg_video_decoder_datasource::start(): no client callback!");
+        log->warn("Programmer error encountered during video playback");
+    }
     request_input();
 }
 
@@ -149,7 +149,7 @@ void ffmpeg_video_decoder_datasource::process() {
     // Packets that nobody takes would hold up the sound track.
     if (m_failed) m_src->stop();
     if (m_src->end_of_file()) m_codec.drain([this](const AVFrame& picture) { take_picture(picture); });
-    if (!m_frames.empty() || input_has_ended()) m_client.post(0, lib::ep_high);
+    if (has_news()) m_client.post(0, lib::ep_high);
     request_input();
 }
 

@@ -21,6 +21,7 @@ public:
     ~ffmpeg_video_decoder_datasource() override;
 
     void set_pixel_layout(pixel_order layout) override;
+    common::duration get_dur() override { return ask(&video_datasource::get_dur, common::duration{false, 1.0}); }
     bool has_audio() override;
     audio_datasource* get_audio_datasource() override;
     void start_frame(lib::event_processor* evp, lib::event* callback, timestamp_t timestamp) override;
@@ -47,6 +48,7 @@ private:
     bool is_unwanted(timestamp_t timestamp, timestamp_t duration) const;
     void request_input();
     bool input_has_ended() const;
+    bool has_news() const { return !m_frames.empty() || input_has_ended(); }
     void need_fmt_uptodate();
     timestamp_t display_time() const;
 

@@ -62,8 +62,8 @@ TEST_F(raw_source, is_empty_without_a_reader) {
 
 TEST_F(raw_source, leaves_other_protocols_and_names_with_a_null_byte_alone) {
     const std::string file = test::media_file("tone.wav");
-    for (const std::string& text :
-         {"concat:" + file, "cache:" + file, std::string("data:,a"), std::string("rtsp://x/"), "file://" + file + "%00.txt"}) {
+    for (const std::string& text : {"concat:" + file, "cache:" + file, std::string("data:,a"), std::string("rtsp://x/"),
+                                    "file://" + file + "%00.txt"}) {
         EXPECT_FALSE(open_raw(url(text))) << text;
         EXPECT_FALSE(open_audio(url(text), aac_format)) << text;
     }
@@ -198,7 +198,8 @@ TEST_F(http_media, does_not_keep_a_player_from_stopping_or_closing_while_it_open
         test::headless_player host;
         host.get_datasource_factory()->add_video_factory(get_ffmpeg_video_datasource_factory());
         host.get_playable_factory()->add_factory(gui::none::create_none_video_factory(&host));
-        const std::string text = test::smil_text("<par dur='indefinite'><video begin='accesskey(a)' src='" + silent.url_of("long.mp4") + "'/></par>");
+        const std::string text = test::smil_text("<par dur='indefinite'><video begin='accesskey(a)' src='" +
+                                                 silent.url_of("long.mp4") + "'/></par>");
         const std::unique_ptr<lib::document> document(lib::document::create_from_string(&host, text, "show"));
         host.set_document(document.get());
         host.restart(false);
