@@ -12,8 +12,8 @@
 
 namespace velmora::net {
 
-/// No more than this many packets or frames wait at a stage that keeps up with a sender.
-inline constexpr int few_frames = 4;
+/// No more than this many packets or frames wait at a stage that keeps up with a sender, hiccups included.
+inline constexpr int few_frames = 12;
 
 /// Queues one stream's packets between a demux and a decoder, which sees it as an `Interface`.
 ///
