@@ -70,16 +70,25 @@ bool rtsp_session::pause() {
     allow(stall_limit());
     if (av_read_pause(context()) < 0) return false;
     // Over TCP, the answer has come behind all that was on its way.
-    if (!m_over_tcp) discard_received();
+    if (m_over_tcp || discard_received()) return true;
+
+    // The server's goodbye overtakes packets, and libavformat reads no more after it until it has sent PLAY.
+    allow(stall_limit());
+    av_read_play(context());
+    if (av_read_pause(context()) < 0) return false;
+    discard_received();
     return true;
 }
 
-/// Packets that still wait in the sockets would be timed as if they followed the next PLAY.
-void rtsp_session::discard_received() {
-    for (int count = 0; count < most_stale_payloads; ++count) {
+/// Packets that still wait in the sockets would be timed as if they followed the next PLAY. False when the end of the
+/// streams bars the way to them.
+bool rtsp_session::discard_received() {
+    int result = 0;
+    for (int count = 0; count < most_stale_payloads && result >= 0; ++count) {
         allow(one_poll);
-        if (receive() < 0) return;
+        result = receive();
     }
+    return result != AVERROR_EOF;
 }
 
 int rtsp_session::read(AVPacket& frame, std::chrono::microseconds patience) {

@@ -42,7 +42,7 @@ public:
 private:
     void allow(std::chrono::microseconds time);
     int receive();
-    void discard_received();
+    bool discard_received();
 
     const bool m_over_tcp;
     std::string m_sdp;

@@ -66,18 +66,22 @@ TEST_P(transport, seeks_with_pause_and_play) {
 }
 
 TEST_P(transport, yields_nothing_that_was_left_unread_before_a_seek) {
-    rtsp_session session(serve("long.mp4", test::rtsp_server::h264), GetParam() == "TCP");
+    rtsp_session session(serve("h264_aac.mp4", test::rtsp_server::h264), GetParam() == "TCP");
     ASSERT_EQ(session.connect(), 0);
-    const auto first_frame_from = [&](timestamp_t position) {
+    // Packets pile up for `neglect_ms`, which may take the server to the end and its goodbye.
+    const auto first_frame_from = [&](timestamp_t position, int neglect_ms) {
         const packet_ptr frame(av_packet_alloc());
         EXPECT_TRUE(session.play(position));
-        EXPECT_EQ(session.read(*frame, std::chrono::minutes(1)), 0);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // for packets to pile up
+        session.read(*frame, std::chrono::minutes(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(neglect_ms));
         EXPECT_TRUE(session.pause());
         return std::string(frame->data, frame->data + frame->size);
     };
-    first_frame_from(0);
-    EXPECT_TRUE(first_frame_from(6 * second) == first_frame_from(6 * second));
+    const std::string first = first_frame_from(0, 200);
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(first_frame_from(0, 0) == first);
+    first_frame_from(3 * second, 1500);
+    EXPECT_TRUE(first_frame_from(0, 0) == first);
 }
 
 TEST_P(transport, ends_when_the_server_closes_and_can_go_back_from_there) {
