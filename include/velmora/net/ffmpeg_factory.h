@@ -3,7 +3,8 @@
 #include "velmora/net/datasource_factory.h"
 
 // The entry points of libvelmora_ffmpeg. Each returns a new object, owned by the caller, for a `datasource_factory`.
-// The factories open local files and the protocols http, https, pipe, rtp, tcp and udp.
+// The factories open local files and the protocols http, https, pipe, rtp, tcp and udp, on the calling thread. Any but
+// a file has 10 s to open, or less under an `io_interrupt::scope`.
 
 namespace velmora::net {
 
