@@ -2,6 +2,7 @@
 
 #include "velmora/lib/strings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
 
@@ -29,12 +30,19 @@ std::optional<char> leading_escape(std::string_view text) {
     return static_cast<char>(value);
 }
 
+/// Whether one more hexadecimal digit would join a "%" that begins no escape.
+bool ends_in_stray_percent(std::string_view text) {
+    return is_in(text.substr(text.size() - std::min(text.size(), escape_length - 1)), '%');
+}
+
+/// Where "%25" is not wanted the result is still a URL, in which "%%32F" must not turn into the escape "%2F".
 template <class Predicate>
 std::string decode_if(std::string_view text, Predicate wanted) {
     std::string result;
     while (!text.empty()) {
         const std::optional<char> escaped = leading_escape(text);
-        const bool decode = escaped && wanted(*escaped);
+        const bool forges = escaped && lib::is_hex_digit(*escaped) && !wanted('%') && ends_in_stray_percent(result);
+        const bool decode = escaped && wanted(*escaped) && !forges;
         result += decode ? *escaped : text.front();
         text.remove_prefix(decode ? escape_length : 1);
     }
