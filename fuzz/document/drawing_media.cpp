@@ -83,8 +83,8 @@ private:
     void begin_transition(bool out, const lib::transition_info* info) {
         if (!m_dest) return;
         m_fade.init(m_event_processor, out, info);
-        m_transition = transitions::create(info->m_scope == lib::scope_screen ? m_dest->get_top_surface() : m_dest, out,
-                                           info);
+        m_transition =
+            transitions::create(info->m_scope == lib::scope_screen ? m_dest->get_top_surface() : m_dest, out, info);
         if (m_transition) m_transition->begin(now());
         step_after(0);
     }

@@ -64,7 +64,9 @@ private:
     std::ranges::range_value_t<Range> pick(const Range& range) {
         return *pick_position(range);
     }
-    std::string pick_word(std::string_view alternatives) { return std::string(pick(lib::split_trim(alternatives, '|'))); }
+    std::string pick_word(std::string_view alternatives) {
+        return std::string(pick(lib::split_trim(alternatives, '|')));
+    }
 
     element& pick_element(element& document) {
         std::vector<element*> all;
@@ -124,7 +126,8 @@ private:
 
     void change_text(element& e) {
         if (!(words_for(e).children & markup)) return;
-        if (e.children.empty() || one_in(2)) insert(e, {.tag = "", .attributes = {}, .children = {}, .text = "a few words "});
+        if (e.children.empty() || one_in(2))
+            insert(e, {.tag = "", .attributes = {}, .children = {}, .text = "a few words "});
         mutate_bytes(pick_position(e.children)->text);
     }
 

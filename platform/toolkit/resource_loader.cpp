@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <filesystem>
+
 namespace velmora::toolkit {
 namespace {
 
@@ -17,6 +19,8 @@ using stream_ptr = lib::c_handle<AVIOContext, avio_close>;
 stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt) {
     const bool local = location.is_local_file();
     if (local && !location.is_openable_file()) return nullptr;
+    // FFmpeg would wait for the pipe's writer, and could not be cancelled.
+    if (std::error_code ignored; local && std::filesystem::is_fifo(location.get_file(), ignored)) return nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", local ? "file" : "data,http,https,tcp,tls", 0);
     av_dict_set(&options, "tls_verify", "1", 0);

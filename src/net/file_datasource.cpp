@@ -16,6 +16,21 @@ namespace velmora::net {
 
 namespace {
 
+/// Does not wait for a named pipe to get a writer: without one it reads as empty. Reads do wait. -1 on failure.
+int open_for_reading(const std::string& path) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0) fcntl(descriptor, F_SETFL, 0);
+    return descriptor;
+}
+
+std::FILE* open_stream(const std::string& path) {
+    const int descriptor = open_for_reading(path);
+    if (descriptor < 0) return nullptr;
+    std::FILE* const stream = fdopen(descriptor, "rb");
+    if (!stream) close(descriptor);
+    return stream;
+}
+
 /// A local file, which is read whole at the first `start`, however much it has grown since it was opened.
 class file_datasource : public mem_datasource {
 public:
@@ -68,8 +83,7 @@ private:
 
 class posix_datasource final : public file_datasource {
 public:
-    explicit posix_datasource(const std::string& path)
-        : file_datasource(path), m_descriptor(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit posix_datasource(const std::string& path) : file_datasource(path), m_descriptor(open_for_reading(path)) {}
 
     ~posix_datasource() override {
         if (m_descriptor >= 0) close(m_descriptor);
@@ -84,8 +98,7 @@ private:
 
 class stdio_datasource final : public file_datasource {
 public:
-    explicit stdio_datasource(const std::string& path)
-        : file_datasource(path), m_stream(std::fopen(path.c_str(), "rbe")) {}
+    explicit stdio_datasource(const std::string& path) : file_datasource(path), m_stream(open_stream(path)) {}
 
 private:
     int descriptor() const override { return m_stream ? fileno(m_stream.get()) : -1; }

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 namespace velmora::net {
 namespace {
@@ -59,6 +60,20 @@ TEST_P(file_source, reads_what_was_added_after_opening) {
     EXPECT_FALSE(source->end_of_file());
     EXPECT_TRUE(read_with(read_data_from_datasource, source.get()) == "a" + more);
     EXPECT_EQ(source->get_ref_count(), 1);
+}
+
+TEST_P(file_source, waits_for_a_pipe_only_while_it_has_a_writer) {
+    const auto pipe = m_folder.make_pipe("pipe");
+    EXPECT_EQ(read(pipe), "");
+
+    std::fstream writer(pipe);  // for reading too, or opening would wait
+    const auto source = lib::adopt(m_registry.new_raw_datasource(url::from_filename(pipe)));
+    const std::string content(1'000'000, 'x');  // more than a pipe holds
+    const std::jthread writing([&] {
+        writer << content;
+        writer.close();
+    });
+    EXPECT_TRUE(read_with(read_data_from_datasource, source.get()) == content);
 }
 
 TEST_P(file_source, refuses_what_it_cannot_serve) {

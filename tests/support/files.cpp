@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace velmora::test {
@@ -40,6 +41,12 @@ fs::path temp_folder::write(const fs::path& name, std::string_view content) cons
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << content;
     return file;
+}
+
+std::filesystem::path temp_folder::make_pipe(const std::filesystem::path& name) const {
+    const std::filesystem::path pipe = m_path / name;
+    if (mkfifo(pipe.c_str(), S_IRUSR | S_IWUSR) != 0) throw std::system_error(errno, std::generic_category(), pipe);
+    return pipe;
 }
 
 }  // namespace velmora::test

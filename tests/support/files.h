@@ -23,6 +23,8 @@ public:
     const std::filesystem::path& path() const { return m_path; }
     /// Writes a file, and any folders on its way, and returns its path.
     std::filesystem::path write(const std::filesystem::path& name, std::string_view content) const;
+    /// Makes a named pipe and returns its path.
+    std::filesystem::path make_pipe(const std::filesystem::path& name) const;
 
 private:
     std::filesystem::path m_path;

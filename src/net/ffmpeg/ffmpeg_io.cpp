@@ -32,6 +32,20 @@ std::optional<std::string> ffmpeg_name(const url& location) {
     return location.get_document().get_url();
 }
 
+/// The path of the pipe or terminal that FFmpeg would open for `name`, if it is one.
+std::optional<std::string> blocking_path(const std::string& name) {
+    std::string path = name.substr(name.find(':') + 1);
+    if (name.starts_with("pipe:")) {
+        const int number = lib::whole_number<int>(path).value_or(STDIN_FILENO);
+        path = "/dev/fd/" + std::to_string(number);
+        if (isatty(number)) return path;
+    } else if (!name.starts_with("file:")) {
+        return std::nullopt;
+    }
+    std::error_code ignored;
+    return std::filesystem::is_fifo(path, ignored) ? std::optional(path) : std::nullopt;
+}
+
 int is_interrupted(void* interrupt) {
     return static_cast<const io_interrupt*>(interrupt)->is_raised() || io_interrupt::scope::is_any_raised();
 }
@@ -85,15 +99,11 @@ int ffmpeg_input::open_with(const std::string& name, const ffmpeg_options& optio
     return std::min(result, 0);
 }
 
-/// FFmpeg cannot leave a read that blocks, so it gets a descriptor for the same pipe or terminal that does not.
+/// FFmpeg cannot leave an open or a read that blocks, so it gets a descriptor for the pipe or terminal that does not.
 std::string ffmpeg_input::interruptible(const std::string& name) {
-    constexpr std::string_view prefix = "pipe:";
-    if (!name.starts_with(prefix)) return name;
-    const int number = lib::whole_number<int>(std::string_view(name).substr(prefix.size())).value_or(STDIN_FILENO);
-    const std::string path = "/dev/fd/" + std::to_string(number);
-    std::error_code ignored;
-    if (m_pipe < 0 && (std::filesystem::is_fifo(path, ignored) || isatty(number)))
-        m_pipe = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const std::optional<std::string> path = blocking_path(name);
+    if (!path) return name;
+    if (m_pipe < 0) m_pipe = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     return m_pipe < 0 ? name : "pipe:" + std::to_string(m_pipe);
 }
 

@@ -190,6 +190,10 @@ TEST_F(raw_source, stops_while_its_pipe_is_silent) {
     for (const int end : ends) close(end);
 }
 
+TEST_F(raw_source, does_not_wait_for_a_named_pipe_to_get_a_writer) {
+    EXPECT_EQ(read.bytes(*open_raw(url::from_filename(folder.make_pipe("pipe")))), "");
+}
+
 TEST_F(http_media, does_not_keep_a_player_from_stopping_or_closing_while_it_opens) {
     set_stall_limit(1h);
     for (const bool stops : {true, false}) {
