@@ -2,6 +2,7 @@
 #include "velmora/lib/thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 
@@ -27,7 +28,7 @@ public:
 
 private:
     void run() override {
-        while (!exit_requested()) {
+        while (!m_closing && !exit_requested()) {
             serve_events();
             wait_event();
         }
@@ -68,7 +69,7 @@ private:
     lib::critical_section m_sleep_lock;
     lib::condition m_wakeup;
     bool m_woken = false;
-    bool m_closing = false;
+    std::atomic<bool> m_closing = false;
     bool m_timer_stands_still = false;  ///< An event that is nearly due must not make a paused processor poll.
 };
 
