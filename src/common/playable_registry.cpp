@@ -1,45 +1,34 @@
-#include "velmora/common/playable.h"
+#include "velmora/common/playable_registry.h"
 
 #include "velmora/gui/none_playable.h"
 
-#include <memory>
-#include <vector>
-
 namespace velmora::common {
 
-namespace {
+global_playable_factory_impl::global_playable_factory_impl()
+    : m_default_factory(std::make_unique<gui::none::none_playable_factory>()) {}
 
-class global_playable_factory_impl final : public global_playable_factory {
-public:
-    void add_factory(playable_factory* rf) override {
-        if (rf) m_factories.emplace_back(rf);
-    }
+void global_playable_factory_impl::add_factory(playable_factory* rf) {
+    if (rf) m_factories.emplace_back(rf);
+}
 
-    playable* new_playable(playable_notification* context, playable::cookie_type cookie,
-                           const lib::node_interface* node, lib::event_processor* evp) override {
-        return first_made([&](playable_factory& f) { return f.new_playable(context, cookie, node, evp); });
-    }
+template <class Make>
+playable* global_playable_factory_impl::first_made(Make make) {
+    for (const auto& factory : m_factories)
+        if (playable* made = make(*factory)) return made;
+    return make(*m_default_factory);
+}
 
-    playable* new_aux_audio_playable(playable_notification* context, playable::cookie_type cookie,
-                                     const lib::node_interface* node, lib::event_processor* evp,
-                                     net::audio_datasource* src) override {
-        return first_made(
-            [&](playable_factory& f) { return f.new_aux_audio_playable(context, cookie, node, evp, src); });
-    }
+playable* global_playable_factory_impl::new_playable(playable_notification* context, playable::cookie_type cookie,
+                                                     const lib::node_interface* node, lib::event_processor* evp) {
+    return first_made([&](playable_factory& f) { return f.new_playable(context, cookie, node, evp); });
+}
 
-private:
-    template <class Make>
-    playable* first_made(Make make) {
-        for (const auto& factory : m_factories)
-            if (playable* made = make(*factory)) return made;
-        return make(m_default_factory);
-    }
-
-    gui::none::none_playable_factory m_default_factory;
-    std::vector<std::unique_ptr<playable_factory>> m_factories;
-};
-
-}  // namespace
+playable* global_playable_factory_impl::new_aux_audio_playable(playable_notification* context,
+                                                               playable::cookie_type cookie,
+                                                               const lib::node_interface* node,
+                                                               lib::event_processor* evp, net::audio_datasource* src) {
+    return first_made([&](playable_factory& f) { return f.new_aux_audio_playable(context, cookie, node, evp, src); });
+}
 
 global_playable_factory* get_global_playable_factory() {
     return new global_playable_factory_impl;

@@ -21,7 +21,7 @@ video_renderer::video_renderer(playable_notification* context, cookie_type cooki
 }
 
 video_renderer::~video_renderer() {
-    if (m_started) video_renderer::stop();
+    video_renderer::stop();
     close_media();
 }
 
@@ -30,6 +30,7 @@ void video_renderer::start(double where) {
     {
         const lib::scoped_lock lock(m_lock);
         if (m_started) {
+            log->trace("video_renderer.start(%p): already started", static_cast<void*>(this));
             m_paused = false;
             replay_from(where);
             return;
@@ -176,17 +177,23 @@ net::timestamp_t video_renderer::media_time() const {
 void video_renderer::request_frame(net::timestamp_t due) {
     if (m_clip_end > 0) due = std::min(due, m_clip_end);
     m_request_pending = true;
-    lib::event* const callback =
-        lib::make_event([self = lib::retain(this), request = ++m_request] { self->data_avail(request); });
+    lib::event* const callback = lib::make_event([self = lib::retain(this), request = ++m_request] {
+        if (self->is_latest_request(request)) self->data_avail();
+    });
     m_src->start_frame(m_event_processor, callback, due + m_epoch);
 }
 
-void video_renderer::data_avail(unsigned request) {
+bool video_renderer::is_latest_request(unsigned request) {
+    const lib::scoped_lock lock(m_lock);
+    return request == m_request;
+}
+
+void video_renderer::data_avail() {
     frame_result result = frame_result::not_shown;
     surface* destination = nullptr;
     {
         const lib::scoped_lock lock(m_lock);
-        if (!m_started || !m_src || request != m_request) return;
+        if (!m_started || !m_src) return;
         m_request_pending = false;
         result = take_frame();
         destination = m_dest;

@@ -28,6 +28,8 @@ public:
     double now();
     /// The layout in which `_push_frame` wants its frames. `m_lock` is held.
     virtual net::pixel_order pixel_layout();
+    /// Called on the event processor when a frame is due or the source has ended.
+    void data_avail();
 
 protected:
     /// Takes ownership of `frame`: `size` bytes from `malloc` that hold a picture of `m_size`. `m_lock` is held.
@@ -57,7 +59,7 @@ private:
     net::timestamp_t timer_time() const;
     net::timestamp_t media_time() const;
     void request_frame(net::timestamp_t due);
-    void data_avail(unsigned request);
+    bool is_latest_request(unsigned request);
     frame_result take_frame();
     void show_frame(char* frame, int size, net::timestamp_t timestamp);
     net::timestamp_t catch_up(net::timestamp_t next, net::timestamp_t oldest_wanted);

@@ -57,7 +57,7 @@ void smil_player::initialize() {
     if (!m_doc || !m_steps.run_step([this] { document_loaded(m_doc); })) return;
     m_steps.run_step([this] {
         if (is_running()) return;
-        tear_down();
+        if (m_layout_manager) tear_down();
         create_state_engine();
         m_layout_manager = std::make_unique<smil_layout_manager>(m_factory, m_doc);
         m_animation_engine = std::make_unique<animation_engine>(&m_steps, m_layout_manager.get());
@@ -174,6 +174,7 @@ void smil_player::done_playback() {
 }
 
 void smil_player::create_state_engine() {
+    delete_state_engine();
     const lib::node* const declaration = state_element_of(*m_doc);
     if (!declaration) return;
     common::state_component_factory* const engines = m_factory->get_state_component_factory();
@@ -193,6 +194,11 @@ void smil_player::create_state_engine() {
     m_doc->set_state(m_state_engine.get());
 }
 
+void smil_player::delete_state_engine() {
+    if (m_state_engine && m_doc->get_state() == m_state_engine.get()) m_doc->set_state(nullptr);
+    m_state_engine.reset();
+}
+
 void smil_player::build_timegraph() {
     timegraph graph(this, m_doc, common::schema::get_instance());
     m_root = graph.detach_root();
@@ -204,7 +210,6 @@ void smil_player::build_timegraph() {
 
 /// Each thing goes before those that it uses.
 void smil_player::tear_down() {
-    if (!m_layout_manager) return;
     {
         const common::redraw_batch batch;
         if (m_scheduler) rewind();
@@ -216,8 +221,7 @@ void smil_player::tear_down() {
     m_layout_manager.reset();
     m_dom2tn.clear();
     m_root.reset();
-    if (m_state_engine && m_doc->get_state() == m_state_engine.get()) m_doc->set_state(nullptr);
-    m_state_engine.reset();
+    delete_state_engine();
 }
 
 bool smil_player::is_running() const {

@@ -60,6 +60,12 @@ public:
     /// Describes the activatable element under the pointer, for a status line; empty without one. Any thread.
     std::string get_pointed_node_str() const;
 
+    using player::highlight;
+    /// Switches the focus mark around the element's media. False when it is on no surface. Inside a step.
+    bool highlight(const lib::node_interface* n, bool on);
+    /// Gives the document a new state engine, if it declares state. Inside a step, before the timeline is built.
+    void create_state_engine();
+
     void schedule_event(lib::event* e, lib::timer::time_type delay, lib::event_priority priority);
     bool cancel_event(lib::event* e, lib::event_priority priority) { return m_steps.cancel_event(e, priority); }
     void cancel_all_events() { m_steps.cancel_all_events(); }
@@ -114,7 +120,7 @@ private:
     };
 
     // Life and playback: smil_player.cpp
-    void create_state_engine();
+    void delete_state_engine();
     void build_timegraph();
     void tear_down();
     bool is_running() const;
@@ -139,8 +145,6 @@ private:
     void raise_pointer_events(const std::set<cookie_type>& before, const std::set<cookie_type>& after);
     const lib::node_interface* next_focus() const;
     void set_focus(const lib::node_interface* n);
-    using player::highlight;
-    bool highlight(const lib::node_interface* n, bool on);
     void follow_internal_link(const net::url& href);
 
     lib::document* const m_doc;
