@@ -33,8 +33,7 @@ std::optional<net::timestamp_t> clip_time(const lib::node& node, const char* nam
 
 renderer_playable::renderer_playable(playable_notification* context, cookie_type cookie, const lib::node* node,
                                      lib::event_processor* evp)
-    : playable_imp(context, cookie, node, evp), m_erase_never(lib::view_of(node->get_attribute("erase")) == "never"),
-      m_sensitivity(lib::view_of(node->get_attribute("sensitivity"))) {}
+    : playable_imp(context, cookie, node, evp), m_erase_never(lib::view_of(node->get_attribute("erase")) == "never") {}
 
 void renderer_playable::start(double) {
     if (m_activated.exchange(true))
@@ -64,9 +63,11 @@ bool renderer_playable::user_event(const lib::point& where, int what) {
 }
 
 bool renderer_playable::user_event_sensitive(const lib::point&) {
-    if (m_sensitivity == "transparent") return false;
+    const char* const value = m_node->get_attribute("sensitivity");
+    const std::string_view sensitivity = value ? value : "opaque";
+    if (sensitivity == "transparent") return false;
     static std::atomic<bool> traced = false;
-    if (!m_sensitivity.empty() && m_sensitivity != "opaque" && !traced.exchange(true)) {
+    if (sensitivity != "opaque" && !traced.exchange(true)) {
         lib::logger::get_logger()->trace("%s: only \"transparent\" and \"opaque\" implemented for sensitive attribute",
                                          m_node->get_sig().c_str());
     }

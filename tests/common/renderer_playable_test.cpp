@@ -107,6 +107,13 @@ TEST_F(renderer_bases, let_events_through_only_when_transparent) {
     below->stop();
 }
 
+TEST_F(renderer_bases, follow_a_sensitivity_that_changes) {
+    const lib::node* const node = element("<img sensitivity='transparent'/>");
+    const auto renderer = lib::make_ref<picture>(this, 7, node, &evp, &host);
+    const_cast<lib::node*>(node)->del_attribute("sensitivity");
+    EXPECT_TRUE(renderer->user_event({1, 1}, user_event_click));
+}
+
 TEST_F(renderer_bases, read_clip_times) {
     using times = std::pair<net::timestamp_t, net::timestamp_t>;
     EXPECT_EQ(image("")->clip(), times(0, -1));

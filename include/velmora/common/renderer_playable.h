@@ -45,9 +45,6 @@ protected:
     const bool m_erase_never;
     net::timestamp_t m_clip_begin = 0;
     net::timestamp_t m_clip_end = net::no_clip_end;
-
-private:
-    const std::string m_sensitivity;  ///< Read beforehand: an attribute may depend on the document's state.
 };
 
 /// A base for renderers that read the bytes of their node's "src".
