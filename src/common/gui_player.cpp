@@ -174,7 +174,8 @@ void gui_player::on_focus_activate() {
 }
 
 void gui_player::set_document(lib::document* doc) {
-    if (m_doc.exchange(doc) != doc) m_goto_node = nullptr;
+    m_goto_node = nullptr;  // also for an equal pointer: a new document may have the address of a deleted one
+    m_doc = doc;
 }
 
 player* gui_player::get_player() const {

@@ -22,7 +22,7 @@ namespace velmora::common {
 ///
 /// The commands, queries and input operations may be called on any thread and from the player's callbacks; without a
 /// player they do nothing. So may `restart` and `close_player`, but the host sees to it that these two, the setters and
-/// the destructor do not run on two threads at once.
+/// the destructor do not run on two threads at once. A callback may close the player, but does not delete this object.
 class gui_player : public factories {
 public:
     gui_player() = default;
@@ -62,7 +62,7 @@ public:
     virtual void on_focus_activate();
 
     virtual lib::document* get_document() const { return m_doc; }
-    /// `doc` stays the host's, and must outlive the player made for it.
+    /// `doc` stays the host's, and must outlive the player made for it. Forgets a jump that waits for `play`.
     virtual void set_document(lib::document* doc);
     virtual embedder* get_embedder() const { return m_embedder; }
     /// `em` stays the host's, and serves the players made from now on.

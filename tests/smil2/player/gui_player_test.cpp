@@ -122,7 +122,11 @@ TEST_F(hosting, keeps_a_node_for_the_next_play_of_the_same_document) {
     host.restart(true);
     keep(host.get_document());
     host.play();
-    EXPECT_EQ(media.take(), "a start");
+    host.stop();
+    host.goto_node(host.get_document()->get_node("b"));
+    host.set_document(host.get_document());  // as a new document at the old address would look
+    host.play();
+    EXPECT_EQ(media.take(), "a start, a stop, a start");
 }
 
 TEST_F(hosting, may_play_stop_or_restart_when_done) {
