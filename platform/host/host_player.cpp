@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 namespace velmora::host {
 
@@ -72,7 +73,7 @@ void host_player::init_parser_factory() {
 
 void host_player::run(const net::url& location, const std::vector<action>& actions) {
     if (!load(location)) throw std::runtime_error("cannot load " + repr(location));
-    start_playing();
+    start_playing(location.get_fragment());
 
     auto next = actions.begin();
     while (!has_finished()) {
@@ -116,16 +117,18 @@ bool host_player::load(const net::url& location) {
 
     stop();
     close_player();
+    m_jump_target = nullptr;
     m_document = std::move(document);
     set_document(m_document.get());
     restart(false);
-    if (const lib::node* first = m_document->get_node(location.get_fragment())) goto_node(first);
     return true;
 }
 
-void host_player::start_playing() {
+/// From the beginning, unless an element on the timeline has that id.
+void host_player::start_playing(const std::string& first_id) {
     m_done = false;
-    play();
+    const lib::node* const first = m_document->get_node(first_id);
+    if (!first || !get_player()->goto_node(first)) play();
     if (!is_play_active() && !is_pause_active() && !is_stop_active())
         throw std::runtime_error("nothing to play in " + repr(get_url()));
 }
@@ -139,7 +142,7 @@ bool host_player::has_finished() {
         target.swap(m_link);
     }
     if (load(target->location)) {
-        start_playing();
+        start_playing(target->location.get_fragment());
         if (!target->start) pause();
     } else if (is_pause_active()) {
         play();
@@ -155,16 +158,22 @@ void host_player::perform(const action& a) {
     case action::kind::move: return m_front_end->move_pointer(a.where);
     case action::kind::go_to: return goto_id(a.argument);
     case action::kind::pause: return pause();
-    case action::kind::play: return play();
+    case action::kind::play: return m_jump_target ? jump() : play();
     case action::kind::stop: return stop();
     case action::kind::shot: return save_screenshot(a.argument);
     }
 }
 
 void host_player::goto_id(const std::string& id) {
-    const lib::node* const target = m_document->get_node(id);
-    if (!target) throw std::runtime_error("no element has the id " + id);
-    goto_node(target);
+    m_jump_target = m_document->get_node(id);
+    if (!m_jump_target) throw std::runtime_error("no element has the id " + id);
+    if (is_play_active()) jump();
+}
+
+/// Asks the player itself, as `goto_node` of this class does not tell whether it has failed.
+void host_player::jump() {
+    const lib::node* const target = std::exchange(m_jump_target, nullptr);
+    if (!get_player()->goto_node(target)) throw std::runtime_error(target->get_sig() + " is not on the timeline");
 }
 
 void host_player::save_screenshot(const std::string& filename) {

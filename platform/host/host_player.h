@@ -45,16 +45,18 @@ private:
     void done(common::player* p) override;
 
     bool load(const net::url& location);
-    void start_playing();
+    void start_playing(const std::string& first_id);
     bool has_finished();
     void perform(const action& a);
     void goto_id(const std::string& id);
+    void jump();
     void save_screenshot(const std::string& filename);
 
     timeline m_timeline;
     std::unique_ptr<front_end> m_front_end;
     std::unique_ptr<lib::document> m_document;
     std::unique_ptr<net::audio_decoder_finder> m_decoder_finder;  ///< The one that the registry does not own.
+    const lib::node* m_jump_target = nullptr;  ///< Of a jump that waits for the end of a pause.
 
     lib::critical_section m_notes_lock;
     std::optional<link> m_link;

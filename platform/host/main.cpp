@@ -28,8 +28,11 @@ void set_preferences(const options& o) {
 /// The name of a file that exists is taken as it stands, whatever characters it holds.
 net::url location_of(const std::string& document) {
     std::error_code error;
-    if (!std::filesystem::exists(document, error)) return net::url(document);
-    return net::url::from_filename(std::filesystem::absolute(document));
+    if (std::filesystem::exists(document, error)) return net::url::from_filename(std::filesystem::absolute(document));
+    const net::url location(document);
+    if (location.is_local_file() && !std::filesystem::exists(location.get_file(), error))
+        throw std::runtime_error("cannot load " + document + ": no such file");
+    return location;
 }
 
 void play(const options& o) {
@@ -37,7 +40,8 @@ void play(const options& o) {
     set_preferences(o);
     if (!o.settings.empty() && !common::gui_player::load_test_attrs(o.settings))
         throw std::runtime_error("cannot load the settings " + o.settings);
-    host_player(o.gui, o.trace).run(location_of(o.document), o.actions);
+    const net::url location = location_of(o.document);
+    host_player(o.gui, o.trace).run(location, o.actions);
 }
 
 }  // namespace

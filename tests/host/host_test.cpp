@@ -76,7 +76,7 @@ TEST_F(command_line, uses_settings_and_plug_ins) {
 }
 
 TEST_F(command_line, says_what_is_wrong) {
-    const std::string endless = document("<img dur='indefinite'/>");
+    const std::string endless = folder.write("show.smil", smil_text("<img dur='indefinite'/>", "<layout id='l'/>"));
     const struct {
         std::vector<std::string> arguments;
         int status;
@@ -87,11 +87,13 @@ TEST_F(command_line, says_what_is_wrong) {
         {{endless, "--at"}, 2, "no value for '--at'"},
         {{"--at", "soon:stop", endless}, 2, "bad action"},
         {{"--at", "5:click=3", endless}, 2, "bad action"},
-        {{folder.path() / "missing.smil"}, 1, "cannot load"},
+        {{folder.path() / "missing.smil"}, 1, "missing.smil: no such file"},
         {{folder.write("page.html", "<html/>")}, 1, "cannot load"},
         {{folder.write("empty.smil", "<smil/>")}, 1, "nothing to play"},
         {{"--settings", folder.path() / "missing.xml", endless}, 1, "cannot load the settings"},
         {{"--at", "0:goto=nowhere", endless}, 1, "no element has the id nowhere"},
+        {{"--at", "0:goto=l", endless}, 1, "is not on the timeline"},
+        {{"--at", "0:pause", "--at", "0:goto=l", "--at", "0:play", endless}, 1, "is not on the timeline"},
         {{"--at", "0:shot=a.png", endless}, 1, "cannot take the shot"},
         {{"--at", "0:stop", "--at", "9:shot=a.png", endless}, 1, "ended before the shot"},
     };
