@@ -56,7 +56,7 @@ private:
     std::unique_ptr<front_end> m_front_end;
     std::unique_ptr<lib::document> m_document;
     std::unique_ptr<net::audio_decoder_finder> m_decoder_finder;  ///< The one that the registry does not own.
-    const lib::node* m_jump_target = nullptr;  ///< Of a jump that waits for the end of a pause.
+    const lib::node* m_jump_target = nullptr;                     ///< Of a jump that waits for the end of a pause.
 
     lib::critical_section m_notes_lock;
     std::optional<link> m_link;

@@ -8,11 +8,12 @@
 
 namespace velmora::test {
 
-/// A file of the CMake target `test_media`. All last 4 s, but for long.mp4 with 16 s.
+/// A file of the CMake target `test_media`. All last 4 s, but for long.mp4 with 16 s and tiny.mp4 with 0.2 s.
 ///
 ///     h264_aac.mp4, h264_aac.ts, long.mp4   160x120 H.264 with B-frames; AAC, 48 kHz stereo
 ///     h264.avi                              160x120 H.264 with B-frames, and no presentation times
 ///     mpeg4.mp4                             150x110 MPEG-4 with B-frames
+///     tiny.mp4                              16x16 MPEG-4; AAC, 48 kHz stereo
 ///     tone.mp3, tone.wav                    44.1 kHz stereo; 22.05 kHz mono
 ///
 /// Video has 25 frames a second and a key frame every 37. The upper half of a picture spells its number, modulo 256, in
