@@ -7,8 +7,6 @@
 namespace velmora::smil2 {
 namespace {
 
-/// How many nodes an update passes through in one go, on its way down a chain of syncbases.
-constexpr int max_update_depth = 32;
 /// How many instance times a rule keeps before it drops the oldest of those that have passed.
 constexpr std::size_t instances_kept = 32;
 
@@ -52,12 +50,7 @@ smil_time sync_rule::ref_origin() const {
 }
 
 void sync_rule::update_target(q_smil_time timestamp) const {
-    // A chain can be as long as the document. The scheduler carries on with it, at the same time on a fresh stack.
-    thread_local int depth = 0;
-    if (depth == max_update_depth) return m_target->raise_update_event(timestamp);
-    ++depth;
     m_target->sync_update(timestamp);
-    --depth;
 }
 
 void collecting_rule::get_instance_times(instance_times& result) const {

@@ -47,6 +47,8 @@ public:
     rule_type get_target_attr() const { return m_target_attr; }
     sync_event get_syncbase_event() const { return m_syncbase_event; }
 
+    smil_time get_offset() const { return m_offset; }
+
     /// Whether both ends of the rule lie below `n`, so that its times go when `n` starts afresh.
     bool is_local_to(const time_node* n) const;
 

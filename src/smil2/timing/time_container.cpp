@@ -1,15 +1,6 @@
 #include "smil2/timing/time_container.h"
 
 namespace velmora::smil2 {
-namespace {
-
-/// Whether anything has to know of the container's end before it comes.
-bool needs_its_end_ahead(const time_node& container) {
-    const time_attrs& attrs = *container.get_time_attrs();
-    return container.is_syncbase() || attrs.get_trans_out() || attrs.specified_rcount() || attrs.min_is_media();
-}
-
-}  // namespace
 
 void time_container::children_built() {
     const time_node* last = lib::node_navigator<time_node>::get_last_child(this);
@@ -77,10 +68,32 @@ bool time_container::only_leaves_remain() const {
     return true;
 }
 
+void seq::reset() {
+    m_forecast.reset();
+    time_container::reset();
+}
+
 void seq::startup_children(q_smil_time t) {
-    for (const time_node* n = this; n; n = n->up()) m_looks_ahead |= needs_its_end_ahead(*n);
-    for (const time_node* child = down(); child; child = child->next()) m_looks_ahead |= child->is_syncbase();
+    m_forecast.emplace(*this);
     time_container::startup_children(t);
+}
+
+void seq::kill_children(q_smil_time t, time_node* oproot) {
+    m_forecast.reset();
+    time_container::kill_children(t, oproot);
+}
+
+smil_interval seq::forecast_interval(time_node& child) const {
+    if (!m_forecast) return child.get_current_interval();
+    const smil_time predecessor_end = m_forecast->predecessor_end(child);
+    if (!predecessor_end.is_definite()) return smil_interval::unresolved;
+    return child.calc_interval_after(predecessor_end, get_last_dur());
+}
+
+void seq::child_changed(time_node& child, smil_time now) {
+    time_container::child_changed(child, now);
+    if (time_node* watched = m_forecast ? m_forecast->update(child) : nullptr)
+        watched->sync_update(child.timestamp(now));
 }
 
 }  // namespace velmora::smil2

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smil2/timing/endsync_tally.h"
+#include "smil2/timing/seq_forecast.h"
 #include "smil2/timing/time_node.h"
 
 #include <optional>
@@ -51,16 +52,19 @@ class seq final : public time_container {
 public:
     seq(time_node_context* ctx, const lib::node_interface* n) : time_container(ctx, n, common::tc_seq) {}
 
+    void reset() override;
+    using time_node::reset;
     void startup_children(q_smil_time t) override;
+    void kill_children(q_smil_time t, time_node* oproot) override;
 
-    /// Whether a child gets its interval before its predecessor has ended. Every change then runs down the whole
-    /// sequence, so this is done only where the document has a use for the times.
-    bool looks_ahead() const { return m_looks_ahead; }
+    /// The interval of a child whose predecessor has yet to end; unresolved unless it is both known and needed.
+    smil_interval forecast_interval(time_node& child) const;
 
 private:
+    void child_changed(time_node& child, smil_time now) override;
     const time_node* find_deciding_child() override { return lib::node_navigator<time_node>::get_last_child(this); }
 
-    bool m_looks_ahead = false;
+    std::optional<seq_forecast> m_forecast;  ///< Present while the children run.
 };
 
 }  // namespace velmora::smil2

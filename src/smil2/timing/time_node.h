@@ -167,6 +167,9 @@ public:
     bool has_played() const { return m_history.first.is_valid(); }
     /// The simple duration.
     smil_time calc_dur();
+    /// For a child of a `seq`: its interval if its predecessor ends at the given time, and by how much it outlasts that.
+    smil_interval calc_interval_after(smil_time predecessor_end, smil_time parent_dur);
+    smil_time calc_length() { return calc_interval_after(0, smil_time::indefinite).end; }
     /// Whether this is a leaf that lasts as long as its media.
     bool needs_implicit_dur() const;
 

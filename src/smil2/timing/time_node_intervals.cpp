@@ -5,9 +5,25 @@
 namespace velmora::smil2 {
 namespace {
 
+/// How many nodes an update passes through in one go, on its way down a chain of syncbases.
+constexpr int max_update_depth = 32;
+
 instance_times times_of(const std::vector<std::unique_ptr<sync_rule>>& rules) {
     instance_times times;
     for (const auto& rule : rules) rule->get_instance_times(times);
+    return times;
+}
+
+/// The times that `rules` are going to give if `syncbase` ends at `end`.
+instance_times times_after(const std::vector<std::unique_ptr<sync_rule>>& rules, const time_node* syncbase,
+                           smil_time end) {
+    instance_times times;
+    for (const auto& rule : rules) {
+        if (rule->get_syncbase() == syncbase && rule->get_syncbase_event() == tn_end)
+            times.insert(end + rule->get_offset());
+        else
+            rule->get_instance_times(times);
+    }
     return times;
 }
 
@@ -29,7 +45,14 @@ bool time_node::needs_implicit_dur() const {
 void time_node::sync_update(q_smil_time t) {
     if (!is_alive() || is_held()) return;
     const smil_time now = sync_time(t);
-    if (now.is_definite()) m_state->sync_update(*this, now);
+    if (!now.is_definite()) return;
+
+    // A chain can be as long as the document. The scheduler carries on with it, at the same time on a fresh stack.
+    thread_local int depth = 0;
+    if (depth == max_update_depth) return raise_update_event(t);
+    ++depth;
+    m_state->sync_update(*this, now);
+    --depth;
 }
 
 instance_times time_node::begin_times() const {
@@ -48,6 +71,11 @@ smil_time time_node::parent_dur() const {
 
 smil_interval time_node::calc_first_interval() {
     return time_calc(*this).calc_first_interval(begin_times(), end_times(), parent_dur());
+}
+
+smil_interval time_node::calc_interval_after(smil_time predecessor_end, smil_time parent_dur) {
+    return time_calc(*this).calc_first_interval(times_after(m_begin_rules, predecessor(), predecessor_end),
+                                                times_after(m_end_rules, predecessor(), predecessor_end), parent_dur);
 }
 
 smil_interval time_node::calc_next_interval(const smil_interval& previous) {

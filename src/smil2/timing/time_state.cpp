@@ -60,8 +60,8 @@ public:
 
 private:
     smil_interval find_interval(time_node& node) const override {
-        const bool too_early = node.awaits_predecessor() && !static_cast<const seq*>(node.up())->looks_ahead();
-        return too_early ? smil_interval::unresolved : node.calc_first_interval();
+        if (node.awaits_predecessor()) return static_cast<const seq*>(node.up())->forecast_interval(node);
+        return node.calc_first_interval();
     }
 };
 
