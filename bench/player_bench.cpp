@@ -69,11 +69,14 @@ std::string slide_show(int items, const std::string& dur) {
     return test::smil_text("<seq>" + slides + "</seq>", "<layout>" + regions + "</layout>");
 }
 
+enum class memory { reused, paged_in };
+
 /// The best of three.
-double seconds_to_first_element(int items) {
+double seconds_to_first_element(int items, memory kind) {
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         presentation show(slide_show(items, "5s"));
+        if (kind == memory::paged_in) malloc_trim(0);
         best = std::min(best, cpu_seconds([&] { show.open_and_play(); }));
     }
     return best;
@@ -81,10 +84,13 @@ double seconds_to_first_element(int items) {
 
 void opening(benchmark::State& state) {
     for (auto _ : state) {
-        const double small = seconds_to_first_element(10'000);
-        const double large = seconds_to_first_element(100'000);
-        report({"From opening 10,000 items to the first one's start", small * 1000, 100, "ms"});
-        report({"The same for 100,000 items, relative to that", large / small, 15, "times"});
+        const double warm = seconds_to_first_element(10'000, memory::reused);
+        // The allocator keeps a small document's memory but not a large one's, so both get new pages for the ratio.
+        const double small = seconds_to_first_element(10'000, memory::paged_in);
+        const double large = seconds_to_first_element(100'000, memory::paged_in);
+        report({"From opening 10,000 items to the first one's start", warm * 1000, 100, "ms",
+                "with its memory paged in anew: " + std::to_string(std::lround(small * 1000)) + " ms"});
+        report({"Opening 100,000 items over 10,000, both paged in anew", large / small, 15, "times"});
     }
 }
 BENCHMARK(opening)->Iterations(1)->Unit(benchmark::kMillisecond);
