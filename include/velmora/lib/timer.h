@@ -59,15 +59,23 @@ public:
     bool running() const override;
 
 private:
-    time_type local_time(time_type parent_time) const;
+    /// How the clock follows its parent.
+    struct setting {
+        time_type time_at(time_type parent_time) const;
+        bool operator==(const setting&) const = default;
+
+        time_type origin = 0;  ///< The parent's time at the moment when this clock read `local`.
+        time_type local = 0;
+        double speed;
+        bool running;
+    };
+
+    setting get_setting() const;
     void rebase();
 
     timer* m_parent;
     std::unique_ptr<timer> m_owned_parent;
-    time_type m_origin = 0;  ///< The parent's time at the moment when this clock read `m_local`.
-    time_type m_local = 0;
-    double m_speed;
-    bool m_running;
+    setting m_setting;
     mutable critical_section m_lock;
 };
 

@@ -37,12 +37,7 @@ TEST(timegraph, has_the_first_body_as_its_root_if_any) {
 }
 
 TEST(timegraph, refuses_nesting_that_is_too_deep_to_play) {
-    // Without clocks: each one reads its parent under its own lock, and ThreadSanitizer can follow only 64 locks.
-    dummy_time_node_context clockless;
-    const auto deepest = with_body(nested(timegraph::max_depth - 2));
-    const auto root = timegraph(&clockless, deepest.get(), common::schema::get_instance()).detach_root();
-    ASSERT_NE(root, nullptr);
-    EXPECT_TRUE(scheduler::has_resolved_end(root.get()));
+    expect_intervals({{nested(timegraph::max_depth - 2), "a 0-1000"}});
 
     const test::log_capture log;
     const int nodes_before = time_node::node_counter;
