@@ -17,8 +17,9 @@ std::unique_ptr<lib::document> long_document(const std::string& container, const
     const std::size_t hash = item.find('#');
     for (int i = 0; i < count; ++i)
         items += hash == std::string::npos ? item : std::string(item).replace(hash, 1, std::to_string(i));
+    const std::string tag = container.substr(0, container.find(' '));
     return test::parse_document(
-        test::smil_text("<" + container + ">" + items + "<img id='last' dur='1s'/></" + container + ">"));
+        test::smil_text("<" + container + ">" + items + "<img id='last' dur='1s'/></" + tag + ">"));
 }
 
 double seconds_to_build(int items) {
@@ -49,6 +50,9 @@ void playing(benchmark::State& state, const std::string& what, const char* conta
 BENCHMARK_CAPTURE(playing, seq, "a seq of 10,000 items", "seq", "<img dur='50ms'/>")->Iterations(1);
 BENCHMARK_CAPTURE(playing, media, "a seq of 10,000 videos", "seq", "<video lasts='50'/>")->Iterations(1);
 BENCHMARK_CAPTURE(playing, late_media, "a seq of 10,000 videos that overrun", "seq",
+                  "<video promises='40' lasts='50'/>")
+    ->Iterations(1);
+BENCHMARK_CAPTURE(playing, forecast, "the same in a seq whose end is needed ahead", "seq repeatCount='0.99'",
                   "<video promises='40' lasts='50'/>")
     ->Iterations(1);
 BENCHMARK_CAPTURE(playing, par, "a par of 10,000 items in turn", "par", "<img begin='#ms' dur='1ms'/>")->Iterations(1);

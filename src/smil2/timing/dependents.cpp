@@ -24,6 +24,8 @@ void offer_event(const std::vector<sync_rule*>& rules, q_smil_time timestamp, sm
             const time_node* target = rule->get_target();
             if (rule->get_syncbase_event() != e || rule->get_target_attr() != type) continue;
             if (target->is_active() != target_is_active || served.contains(target)) continue;
+            // One key that ends each slide of a seq in turn must not end those that are still to come.
+            if (type == rt_end && !target_is_active && target->awaits_predecessor()) continue;
             if (oproot && (target == oproot || target->is_descendent_of(oproot))) continue;
             if (rule->add_instance(timestamp, time, data)) served.insert(target);
         }

@@ -61,7 +61,9 @@ smil_time time_calc::calc_ad(smil_time begin, smil_time end) const {
 }
 
 smil_time time_calc::calc_end(smil_time begin, smil_time end) const {
-    return begin + calc_ad(begin, end);
+    const smil_time active_end = begin + calc_ad(begin, end);
+    // An end holds even where it lies further from the begin than a duration can say.
+    return (end - begin).is_definite() ? active_end : std::min(active_end, end);
 }
 
 smil_interval time_calc::calc_first_interval(const instance_times& begins, instance_times ends,

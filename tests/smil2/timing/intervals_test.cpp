@@ -27,6 +27,7 @@ TEST(intervals, ignore_faulty_values_and_saturate_huge_ones) {
         {"<img id='a' dur='590h' repeatCount='99999999999999999999' speed='1e30'/><img id='b'/>", "a 0-"},
         {"<par><img id='a' begin='2147483s' dur='590h'/><img id='b' begin='a.end+590h'/><img id='c' dur='1s'/></par>",
          "c 0-1000"},
+        {"<par><par id='p' begin='-2147483647ms' end='1s'/></par><img id='a' dur='1s'/>", "p 0-1000, a 1000-2000"},
         {"<par id='p' endsync='nobody'><img id='a' dur='1s'/></par>", "p 0-1000, a 0-1000"},
     });
 }
@@ -50,6 +51,21 @@ TEST(intervals, follow_their_syncbases) {
         {"<par><par id='p'><seq><img dur='3s'/><img dur='0.5s'/></seq></par><img id='b' begin='p.end-1s' "
          "dur='2s'/></par>",
          "p 0-3500, b 2500-4500"},
+    });
+}
+
+TEST(intervals, are_known_ahead_down_a_seq) {
+    const auto announced = [](const std::string& items) {
+        return "<par><seq>" + items + "<img id='w' dur='1s'/><img dur='1s'/></seq>" +
+               "<img id='b' begin='w.begin-2s' dur='1s'/></par>";
+    };
+    expect_intervals({
+        {announced("<img dur='3s' end='accesskey(k)'/><img begin='1s' end='2s'/><img dur='0.5s' repeatCount='2'/>"),
+         "b 1500-2500, w 3500-4500",
+         {{500, 'k'}}},
+        {announced("<img dur='1s'/><video lasts='1000'/><img dur='3s'/>"), "b 3000-4000, w 5000-6000"},
+        {announced("<seq><img dur='3s'/><img dur='1s'/></seq>"), "b 2000-3000, w 4000-5000"},
+        {announced("<img dur='3s'/><img end='aid2.begin+4s'/>"), "b 2000-3000, w 4000-5000"},
     });
 }
 
@@ -90,6 +106,9 @@ TEST(intervals, answer_to_events) {
          {{400, 'k'}, {1000, 'k'}}},
         {"<img dur='1s'/><par dur='1s'><img id='a' begin='accesskey(k)+1s'/></par>", "", {{500, 'k'}}},
         {"<img id='a' dur='5s' end='accesskey(k)'/><img id='b' dur='1s'/>", "a 0-700, b 700-1700", {{700, 'k'}}},
+        {"<img id='a' end='accesskey(k)'/><img id='b' end='accesskey(k)'/><img id='c' dur='1s' end='accesskey(k)'/>",
+         "a 0-500, b 500-2000, c 2000-3000",
+         {{500, 'k'}, {2000, 'k'}}},
         {"<par><img id='a' dur='1s' repeatCount='3'/><img id='b' begin='a.repeat(2)' end='a.endEvent'/>"
          "<img id='c' begin='b.beginEvent+0.5s' dur='1s'/></par>",
          "a 0-3000, b 2000-3000, c 2500-3500"},

@@ -120,8 +120,9 @@ TEST(seek, plays_no_media_on_the_way_and_moves_those_that_play_on) {
 
 TEST(long_seq, passes_a_change_down_its_whole_length) {
     constexpr int items = 100'000;
+    // As each item is the syncbase of the next, the change has to visit them all.
     test::timeline timeline(with_body("<par><seq><img dur='1s' end='accesskey(k)'/>" +
-                                      repeated("<img dur='1ms'/>", items) +
+                                      repeated("<img end='prev.end+1ms'/>", items) +
                                       "<img id='last' dur='1s'/></seq><img begin='last.begin-1s'/></par>"));
     timeline.start();
     timeline.play_until(300);
