@@ -10,10 +10,10 @@ smil_time agenda::earliest() {
     return m_due.empty() ? smil_time::unresolved : m_due.begin()->first.first;
 }
 
-void agenda::get_pending_nodes(std::vector<time_node*>& nodes) const {
+void agenda::get_pending_events(std::vector<time_node*>& nodes) const {
     for (const auto& [key, child] : m_due) {
         if (key.first != m_due.begin()->first.first) return;
-        child->get_pending_nodes(nodes);
+        child->get_pending_events(nodes);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     /// Unresolved when no child is due.
     smil_time earliest();
     /// Appends the nodes that were due at `earliest`, in document order.
-    void get_pending_nodes(std::vector<time_node*>& nodes) const;
+    void get_pending_events(std::vector<time_node*>& nodes) const;
 
 private:
     void refile(time_node& child);

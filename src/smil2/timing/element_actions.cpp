@@ -51,7 +51,7 @@ void follow_link(const lib::node& link, time_node_context& context) {
                       link.get_attribute("target"));
 }
 
-void run_state_command(const lib::node& command) {
+void start_statecommand(const lib::node& command) {
     common::state_component* state = state_of(command);
     if (!state) return lib::logger::get_logger()->trace("%s: no state engine, ignoring", command.get_sig().c_str());
 

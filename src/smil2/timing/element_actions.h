@@ -10,7 +10,7 @@ namespace velmora::smil2 {
 void follow_link(const lib::node_interface& link, time_node_context& context);
 
 /// Hands a `setvalue`, `newvalue`, `delvalue` or `send` to the document's state engine. A faulty one is logged.
-void run_state_command(const lib::node_interface& command);
+void start_statecommand(const lib::node_interface& command);
 
 /// Whether the element's `expr` lets it play. Without the attribute or without a state engine, it does.
 bool expr_holds(const lib::node_interface& element);

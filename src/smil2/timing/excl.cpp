@@ -103,7 +103,7 @@ void excl::give_turn(time_node* child, smil_time now) {
     if (child->is_paused())
         child->resume(now);
     else if (child->is_deferred())
-        child->begin_deferred_interval(now);
+        child->set_deferred_interval(now);
     else
         child->set_state(ts_active, now, child);
 }

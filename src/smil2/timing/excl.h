@@ -28,12 +28,15 @@ public:
     excl(time_node_context* ctx, const lib::node_interface* n) : time_container(ctx, n, common::tc_excl) {}
 
     void children_built() override;
+    /// Reads the priority classes, and gives each child its priority.
+    void built_priorities();
 
     /// `newcomer` is due to begin.
     void interrupt(time_node* newcomer, smil_time now);
     /// Gives the turn to the first child in the queue, unless another one plays.
     void on_child_normal_end(time_node* child, smil_time now);
-    void dequeue(const time_node* child) { m_queue.remove(child); }
+    /// Takes the child out of the queue.
+    void remove(const time_node* child) { m_queue.remove(child); }
 
     /// The child that is active and not paused, or null.
     time_node* get_active_child() const;
@@ -41,7 +44,6 @@ public:
     time_node* get_filled_child() const;
 
 private:
-    void built_priorities();
     interrupt_type answer_to(const time_node& newcomer, const time_node& playing) const;
     void stop_child(time_node* child, smil_time now);
     void give_turn(time_node* child, smil_time now);

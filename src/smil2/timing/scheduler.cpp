@@ -69,7 +69,7 @@ void scheduler::run_next(time_type t) {
         if (now < t || (now - t > tolerated_lateness && t > m_last_run)) m_timer->set_time(t);
     }
     m_due.clear();
-    m_root->get_pending_nodes(m_due);
+    m_root->get_pending_events(m_due);
     for (time_node* node : m_due) node->exec(timestamp(t));
     m_horizon = m_last_run = t;
 }

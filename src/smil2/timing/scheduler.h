@@ -72,6 +72,7 @@ private:
 
     void start_afresh();
     void goto_next(time_node* node);
+    void goto_previous(time_node* node);
     void activate_child(time_node* child);
     void activate_seq_child(time_node* child);
     void activate_node(time_node* node);

@@ -47,8 +47,10 @@ void scheduler::start(time_node* node) {
         time_node_context* context = m_root->get_context();
         const bool wait_for_eom = context->wait_for_eom();
         context->set_wait_for_eom(false);
-        if (was_running && node->get_first_interval(true).is_valid()) start_afresh();
-        goto_next(node);
+        if (was_running && node->get_first_interval(true).is_valid())
+            goto_previous(node);
+        else
+            goto_next(node);
         context->set_wait_for_eom(wait_for_eom);
     }
     m_timer->resume();
@@ -57,6 +59,11 @@ void scheduler::start(time_node* node) {
 void scheduler::start_afresh() {
     _reset_document();
     m_root->start();
+}
+
+void scheduler::goto_previous(time_node* node) {
+    start_afresh();
+    goto_next(node);
 }
 
 void scheduler::goto_next(time_node* node) {

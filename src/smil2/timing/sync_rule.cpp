@@ -17,17 +17,29 @@ const char* rule_type_str(rule_type type) {
     return lib::name_of(names, type, "unknown").data();
 }
 
-void sync_rule::set_target(time_node* target, rule_type type) {
+bool sync_rule::is_local_to(const time_node* n) const {
+    return n && get_syncbase()->is_descendent_of(n) && get_target()->is_descendent_of(n);
+}
+
+void sync_rule_impl::set_target(time_node* target, rule_type type) {
     m_target = target;
     m_target_attr = type;
-    m_refnode = lib::node_navigator<const time_node>::get_common_ancestor(target->sync_node(), m_syncbase->sync_node());
+    eval_refnode();
 }
 
-bool sync_rule::is_local_to(const time_node* n) const {
-    return n && m_syncbase->is_descendent_of(n) && m_target->is_descendent_of(n);
+void sync_rule_impl::set_syncbase(time_node* syncbase, sync_event e) {
+    m_syncbase = syncbase;
+    m_syncbase_event = e;
+    eval_refnode();
 }
 
-std::string sync_rule::to_string() const {
+void sync_rule_impl::eval_refnode() {
+    using navigator = lib::node_navigator<const time_node>;
+    if (!m_refnode && m_target && m_syncbase)
+        m_refnode = navigator::get_common_ancestor(m_target->sync_node(), m_syncbase->sync_node());
+}
+
+std::string sync_rule_impl::to_string() const {
     const std::string head = m_target->to_string() + "." + rule_type_str(m_target_attr) + "=";
     const std::string event = sync_event_str(m_syncbase_event);
     if (m_syncbase == m_target->up()) return head + "parent." + event + " + offset";
@@ -36,31 +48,31 @@ std::string sync_rule::to_string() const {
     return head + m_syncbase->to_string() + "." + event + "+offset";
 }
 
-smil_time sync_rule::to_ref(smil_time syncbase_time) const {
+smil_time sync_rule_impl::to_ref(smil_time syncbase_time) const {
     return m_syncbase->timestamp(syncbase_time).to_ancestor(m_refnode) + ref_origin();
 }
 
-smil_time sync_rule::from_ref(smil_time ref_time) const {
+smil_time sync_rule_impl::from_ref(smil_time ref_time) const {
     return m_target->sync_time({m_refnode, ref_time - ref_origin()});
 }
 
 /// A rule from or to the root outlasts the root's repeats, so it counts on the document's clock.
-smil_time sync_rule::ref_origin() const {
+smil_time sync_rule_impl::ref_origin() const {
     return m_syncbase->is_root() || m_target->is_root() ? m_refnode->sync_time({m_refnode, 0}) : 0;
 }
 
-void sync_rule::update_target(q_smil_time timestamp) const {
+void sync_rule_impl::update_target(q_smil_time timestamp) const {
     m_target->sync_update(timestamp);
 }
 
 void collecting_rule::get_instance_times(instance_times& result) const {
-    for (const instance& i : m_instances) result.insert(from_ref(i.on_ref) + m_offset);
+    for (const instance& i : m_instances) result.insert(from_ref(i.on_ref) + get_offset());
 }
 
 void collecting_rule::append(q_smil_time timestamp, smil_time reported) {
     if (m_instances.size() >= instances_kept) {
         const smil_time now = to_ref(get_syncbase()->sync_time(timestamp));
-        if (m_instances.front().on_ref + m_offset < now) m_instances.erase(m_instances.begin());
+        if (m_instances.front().on_ref + get_offset() < now) m_instances.erase(m_instances.begin());
     }
     m_instances.push_back({reported, to_ref(reported)});
 }

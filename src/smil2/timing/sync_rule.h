@@ -21,8 +21,6 @@ using instance_times = std::multiset<smil_time>;
 /// Times that come in count on the timeline of the syncbase's sync node, times that go out on that of the target's.
 class sync_rule {
 public:
-    sync_rule(time_node* syncbase, sync_event e, smil_time offset)
-        : m_offset(offset), m_syncbase(syncbase), m_syncbase_event(e) {}
     virtual ~sync_rule() = default;
 
     virtual void get_instance_times(instance_times&) const {}
@@ -40,20 +38,36 @@ public:
         return false;
     }
 
-    /// Both nodes are in their tree by now.
-    void set_target(time_node* target, rule_type type);
-    time_node* get_target() const { return m_target; }
-    time_node* get_syncbase() const { return m_syncbase; }
-    rule_type get_target_attr() const { return m_target_attr; }
-    sync_event get_syncbase_event() const { return m_syncbase_event; }
-
-    smil_time get_offset() const { return m_offset; }
+    /// Both nodes are in their tree by the time of these calls.
+    virtual void set_target(time_node* target, rule_type type) = 0;
+    virtual void set_syncbase(time_node* syncbase, sync_event e) = 0;
+    virtual time_node* get_target() const = 0;
+    virtual time_node* get_syncbase() const = 0;
+    virtual rule_type get_target_attr() const = 0;
+    virtual sync_event get_syncbase_event() const = 0;
+    /// As in "img.begin=previous.end + offset".
+    virtual std::string to_string() const = 0;
+    /// What the rule adds to the times of its syncbase.
+    virtual smil_time get_offset() const = 0;
 
     /// Whether both ends of the rule lie below `n`, so that its times go when `n` starts afresh.
     bool is_local_to(const time_node* n) const;
+};
 
-    /// As in "img.begin=previous.end + offset".
-    std::string to_string() const;
+/// What all rules share: their two nodes, and the way of a time from one to the other.
+class sync_rule_impl : public sync_rule {
+public:
+    sync_rule_impl(time_node* syncbase, sync_event e, smil_time offset = 0)
+        : m_syncbase(syncbase), m_syncbase_event(e), m_offset(offset) {}
+
+    void set_target(time_node* target, rule_type type) final;
+    void set_syncbase(time_node* syncbase, sync_event e) final;
+    time_node* get_target() const final { return m_target; }
+    time_node* get_syncbase() const final { return m_syncbase; }
+    rule_type get_target_attr() const final { return m_target_attr; }
+    sync_event get_syncbase_event() const final { return m_syncbase_event; }
+    std::string to_string() const final;
+    smil_time get_offset() const final { return m_offset; }
 
 protected:
     /// A rule keeps times on the nearest timeline that both of its nodes share. There they stay right while the
@@ -64,30 +78,30 @@ protected:
     /// Has the target look at its interval again.
     void update_target(q_smil_time timestamp) const;
 
-    const smil_time m_offset;
-
 private:
+    void eval_refnode();
     smil_time ref_origin() const;
 
-    time_node* const m_syncbase;
+    time_node* m_syncbase;
     time_node* m_target = nullptr;
     const time_node* m_refnode = nullptr;
-    const sync_event m_syncbase_event;
+    sync_event m_syncbase_event;
     rule_type m_target_attr = rt_begin;
+    const smil_time m_offset;
 };
 
 /// A fixed time on the parent's timeline.
-class offset_rule final : public sync_rule {
+class offset_rule final : public sync_rule_impl {
 public:
-    offset_rule(time_node* parent, smil_time offset) : sync_rule(parent, tn_begin, offset) {}
+    offset_rule(time_node* parent, smil_time offset) : sync_rule_impl(parent, tn_begin, offset) {}
 
-    void get_instance_times(instance_times& result) const override { result.insert(m_offset); }
+    void get_instance_times(instance_times& result) const override { result.insert(get_offset()); }
 };
 
 /// A rule that collects the times that its syncbase reports.
-class collecting_rule : public sync_rule {
+class collecting_rule : public sync_rule_impl {
 public:
-    using sync_rule::sync_rule;
+    using sync_rule_impl::sync_rule_impl;
 
     void get_instance_times(instance_times& result) const override;
 
@@ -149,9 +163,9 @@ private:
 };
 
 /// Gives no times, but has its target updated when the syncbase changes or loses an interval.
-class trigger_rule final : public sync_rule {
+class trigger_rule final : public sync_rule_impl {
 public:
-    trigger_rule(time_node* syncbase, sync_event e) : sync_rule(syncbase, e, 0) {}
+    trigger_rule(time_node* syncbase, sync_event e) : sync_rule_impl(syncbase, e) {}
 
     void new_instance(q_smil_time, smil_time) override;
     void cancel_instance(q_smil_time timestamp, smil_time) override { update_target(timestamp); }

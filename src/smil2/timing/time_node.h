@@ -167,7 +167,8 @@ public:
     bool has_played() const { return m_history.first.is_valid(); }
     /// The simple duration.
     smil_time calc_dur();
-    /// For a child of a `seq`: its interval if its predecessor ends at the given time, and by how much it outlasts that.
+    /// For a child of a `seq`: its interval if its predecessor ends at the given time, and by how much it outlasts
+    /// that.
     smil_interval calc_interval_after(smil_time predecessor_end, smil_time parent_dur);
     smil_time calc_length() { return calc_interval_after(0, smil_time::indefinite).end; }
     /// Whether this is a leaf that lasts as long as its media.
@@ -184,12 +185,14 @@ public:
     /// The earliest time at which a node of this subtree is due; unresolved when none is.
     smil_time next_pending_time();
     /// Appends, in document order, the nodes of this subtree that are due at `next_pending_time`.
-    void get_pending_nodes(std::vector<time_node*>& nodes);
+    void get_pending_events(std::vector<time_node*>& nodes);
 
     /// For the builder.
     void add_begin_rule(std::unique_ptr<sync_rule> rule);
     void add_end_rule(std::unique_ptr<sync_rule> rule);
     void set_transout_rule(std::unique_ptr<sync_rule> rule);
+    /// `rule` stays its target's.
+    void add_dependent(sync_rule* rule, sync_event e);
     void want_event(sync_event e) { m_wanted_events[e] = true; }
     /// Among the children of an `excl`; a larger number goes first.
     int priority() const { return m_priority; }
@@ -274,7 +277,7 @@ private:
     void pause(smil_time now, common::pause_display display);
     void resume(smil_time now);
     void defer_interval(smil_time now);
-    void begin_deferred_interval(smil_time now);
+    void set_deferred_interval(smil_time now);
     void refuse_interval(smil_time now);
     void end_interruption(smil_time now);
 
@@ -318,8 +321,8 @@ private:
 
     // Events: time_node_events.cpp
     void attach(sync_rule& rule, rule_type type);
-    void raise_event(q_smil_time t, sync_event e, int data = 0, time_node* oproot = nullptr);
-    void raise_event(q_smil_time t, sync_event e, const std::string& data);
+    void on_add_instance(q_smil_time t, sync_event e, int data = 0, time_node* oproot = nullptr);
+    void on_add_instance(q_smil_time t, sync_event e, const std::string& data);
 
     time_node_context* m_context;
     const lib::node_interface* const m_node;

@@ -20,64 +20,69 @@ void time_node::set_transout_rule(std::unique_ptr<sync_rule> rule) {
 
 void time_node::attach(sync_rule& rule, rule_type type) {
     rule.set_target(this, type);
-    rule.get_syncbase()->m_dependents.add(&rule);
+    rule.get_syncbase()->add_dependent(&rule, rule.get_syncbase_event());
+}
+
+void time_node::add_dependent(sync_rule* rule, sync_event e) {
+    rule->set_syncbase(this, e);
+    m_dependents.add(rule);
 }
 
 void time_node::raise_begin_event(q_smil_time t) {
-    raise_event(t, tn_begin_event);
+    on_add_instance(t, tn_begin_event);
 }
 
 void time_node::raise_repeat_event(q_smil_time t) {
-    raise_event(t, tn_repeat_event, m_repeat_index);
+    on_add_instance(t, tn_repeat_event, m_repeat_index);
 }
 
 void time_node::raise_end_event(q_smil_time t, time_node* oproot) {
     m_interval.end = sync_time(t);
     announce_interval(m_interval.end, oproot);
-    raise_event(t, tn_end_event, 0, oproot);
+    on_add_instance(t, tn_end_event, 0, oproot);
     if (is_root()) m_context->done_playback();
     m_context->node_stopped(m_node);
 }
 
 void time_node::raise_activate_event(q_smil_time t) {
-    raise_event(t, tn_activate_event);
+    on_add_instance(t, tn_activate_event);
     if (is_link()) follow_link(*m_node, *m_context);
 }
 
 void time_node::raise_inbounds_event(q_smil_time t) {
-    raise_event(t, tn_inbounds_event);
+    on_add_instance(t, tn_inbounds_event);
 }
 
 void time_node::raise_outofbounds_event(q_smil_time t) {
-    raise_event(t, tn_outofbounds_event);
+    on_add_instance(t, tn_outofbounds_event);
 }
 
 void time_node::raise_focusin_event(q_smil_time t) {
-    raise_event(t, tn_focusin_event);
+    on_add_instance(t, tn_focusin_event);
 }
 
 void time_node::raise_focusout_event(q_smil_time t) {
-    raise_event(t, tn_focusout_event);
+    on_add_instance(t, tn_focusout_event);
 }
 
 void time_node::raise_accesskey(std::pair<q_smil_time, int> key) {
-    raise_event(key.first, tn_accesskey, key.second);
+    on_add_instance(key.first, tn_accesskey, key.second);
 }
 
 void time_node::raise_marker_event(std::pair<q_smil_time, std::string> marker) {
-    raise_event(marker.first, tn_marker_event, marker.second);
+    on_add_instance(marker.first, tn_marker_event, marker.second);
 }
 
 void time_node::raise_state_change(std::pair<q_smil_time, std::string> change) {
-    raise_event(change.first, tn_state_change, change.second);
+    on_add_instance(change.first, tn_state_change, change.second);
 }
 
-void time_node::raise_event(q_smil_time t, sync_event e, int data, time_node* oproot) {
+void time_node::on_add_instance(q_smil_time t, sync_event e, int data, time_node* oproot) {
     const smil_time now = sync_time(t);
     if (now.is_definite()) m_dependents.raise(timestamp(now), now, e, data, oproot);
 }
 
-void time_node::raise_event(q_smil_time t, sync_event e, const std::string& data) {
+void time_node::on_add_instance(q_smil_time t, sync_event e, const std::string& data) {
     const smil_time now = sync_time(t);
     if (now.is_definite()) m_dependents.raise(timestamp(now), now, e, data);
 }

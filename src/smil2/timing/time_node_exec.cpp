@@ -203,11 +203,11 @@ smil_time time_node::next_pending_time() {
     return earliest.is_definite() ? earliest : smil_time::unresolved;
 }
 
-void time_node::get_pending_nodes(std::vector<time_node*>& nodes) {
+void time_node::get_pending_events(std::vector<time_node*>& nodes) {
     const smil_time earliest = next_pending_time();
     if (!earliest.is_definite()) return;
     if (m_own_pending_time == earliest) nodes.push_back(this);
-    if (m_children_pending_time == earliest) m_agenda->get_pending_nodes(nodes);
+    if (m_children_pending_time == earliest) m_agenda->get_pending_events(nodes);
 }
 
 /// To be called on every change that bears on when the node is due.

@@ -52,7 +52,7 @@ void time_node::defer_interval(smil_time now) {
 }
 
 /// The interval begins now, and keeps its length.
-void time_node::begin_deferred_interval(smil_time now) {
+void time_node::set_deferred_interval(smil_time now) {
     const instance_times ends = end_times();
     const smil_time delay = now - m_interval.begin;
     if (const auto end = ends.lower_bound(m_interval.begin); end != ends.end()) m_postponement = {*end, delay};
@@ -73,7 +73,7 @@ void time_node::end_interruption(smil_time now) {
     if (is_paused()) m_paused_time += std::max<smil_time>(now - m_paused_at, 0);
     m_paused_at = smil_time::unresolved;
     m_deferred = false;
-    parent_excl()->dequeue(this);
+    parent_excl()->remove(this);
 }
 
 }  // namespace velmora::smil2

@@ -52,7 +52,7 @@ void time_node::activate(smil_time now) {
     if (is_animation()) {
         start_animation();
     } else if (is_statecommand()) {
-        run_state_command(*m_node);
+        start_statecommand(*m_node);
         raise_update_event(timestamp(now));
     } else {
         start_playable(now);

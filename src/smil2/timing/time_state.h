@@ -29,17 +29,73 @@ public:
     virtual void reset(time_node& node, smil_time now, time_node* oproot) const;
     virtual void exit(time_node&, smil_time /*now*/, time_node* /*oproot*/) const {}
 
-    time_state_type ident() const { return m_ident; }
-    const char* name() const { return time_state_str(m_ident); }
+    virtual time_state_type ident() const = 0;
+    virtual const char* name() const { return time_state_str(ident()); }
     /// One letter, for the signature of a tree.
-    char sig() const { return "reacd"[m_ident]; }
+    virtual char sig() const { return "reacd"[ident()]; }
 
 protected:
-    constexpr explicit time_state(time_state_type ident) : m_ident(ident) {}
     ~time_state() = default;
+};
+
+/// Before the parent begins.
+class reset_state final : public time_state {
+public:
+    time_state_type ident() const override { return ts_reset; }
+    void enter(time_node& node, smil_time) const override;
+};
+
+/// Waiting for an interval to come about, and then for its begin.
+class waiting_state : public time_state {
+public:
+    void sync_update(time_node& node, smil_time now) const override;
+    void kill(time_node& node, smil_time now, time_node* oproot) const override;
+    void reset(time_node& node, smil_time now, time_node* oproot) const override;
+
+protected:
+    ~waiting_state() = default;
 
 private:
-    const time_state_type m_ident;
+    virtual smil_interval find_interval(time_node& node) const = 0;
+};
+
+/// Waiting for the first interval.
+class proactive_state final : public waiting_state {
+public:
+    time_state_type ident() const override { return ts_proactive; }
+    void enter(time_node& node, smil_time now) const override;
+
+private:
+    smil_interval find_interval(time_node& node) const override;
+};
+
+/// Playing an interval.
+class active_state final : public time_state {
+public:
+    time_state_type ident() const override { return ts_active; }
+    void enter(time_node& node, smil_time now) const override;
+    void sync_update(time_node& node, smil_time now) const override;
+    void exit(time_node& node, smil_time now, time_node* oproot) const override;
+
+private:
+    static void remove_predecessor(const time_node& node);
+};
+
+/// After an interval: holding the fill, and waiting for the next one.
+class postactive_state final : public waiting_state {
+public:
+    time_state_type ident() const override { return ts_postactive; }
+    void enter(time_node& node, smil_time now) const override;
+
+private:
+    smil_interval find_interval(time_node& node) const override;
+};
+
+/// Finished until the parent begins again or repeats. The fill may still show.
+class dead_state final : public time_state {
+public:
+    time_state_type ident() const override { return ts_dead; }
+    void exit(time_node& node, smil_time, time_node*) const override;
 };
 
 }  // namespace velmora::smil2

@@ -10,7 +10,7 @@ namespace velmora::smil2 {
 namespace {
 
 /// An offset counts from the begin of the parent or, in a `seq`, from the end of the child before.
-std::unique_ptr<sync_rule> create_offset_rule(time_node& n, smil_time offset) {
+std::unique_ptr<sync_rule> create_impl_syncbase_rule(time_node& n, smil_time offset) {
     if (time_node* predecessor = n.predecessor()) return std::make_unique<model_rule>(predecessor, tn_end, offset);
     return std::make_unique<offset_rule>(n.is_root() ? &n : n.up(), offset);
 }
@@ -33,11 +33,11 @@ void timegraph::add_sync_rules(time_node& n) {
 void timegraph::add_begin_sync_rules(time_node& n) {
     const time_attrs::sync_list& values = n.get_time_attrs()->get_begin_list();
     if (values.empty()) {
-        n.add_begin_rule(create_offset_rule(n, n.parent_type() == common::tc_excl ? smil_time::indefinite : 0));
+        n.add_begin_rule(create_impl_syncbase_rule(n, n.parent_type() == common::tc_excl ? smil_time::indefinite : 0));
     } else if (n.parent_type() == common::tc_seq) {
         // A child of a seq has one begin, a delay.
         const auto delay = std::ranges::find_if(values, [](const auto& v) { return is_offset(v) && v.offset >= 0; });
-        if (delay != values.end()) n.add_begin_rule(create_offset_rule(n, delay->offset));
+        if (delay != values.end()) n.add_begin_rule(create_impl_syncbase_rule(n, delay->offset));
     } else {
         for (const sync_value_struct& value : values)
             if (auto rule = create_rule(n, value)) n.add_begin_rule(std::move(rule));
@@ -53,7 +53,7 @@ void timegraph::add_end_sync_rules(time_node& n) {
 
 /// Null for a value that refers to nothing that plays.
 std::unique_ptr<sync_rule> timegraph::create_rule(time_node& n, const sync_value_struct& value) {
-    if (is_offset(value)) return create_offset_rule(n, value.offset);
+    if (is_offset(value)) return create_impl_syncbase_rule(n, value.offset);
     if (value.type == sv_accesskey) {
         n.want_event(tn_accesskey);
         return std::make_unique<event_rule>(m_root.get(), tn_accesskey, value.offset, value.iparam);
