@@ -42,6 +42,12 @@ TEST_F(tree, a_walk_enters_and_leaves_each_node_of_its_subtree) {
     EXPECT_EQ(steps(nullptr), "");
 }
 
+TEST_F(tree, a_walk_ends_at_a_node_that_does_not_name_its_parent) {
+    x->up(nullptr);
+    EXPECT_EQ(steps(&root), "rax.");
+    x->up(a);
+}
+
 TEST_F(tree, walkers_are_equal_at_the_same_step_or_at_the_end) {
     tree_iterator<letter> it(b);
     const auto entering = it++;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <utility>
 
 namespace velmora::lib {
@@ -59,8 +58,7 @@ private:
             m_cur = sibling;
             m_entering = true;
         } else {
-            m_cur = m_cur->up();
-            assert(m_cur);
+            m_cur = m_cur->up();  // null, which ends the walk, only if the node fails to name its parent
         }
     }
 
