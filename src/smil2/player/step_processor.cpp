@@ -230,6 +230,10 @@ bool step_processor::run_urgent_step(call step) {
     });
 }
 
+bool step_processor::is_in_step() const {
+    return m_state->steps.is_ours();
+}
+
 void step_processor::queue_callback(call callback) {
     m_state->callbacks.push(std::move(callback));
 }
@@ -241,11 +245,11 @@ void step_processor::make_callbacks() {
 
 void step_processor::wait_for_callbacks() {
     // The other thread's callback may be waiting for this thread's step to end.
-    if (!m_state->steps.is_ours()) m_state->callbacks.wait_for_other_threads();
+    if (!is_in_step()) m_state->callbacks.wait_for_other_threads();
 }
 
 void step_processor::close(const call& last_step) {
-    assert(!m_state->steps.is_ours() && "a player cannot be deleted from a playable or from one of its events");
+    assert(!is_in_step() && "a player cannot be deleted from a playable or from one of its events");
     m_state->closed = true;
     m_state->io.raise_after(io_grace);
     m_state->callbacks.close();
@@ -266,6 +270,10 @@ void step_processor::cancel_all_events() {
 
 bool step_processor::cancel_event(lib::event* e, lib::event_priority priority) {
     return m_state->events.take(e, priority) != nullptr;
+}
+
+void step_processor::serve_events() {
+    if (!is_in_step()) m_events->serve_events();
 }
 
 }  // namespace velmora::smil2

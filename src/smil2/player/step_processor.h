@@ -26,6 +26,8 @@ public:
     bool run_step(call step);
     /// The same, but the steps ahead of it give up waiting for servers, as they do for `close`.
     bool run_urgent_step(call step);
+    /// Whether the calling thread is inside a step.
+    bool is_in_step() const;
     void queue_callback(call callback);
     /// For a caller that has queued callbacks without a step.
     void make_callbacks();
@@ -38,7 +40,8 @@ public:
     /// These two also cancel an event that is due and waits for its turn.
     void cancel_all_events() override;
     bool cancel_event(lib::event* e, lib::event_priority priority) override;
-    void serve_events() override { m_events->serve_events(); }
+    /// Does nothing inside a step, whose end the events would wait for.
+    void serve_events() override;
     lib::timer* get_timer() const override { return m_clock.get(); }
     void stop_processor_thread() override { m_events->stop_processor_thread(); }
     void set_observer(lib::event_processor_observer* observer) override { m_events->set_observer(observer); }
