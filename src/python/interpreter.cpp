@@ -20,6 +20,8 @@ PyStatus initialize_as_guest() {
     PyPreConfig preconfig;
     PyPreConfig_InitPythonConfig(&preconfig);
     preconfig.configure_locale = 0;
+    // LeakSanitizer does not look into Python's own heaps, and would take all that they point to for lost.
+    if (dlsym(RTLD_DEFAULT, "__lsan_do_leak_check")) preconfig.allocator = PYMEM_ALLOCATOR_MALLOC;
     if (const PyStatus status = Py_PreInitialize(&preconfig); PyStatus_Exception(status)) return status;
 
     PyConfig config;

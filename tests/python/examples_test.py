@@ -4,7 +4,7 @@ import re
 import sys
 import unittest
 
-from support import BUILD_DIR, SOURCE_DIR, Case, run
+from support import BUILD_DIR, SOURCE_DIR, Case, run, run_player
 
 EXAMPLES = SOURCE_DIR / "examples/python"
 
@@ -19,8 +19,7 @@ class Examples(Case):
         self.assertEqual(heard, ["loaded", "playing", "start <audio", "stop <audio", "finished"])
 
     def test_a_plugin_supplies_a_playable(self):
-        options = ["--gui", "offscreen", "--trace", "--plugins", EXAMPLES]
-        result = run(BUILD_DIR / "bin/velmora-play", *options, EXAMPLES / "countdown.smil")
+        result = run_player("--trace", "--plugins", EXAMPLES, EXAMPLES / "countdown.smil")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertEqual(
             re.findall(r"countdown \d|stop ref|start brush", result.stdout),

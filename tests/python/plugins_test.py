@@ -3,7 +3,7 @@
 import sys
 import unittest
 
-from support import BUILD_DIR, Case, run
+from support import BUILD_DIR, LAYOUT, SOURCE_DIR, Case, run, run_player
 
 GREETER = """
 def initialize(version, factories, player):
@@ -24,13 +24,43 @@ new_capsule = ctypes.PYFUNCTYPE(ctypes.py_object, *[ctypes.c_void_p] * 3)(("PyCa
 __C_API__ = new_capsule(record, None, None)
 """
 
+# Plays each <ref> as the element "page", with a surface in Python between the built-in renderer and the region.
+PAGE_SHOWER = """
+import warnings
+import velmora
+from support import implement
+
+def passing_on(interface, native, **changed):
+    methods = {name: getattr(native, name) for name in dir(interface) if not name.startswith("_")}
+    return implement(interface, **methods | changed)
+
+def between(region):
+    def keep(key, data):
+        print("same view" if data == region.get_renderer_private_data(key) else "new view")
+        region.set_renderer_private_data(key, data)
+
+    return passing_on(velmora.surface, region, set_renderer_private_data=keep)
+
+def initialize(version, factories, player):
+    def new_playable(context, cookie, node, events):
+        playable = registry.new_playable(context, cookie, node.get_context().get_node("page"), events)
+        native = playable.get_renderer()
+        renderer = passing_on(velmora.renderer, native, set_surface=lambda region: native.set_surface(between(region)))
+        return passing_on(velmora.playable, playable, get_renderer=lambda: renderer)
+
+    warnings.simplefilter("ignore")
+    registry = factories.get_playable_factory()
+    registry.add_factory(implement(velmora.playable_factory, new_playable=new_playable))
+"""
+
 
 class Plugins(Case):
+    def setUp(self):
+        super().setUp()
+        self.write("libvxplugin_python.la", "dlname='libvxplugin_python.so'\ninstalled=no\n")
+        (self.folder / "libvxplugin_python.so").symlink_to(BUILD_DIR / "plugins/libvxplugin_python.so")
+
     def host(self, *modes, **environment):
-        (self.folder / "libvxplugin_python.la").write_text("dlname='libvxplugin_python.so'\ninstalled=no\n")
-        engine = self.folder / "libvxplugin_python.so"
-        if not engine.exists():
-            engine.symlink_to(BUILD_DIR / "plugins" / engine.name)
         environment |= dict(VELMORA_PLUGIN_DIR=str(self.folder), PYTHONPATH="", LC_ALL="C.UTF-8")
         result = run(BUILD_DIR / "tests/python_test_host", *modes, **environment)
         self.assertEqual(result.returncode, 0, result.stderr)
@@ -94,6 +124,16 @@ class Plugins(Case):
             output = self.host("extra")
             self.assertIn("python_plugin: extra_data: " + text, output)
             self.assertNotIn("pyvxplugin_a 5", output)
+
+    def test_carry_the_private_data_of_a_renderer_there_and_back(self):
+        self.write("pyvxplugin_a.py", PAGE_SHOWER)
+        self.write("support.py", (SOURCE_DIR / "tests/python/support.py").read_text())
+        self.write("page.html", "<p>page</p>")
+        body = '<ref region="r" dur="10ms"/>' * 2 + '<text id="page" src="page.html" systemCPU="none"/>'
+        document = self.write("a.smil", f"<smil>{LAYOUT}<body>{body}</body></smil>")
+        # The native playables are Python's here, and so are never released.
+        result = run_player("--plugins", self.folder, document, ASAN_OPTIONS="detect_leaks=0")
+        self.assertEqual((result.returncode, result.stderr, result.stdout), (0, "", "new view\nsame view\n"))
 
 
 if __name__ == "__main__":

@@ -52,6 +52,12 @@ def run(*command, **environment):
     return subprocess.run(command, env=os.environ | environment, capture_output=True, text=True, timeout=HANG_LIMIT)
 
 
+def run_player(*arguments, **environment):
+    """Runs velmora-play as a user would: with none of what a sanitizer needs in this interpreter."""
+    plain = dict.fromkeys(["LD_PRELOAD", "ASAN_OPTIONS", "PYTHONMALLOC"], "")
+    return run(BUILD_DIR / "bin/velmora-play", "--gui", "offscreen", *arguments, **plain | environment)
+
+
 class Case(unittest.TestCase):
     def setUp(self):
         self.enterContext(warnings.catch_warnings())
