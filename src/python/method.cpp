@@ -14,4 +14,10 @@ void expect_count(arguments given, std::size_t count) {
           given.size());
 }
 
+void expect_non_negative(PyObject* number) {
+    std::int64_t value = 0;
+    read(number, value);
+    if (value < 0) raise(PyExc_ValueError, "%R is negative", number);
+}
+
 }  // namespace velmora::python

@@ -18,12 +18,16 @@ namespace velmora::python {
 
 /// What the types of an operation's parameters do not say. Bit `i` is about parameter `i`.
 struct rules {
-    constexpr rules operator|(rules other) const { return {nullable | other.nullable, taken | other.taken}; }
+    constexpr rules operator|(rules other) const {
+        return {nullable | other.nullable, taken | other.taken, non_negative | other.non_negative};
+    }
     constexpr bool is_nullable(std::size_t parameter) const { return (nullable >> parameter) & 1; }
     constexpr bool is_taken(std::size_t parameter) const { return (taken >> parameter) & 1; }
+    constexpr bool is_non_negative(std::size_t parameter) const { return (non_negative >> parameter) & 1; }
 
     unsigned nullable = 0;
     unsigned taken = 0;
+    unsigned non_negative = 0;
 };
 
 /// The parameter accepts `None`. Any other pointer refuses it.
@@ -34,6 +38,11 @@ constexpr rules nullable(int parameter) {
 /// The operation takes ownership of the argument.
 constexpr rules takes(int parameter) {
     return {.taken = 1u << parameter};
+}
+
+/// The parameter, an integer, refuses a value below zero.
+constexpr rules non_negative(int parameter) {
+    return {.non_negative = 1u << parameter};
 }
 
 /// Picks one of the member functions that share a name: `overload<void(node*)>(&node::down)`.
@@ -53,6 +62,8 @@ struct method_def {
 void* native_of(PyObject* self, const wrapped_class& cls);
 /// Raises `TypeError` unless there are that many.
 void expect_count(arguments given, std::size_t count);
+/// Raises `ValueError` for an integer below zero.
+void expect_non_negative(PyObject* number);
 
 namespace detail {
 
@@ -88,6 +99,7 @@ auto run(std::index_sequence<I...>, arguments given, Finish finish, Self&... sel
         if (Rules.is_taken(i) != taken) return;
         read(given[i], slot);
         if (!Rules.is_nullable(i)) refuse_null(slot);
+        if (Rules.is_non_negative(i)) expect_non_negative(given[i]);
     };
     (fill(std::get<I>(slots), I, false), ...);
     (fill(std::get<I>(slots), I, true), ...);  // ownership changes hands last, when nothing else can fail

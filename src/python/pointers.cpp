@@ -42,7 +42,7 @@ void* hand_over(PyObject* source, const wrapped_class& wanted) {
     if (source == Py_None) return nullptr;
     if (pycppbridgeObject* wrapper = plain_wrapper(source, wanted)) {
         void* const native = wrapper->native.as(wanted);
-        if (native && std::exchange(wrapper->handed_over, true))
+        if (native && !wanted.changes_owner && std::exchange(wrapper->handed_over, true))
             raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
         return native;
     }

@@ -24,7 +24,7 @@ concept wrapped = std::is_class_v<T> && !std::same_as<T, lib::ref_counted>;
 object new_wrapper(native_ptr native);
 /// The native object for `source`. A Python implementation is lent through the bridge that it has, if it has one.
 void* lend(PyObject* source, const wrapped_class& wanted);
-/// The same for an owner. Each owner gets a bridge of its own, and a wrapper's object is handed over only once.
+/// The same for an owner. Each owner gets a bridge of its own, and as a rule a wrapper is handed over only once.
 void* hand_over(PyObject* source, const wrapped_class& wanted);
 /// Raises the `TypeError` for an argument that is not a `wanted`.
 [[noreturn]] void raise_required(const wrapped_class& wanted);

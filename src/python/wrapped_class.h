@@ -28,6 +28,8 @@ struct wrapped_class {
     std::vector<std::string> operations = {};
     /// Where the base is wanted, a wrapper is unwrapped rather than bridged: its data cannot pass through Python.
     bool unwraps_as_base = false;
+    /// An owner may give such an object back, so one wrapper can hand it over more than once.
+    bool changes_owner = false;
 };
 
 /// Set when the module is made.

@@ -87,6 +87,13 @@ class Calls(Case):
         self.assertIsNone(velmora.gui_player(host).get_window_factory())
         self.assertEqual(velmora.factories(host).get_window_factory(), host.get_window_factory())
 
+    def test_name_the_class_that_declares_the_operation(self):
+        host = implement(velmora.gui_player, init_window_factory=fail, init_node_factory=fail)
+        velmora.gui_player(host)
+        with self.reports("gui_player::init_window_factory()", "factories::init_node_factory()"):
+            velmora.factories(host).init_window_factory()
+            velmora.factories(host).init_node_factory()
+
     def test_accept_any_object_with_a_warning(self):
         duck = implement(object, elapsed=lambda: 7, get_realtime_speed=fail)
         self.assertEqual(
@@ -145,6 +152,19 @@ class Ownership(Case):
         self.play('<body><par><ref dur="20ms"/><ref dur="10ms"/></par></body>', host)
         self.assertEqual(len(starts), 2)
         self.assertEqual(sys.getrefcount(playable), references)
+
+    def test_lets_one_object_serve_two_hosts(self):
+        player = implement(velmora.player, is_playing=bool, is_pausing=bool, stop=bool)
+        registry = implement(velmora.global_state_component_factory)
+        references = sys.getrefcount(player), sys.getrefcount(registry)
+        hosts = velmora.gui_player(), velmora.gui_player()
+        for host in hosts:
+            host.set_player(player)
+            host.set_state_component_factory(registry)
+        for left, host in zip([1, 0], hosts):
+            host.restart(False)
+            host.set_state_component_factory(None)
+            self.assertEqual((sys.getrefcount(player) - left, sys.getrefcount(registry) - left), references)
 
     def test_closes_the_gate_when_python_exits(self):
         program = """if True:
@@ -213,6 +233,25 @@ class Playback(Case):
         self.play(LAYOUT + '<body><video region="r"/></body>', host)
         self.assertEqual(set(drawn), {((0, 0, 30, 40), Window)})
 
+    def test_lets_an_event_command_its_player_but_not_delete_it(self):
+        def fire():
+            events.add_event(implement(velmora.event, fire=host.pause), 0, MEDIUM)
+            events.serve_events()
+            try:
+                host.restart(False)
+            except velmora.Error:
+                events.add_event(implement(velmora.event, fire=finished.set), 0, MEDIUM)
+
+        finished = threading.Event()
+        host = make_host(velmora.gui_player)
+        host.set_document(load('<body><ref dur="indefinite"/></body>'))
+        host.restart(False)
+        host.play()
+        events = host.get_player().get_evp()
+        events.add_event(implement(velmora.event, fire=fire), 0, MEDIUM)
+        self.wait_for(finished)
+        self.assertTrue(host.is_pause_active())
+
     def test_goes_on_when_every_method_raises(self):
         def broken(interface, **working):
             names = [name for name in dir(interface) if not name.startswith("_")]
@@ -240,6 +279,12 @@ class Sources(Case):
 
     def test_cannot_deliver_bytes(self):
         self.assertEqual(self.read(), (False, None))
+
+    def test_hold_nothing_once_they_have_ended(self):
+        source = velmora.datasource(implement(velmora.datasource, start=fail, size=lambda: 3))
+        with self.reports("datasource::start() callback:"):
+            velmora.read_data_from_datasource(source)
+        self.assertEqual((source.end_of_file(), source.size()), (True, 0))
 
     def test_end_when_they_fail(self):
         def post_and_fail(events, callback):

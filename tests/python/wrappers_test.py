@@ -6,6 +6,8 @@ import unittest
 import velmora
 from support import BUILD_DIR, LAYOUT, Case, implement, load, make_host
 
+TONE = str(BUILD_DIR / "tests/media/tone.wav")
+
 
 class Wrappers(Case):
     def test_describe_themselves(self):
@@ -71,6 +73,10 @@ class Wrappers(Case):
         control = velmora.timer_control(implement(velmora.timer_control))
         window = velmora.none_window("w", (1, 1), None)
         registry = velmora.datasource_factory()
+        sounds, formats = velmora.get_ffmpeg_audio_datasource_factory(), velmora.audio_format_choices()
+        handler = velmora.gui_events(implement(velmora.gui_events))
+        body, stray = node.down_1(), node.clone()
+        stray.up_3(body)
         for error, text, call in [
             (TypeError, "exactly 1 argument", lambda: node.locate_node()),
             (TypeError, "str required", lambda: node.locate_node(3)),
@@ -86,6 +92,12 @@ class Wrappers(Case):
             (TypeError, "float", lambda: control.start(1.5)),
             (OverflowError, "range", lambda: control.start(-1)),
             (OverflowError, "range", lambda: control.start(2**32)),
+            (ValueError, "in a tree already", lambda: node.append_child_1(body)),
+            (ValueError, "root of this one", lambda: body.append_child_1(node)),
+            (velmora.Error, "not among the children", stray.detach),
+            (ValueError, "click", lambda: handler.user_event((0, 0), 2)),
+            (ValueError, "-1 is negative", lambda: sounds.new_audio_datasource(TONE, formats, -1, -1)),
+            (ValueError, "-2 is negative", lambda: registry.new_video_datasource("a", -2, -1)),
             (velmora.Error, "no native timer", lambda: velmora.timer(None).elapsed()),
             (velmora.Error, "no native node", lambda: velmora.node.__new__(velmora.node).size()),
         ]:
@@ -102,9 +114,11 @@ class Wrappers(Case):
     def test_survive_a_host_without_factories(self):
         self.assertIsNone(load("<body/>", velmora.factories()))
         host = velmora.gui_player()
-        host.set_document(load("<body/>"))
+        host.set_document(load('<body><ref dur="indefinite"/></body>'))
         host.restart(False)
         self.assertRaisesRegex(velmora.Error, "factories", host.play)
+        host.get_player().start()
+        self.assertRaisesRegex(velmora.Error, "factories", host.restart, False)
 
 
 class Layout(Case):
@@ -156,7 +170,7 @@ class Sources(Case):
 
     def test_decode_sound(self):
         source = velmora.get_ffmpeg_audio_datasource_factory().new_audio_datasource(
-            str(BUILD_DIR / "tests/media/tone.wav"), velmora.audio_format_choices(22050, 1, 16), 0, -1
+            TONE, velmora.audio_format_choices(22050, 1, 16), 0, -1
         )
         self.assertIs(type(source), velmora.audio_datasource)
         succeeded, samples = velmora.read_data_from_datasource(source)

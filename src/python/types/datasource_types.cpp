@@ -30,6 +30,8 @@ struct source_bridge : Source, cpppybridge {
     bool end_of_file() override { return m_ended || ask<bool>(__func__); }
 
 protected:
+    bool has_ended() const { return m_ended; }
+
     template <class Result>
     Result ask(const char* operation) const {
         const std::optional<Result> answer = attempt<Result>(operation);
@@ -73,7 +75,7 @@ constexpr method_def datasource_methods[] = {
 
 struct datasource_bridge : source_bridge<datasource> {
     char* get_read_ptr() override { return fail<char*>(); }
-    int size() const override { return ask<int>(__func__); }
+    int size() const override { return has_ended() ? 0 : ask<int>(__func__); }
     void readdone(int len) override { call(__func__, len); }
 };
 
@@ -96,8 +98,8 @@ constexpr const char* new_video_signature =
 
 constexpr method_def datasource_factory_methods[] = {
     method<&datasource_factory::new_raw_datasource>("new_raw_datasource", new_raw_signature),
-    method<&datasource_factory::new_audio_datasource>("new_audio_datasource", new_audio_signature),
-    method<&datasource_factory::new_video_datasource>("new_video_datasource", new_video_signature),
+    method<&datasource_factory::new_audio_datasource, non_negative(2)>("new_audio_datasource", new_audio_signature),
+    method<&datasource_factory::new_video_datasource, non_negative(1)>("new_video_datasource", new_video_signature),
     method<&datasource_factory::new_audio_filter>(
         "new_audio_filter", "(url url, audio_format_choices fmt, audio_datasource* ds) -> (audio_datasource* _rv)"),
     method<&datasource_factory::add_raw_factory, takes(0)>("add_raw_factory", "(raw_datasource_factory* df) -> None"),
@@ -122,7 +124,8 @@ struct raw_factory_bridge : raw_datasource_factory, cpppybridge {
 };
 
 constexpr method_def audio_factory_methods[] = {
-    method<&audio_datasource_factory::new_audio_datasource>("new_audio_datasource", new_audio_signature),
+    method<&audio_datasource_factory::new_audio_datasource, non_negative(2)>("new_audio_datasource",
+                                                                             new_audio_signature),
 };
 
 struct audio_factory_bridge : audio_datasource_factory, cpppybridge {
@@ -133,7 +136,7 @@ struct audio_factory_bridge : audio_datasource_factory, cpppybridge {
 };
 
 constexpr method_def pkt_audio_factory_methods[] = {
-    method<&pkt_audio_datasource_factory::new_pkt_audio_datasource>(
+    method<&pkt_audio_datasource_factory::new_pkt_audio_datasource, non_negative(2)>(
         "new_pkt_audio_datasource", "(url url, audio_format_choices fmt, timestamp_t clip_begin, timestamp_t clip_end) "
                                     "-> (pkt_audio_datasource* _rv)"),
 };
@@ -146,7 +149,8 @@ struct pkt_audio_factory_bridge : pkt_audio_datasource_factory, cpppybridge {
 };
 
 constexpr method_def video_factory_methods[] = {
-    method<&video_datasource_factory::new_video_datasource>("new_video_datasource", new_video_signature),
+    method<&video_datasource_factory::new_video_datasource, non_negative(1)>("new_video_datasource",
+                                                                             new_video_signature),
 };
 
 struct video_factory_bridge : video_datasource_factory, cpppybridge {

@@ -2,8 +2,11 @@
 #include "python/types/types.h"
 #include "velmora/common/state.h"
 #include "velmora/lib/document.h"
+#include "velmora/lib/node_impl.h"
 #include "velmora/lib/node_navigator.h"
 #include "velmora/lib/strings.h"
+
+#include <stdexcept>
 
 namespace velmora::python {
 namespace {
@@ -43,6 +46,23 @@ private:
     std::map<std::string, custom_test> m_no_custom_tests;
 };
 
+/// Such a node takes the shape of its tree on trust. One in Python looks after itself.
+bool is_builtin(const node* n) {
+    return dynamic_cast<const node_impl*>(n);
+}
+
+node* append_child(node& self, node* child) {
+    if (is_builtin(&self) && is_builtin(child) && (child->up() || child->next() || child == self.get_root()))
+        throw std::invalid_argument("the child is in a tree already, or is the root of this one");
+    return self.append_child(child);
+}
+
+node* detach(node& self) {
+    if (is_builtin(&self) && self.up() && !self.previous() && self.up()->down() != &self)
+        throw std::runtime_error("the node is not among the children of its parent");
+    return self.detach();
+}
+
 void append_bytes(node& self, const bytes& data) {
     self.append_data(data.data.data(), data.data.size());
 }
@@ -65,9 +85,9 @@ constexpr method_def node_methods[] = {
                                                                  "(char* name) -> (const node* _rv)"),
     method<&node::get_root>("get_root", "() -> (node* _rv)"),
     method<&node::get_container_attribute>("get_container_attribute", "(char* name) -> (const char * _rv)"),
-    method<overload<node*(node*)>(&node::append_child)>("append_child_1", "(node* child) -> (node* _rv)"),
+    method<append_child>("append_child_1", "(node* child) -> (node* _rv)"),
     method<overload<node*(const char*)>(&node::append_child)>("append_child_2", "(char* name) -> (node* _rv)"),
-    method<&node::detach>("detach", "() -> (node* _rv)"),
+    method<detach>("detach", "() -> (node* _rv)"),
     method<&node::clone>("clone", "() -> (node* _rv)"),
     method<append_bytes>("append_data_1", "(Buffer data) -> None"),
     method<overload<void(const char*)>(&node::append_data)>("append_data_2", "(char* c_str) -> None"),

@@ -1,4 +1,5 @@
 #include "python/types/types.h"
+#include "smil2/player/smil_player.h"
 #include "velmora/common/gui_player.h"
 #include "velmora/common/playable.h"
 #include "velmora/common/window_factory.h"
@@ -54,8 +55,8 @@ constexpr method_def factories_methods[] = {
                                                             "(datasource_factory* df) -> None"),
     method<&factories::set_parser_factory, nullable(0)>("set_parser_factory", "(global_parser_factory* pf) -> None"),
     method<&factories::set_node_factory, nullable(0)>("set_node_factory", "(node_factory* nf) -> None"),
-    method<&factories::set_state_component_factory, nullable(0)>("set_state_component_factory",
-                                                                 "(global_state_component_factory* sf) -> None"),
+    method<&factories::set_state_component_factory, takes(0) | nullable(0)>(
+        "set_state_component_factory", "(global_state_component_factory* sf) -> None"),
 };
 
 struct factories_bridge : factories, cpppybridge {
@@ -99,12 +100,28 @@ struct gui_screen_bridge : gui_screen, cpppybridge {
     bool get_screenshot(const char*, char**, std::size_t*) override { return false; }
 };
 
+/// Null for a bridge, whose Python object keeps the player.
+player* own_player(const gui_player& self) {
+    return self.gui_player::get_player();
+}
+
+void expect_factories(const gui_player& self) {
+    if (!self.get_playable_factory() || !self.get_window_factory() || !self.get_datasource_factory() ||
+        !self.get_parser_factory())
+        throw std::runtime_error("playing needs the playable, window, data-source and parser factories");
+}
+
 void play(gui_player& self) {
-    const bool equipped = self.get_playable_factory() && self.get_window_factory() && self.get_datasource_factory() &&
-                          self.get_parser_factory();
-    if (!equipped && self.gui_player::get_player())
-        throw std::runtime_error("play needs the playable, window, data-source and parser factories");
+    if (own_player(self)) expect_factories(self);
     self.play();
+}
+
+void restart(gui_player& self, bool reparse) {
+    player* const current = own_player(self);
+    if (const auto* smil = dynamic_cast<smil2::smil_player*>(current); smil && smil->is_in_step())
+        throw std::runtime_error("a player cannot be replaced from a playable or from one of its events");
+    if (current && (self.is_play_active() || self.is_pause_active())) expect_factories(self);
+    self.restart(reparse);
 }
 
 constexpr method_def gui_player_methods[] = {
@@ -116,7 +133,7 @@ constexpr method_def gui_player_methods[] = {
     method<play>("play", "() -> None"),
     method<&gui_player::stop>("stop", "() -> None"),
     method<&gui_player::pause>("pause", "() -> None"),
-    method<&gui_player::restart>("restart", "(bool reparse) -> None"),
+    method<restart>("restart", "(bool reparse) -> None"),
     method<&gui_player::goto_node, nullable(0)>("goto_node", "(node* n) -> None"),
     method<&gui_player::is_play_enabled>("is_play_enabled", "() -> (bool _rv)"),
     method<&gui_player::is_stop_enabled>("is_stop_enabled", "() -> (bool _rv)"),
@@ -134,7 +151,7 @@ constexpr method_def gui_player_methods[] = {
     method<&gui_player::get_embedder>("get_embedder", "() -> (embedder* _rv)"),
     method<&gui_player::set_embedder, nullable(0)>("set_embedder", "(embedder* em) -> None"),
     method<&gui_player::get_player>("get_player", "() -> (player* _rv)"),
-    method<&gui_player::set_player, nullable(0)>("set_player", "(player* pl) -> None"),
+    method<&gui_player::set_player, takes(0) | nullable(0)>("set_player", "(player* pl) -> None"),
     method<&gui_player::get_url>("get_url", "() -> (url _rv)"),
     method<&gui_player::get_gui_screen>("get_gui_screen", "() -> (gui_screen* _rv)"),
 };
@@ -172,10 +189,22 @@ struct gui_player_bridge : gui_player, cpppybridge {
     gui_screen* get_gui_screen() override { return call<gui_screen*>(__func__); }
 };
 
-/// Where the object is wanted as a factories record, the older bridge is found, which asks Python for everything.
+/// A GUI player as a factories record, which asks Python for everything. Neither of the two is ever deleted.
+struct gui_player_record_bridge : factories_bridge {
+    void init_playable_factory() override { host->init_playable_factory(); }
+    void init_window_factory() override { host->init_window_factory(); }
+    void init_datasource_factory() override { host->init_datasource_factory(); }
+    void init_parser_factory() override { host->init_parser_factory(); }
+
+    gui_player* host = nullptr;
+};
+
+/// The record is made first, so that it is the one found where the object is wanted as a record.
 void* new_gui_player_bridges(PyObject* target) {
-    if (as_wrapper(target)) new_bridge<factories, factories_bridge>(target);
-    return new_bridge<gui_player, gui_player_bridge>(target);
+    if (!as_wrapper(target)) return new_bridge<gui_player, gui_player_bridge>(target);
+    auto* const record = new gui_player_record_bridge;
+    record->attach(target, {class_of<factories>, static_cast<factories*>(record)});
+    return record->host = static_cast<gui_player*>(new_bridge<gui_player, gui_player_bridge>(target));
 }
 
 }  // namespace

@@ -126,8 +126,8 @@ constexpr method_def player_methods[] = {
     method<&player::on_focus_advance>("on_focus_advance", "() -> None"),
     method<&player::on_focus_activate>("on_focus_activate", "() -> None"),
     method<&player::set_feedback, nullable(0)>("set_feedback", "(player_feedback* fb) -> None"),
-    method<&player::goto_node>("goto_node", "(node* n) -> (bool _rv)"),
-    method<&player::highlight>("highlight", "(node* n) -> (bool _rv)"),
+    method<&player::goto_node, nullable(0)>("goto_node", "(node* n) -> (bool _rv)"),
+    method<&player::highlight, nullable(0)>("highlight", "(node* n) -> (bool _rv)"),
 };
 
 struct player_bridge : player, cpppybridge {
@@ -162,7 +162,7 @@ void add_playback_types(PyObject* module) {
     add_interface<global_playable_factory, global_playable_factory_bridge, playable_factory>(
         module, "global_playable_factory", global_playable_factory_methods);
     add_interface<player_feedback, player_feedback_bridge>(module, "player_feedback", player_feedback_methods);
-    add_interface<player, player_bridge>(module, "player", player_methods);
+    add_interface<player, player_bridge>(module, "player", player_methods).changes_owner = true;
 }
 
 }  // namespace velmora::python

@@ -105,8 +105,10 @@ void add_state_types(PyObject* module) {
     add_interface<state_component, state_component_bridge>(module, "state_component", state_component_methods);
     add_interface<state_component_factory, state_component_factory_bridge<>>(module, "state_component_factory",
                                                                              state_component_factory_methods);
-    add_interface<global_state_component_factory, global_state_component_factory_bridge, state_component_factory>(
-        module, "global_state_component_factory", global_state_component_factory_methods);
+    wrapped_class& registry =
+        add_interface<global_state_component_factory, global_state_component_factory_bridge, state_component_factory>(
+            module, "global_state_component_factory", global_state_component_factory_methods);
+    registry.changes_owner = true;
 }
 
 }  // namespace velmora::python

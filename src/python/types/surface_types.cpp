@@ -12,6 +12,8 @@
 #include "velmora/lib/node.h"
 #include "velmora/lib/transition_info.h"
 
+#include <stdexcept>
+
 namespace velmora::python {
 namespace {
 
@@ -50,9 +52,15 @@ struct gui_window_bridge : gui_window, cpppybridge {
     void need_events(bool want) override { call(__func__, want); }
 };
 
+bool user_event(gui_events& self, const point& where, int what) {
+    if (what != user_event_click && what != user_event_mouse_over)
+        throw std::invalid_argument("a user event is a click (0) or a move (1)");
+    return self.user_event(where, what);
+}
+
 constexpr method_def gui_events_methods[] = {
-    method<&gui_events::redraw>("redraw", "(rect dirty, gui_window* window) -> None"),
-    method<&gui_events::user_event>("user_event", "(point where, int what) -> (bool _rv)"),
+    method<&gui_events::redraw, nullable(1)>("redraw", "(rect dirty, gui_window* window) -> None"),
+    method<user_event>("user_event", "(point where, int what) -> (bool _rv)"),
     method<&gui_events::transition_freeze_end>("transition_freeze_end", "(rect area) -> None"),
 };
 
@@ -82,7 +90,7 @@ struct renderer_bridge : gui_events_bridge<renderer> {
 constexpr method_def bgrenderer_methods[] = {
     method<&bgrenderer::set_surface>("set_surface", "(surface* destination) -> None"),
     method<&bgrenderer::keep_as_background>("keep_as_background", "() -> None"),
-    method<&bgrenderer::highlight>("highlight", "(gui_window* window) -> None"),
+    method<&bgrenderer::highlight, nullable(0)>("highlight", "(gui_window* window) -> None"),
 };
 
 struct bgrenderer_bridge : gui_events_bridge<bgrenderer> {
