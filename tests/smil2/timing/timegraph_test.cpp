@@ -37,7 +37,14 @@ TEST(timegraph, has_the_first_body_as_its_root_if_any) {
 }
 
 TEST(timegraph, refuses_nesting_that_is_too_deep_to_play) {
-    expect_intervals({{nested(timegraph::max_depth - 2), "a 0-1000"}});
+    expect_intervals({{nested(100), "a 0-1000"}});
+
+    // A dry run, as a chain of clocks this long is very slow under ThreadSanitizer.
+    dummy_time_node_context clockless;
+    const auto deepest = with_body(nested(timegraph::max_depth - 2));
+    const auto root = timegraph(&clockless, deepest.get(), common::schema::get_instance()).detach_root();
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(scheduler::has_resolved_end(root.get()));
 
     const test::log_capture log;
     const int nodes_before = time_node::node_counter;
