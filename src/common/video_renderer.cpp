@@ -163,6 +163,7 @@ void video_renderer::set_clock(double where) {
     m_paused_at = timer_time();
     m_epoch = m_paused_at - m_clip_begin - net::to_microseconds(where);
     m_last_frame_timestamp = -1;
+    m_at_stream_start = m_epoch == m_paused_at;
 }
 
 net::timestamp_t video_renderer::timer_time() const {
@@ -234,8 +235,9 @@ video_renderer::frame_result video_renderer::take_frame() {
         m_src->frame_processed(timestamp);
         request_frame(m_last_frame_timestamp + frame_duration);
     } else {
-        // A sender cannot be caught up with, so the clock waits for it, as the sound does.
-        if (timestamp + frame_duration < current && m_src->is_starved())
+        // The sound waits for a slow sender, and for a decoder that is warming up. So the clock does too.
+        const bool is_first = std::exchange(m_at_stream_start, false);
+        if (timestamp + frame_duration < current && (is_first || m_src->is_starved()))
             m_epoch += std::exchange(current, timestamp) - timestamp;
         show_frame(frame, size, timestamp);
         request_frame(catch_up(timestamp + frame_duration, current - frame_duration));

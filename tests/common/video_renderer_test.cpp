@@ -156,15 +156,26 @@ TEST_F(video, keeps_to_its_clip) {
 
 TEST_F(video, drops_frames_to_catch_up) {
     play();
+    evp.advance(1);
+    clock.advance(349);
+    EXPECT_EQ(shown_in(100), "0@1, 100@350, 300@351, 400@400");
+}
+
+TEST_F(video, waits_for_the_first_frame_of_a_stream_but_not_for_that_of_a_clip) {
+    play();
     clock.advance(350);
-    EXPECT_EQ(shown_in(100), "0@350, 300@351, 400@400");
+    EXPECT_EQ(shown_in(150), "0@350, 100@450");
+    v->start(0.1);
+    clock.advance(350);
+    EXPECT_EQ(shown_in(10), "100@850, 400@851");
 }
 
 TEST_F(video, waits_for_frames_that_arrive_late) {
     source.is_starved = true;
     play();
-    clock.advance(350);
-    EXPECT_EQ(shown_in(250), "0@350, 100@450, 200@550");
+    evp.advance(1);
+    clock.advance(349);
+    EXPECT_EQ(shown_in(250), "0@1, 100@350, 200@450, 300@550");
 }
 
 TEST_F(video, rests_while_paused) {

@@ -73,7 +73,8 @@ private:
     net::timestamp_t m_epoch = 0;      ///< The timer's time at media time 0.
     net::timestamp_t m_paused_at = 0;  ///< The timer's time when the pause began.
     net::timestamp_t m_last_frame_timestamp = -1;
-    unsigned m_request = 0;  ///< Numbers the frame requests, so that the answer to an outdated one is ignored.
+    bool m_at_stream_start = false;  ///< The clock was set to 0, and no frame has been shown since.
+    unsigned m_request = 0;          ///< Numbers the frame requests, so that the answer to an outdated one is ignored.
     bool m_request_pending = false;
     statistics m_frames;
 };
