@@ -5,12 +5,16 @@
 namespace velmora::toolkit {
 
 movie_view::movie_view(const lib::rect& frame, std::shared_ptr<movie> shown)
-    : view(frame, image::translucent), m_movie(std::move(shown)) {
+    : view(frame, image::translucent), m_movie(std::move(shown)), m_source_rect(m_movie->natural_size()) {
     m_movie->set_frame_handler([this](rgb_frame next) { show_frame(std::move(next)); });
 }
 
 movie_view::~movie_view() {
     m_movie->set_frame_handler(nullptr);
+}
+
+void movie_view::setSourceRect(const lib::rect& part) {
+    if (std::exchange(m_source_rect, part) != part) setNeedsDisplayInRect(bounds());
 }
 
 void movie_view::show_frame(rgb_frame frame) {
@@ -21,7 +25,7 @@ void movie_view::show_frame(rgb_frame frame) {
 
 void movie_view::drawRect(const lib::rect&) {
     const lib::scoped_lock lock(m_lock);
-    canvas::focused().draw(m_current, bounds(), lib::rect(m_current.size()));
+    canvas::focused().draw(m_current, bounds(), m_source_rect);
 }
 
 }  // namespace velmora::toolkit

@@ -13,6 +13,9 @@ public:
     movie_view(const lib::rect& frame, std::shared_ptr<movie> shown);
     ~movie_view() override;
 
+    /// The part of each frame that shows. At first it is the whole.
+    void setSourceRect(const lib::rect& part);
+
 protected:
     void drawRect(const lib::rect& dirty) override;
 
@@ -20,6 +23,7 @@ private:
     void show_frame(rgb_frame frame);
 
     const std::shared_ptr<movie> m_movie;
+    lib::rect m_source_rect;
     lib::critical_section m_lock;
     rgb_frame m_current;
 };

@@ -93,6 +93,10 @@ void cocoa_html_renderer::show_page() {
     m_html_view->show().load(*host, m_dest->get_clipped_screen_rect(), m_node->get_url("src"));
 }
 
+void cocoa_html_renderer::redraw(const lib::rect&, common::gui_window* window) {
+    if (VelmoraView* host = view_of(window)) host->clearOverlayInRect(m_dest->get_clipped_screen_rect());
+}
+
 void cocoa_html_renderer::stop() {
     if (m_html_view) std::exchange(m_html_view, nullptr)->hide(m_event_processor);
     renderer_playable::stop();

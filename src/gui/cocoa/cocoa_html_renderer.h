@@ -17,7 +17,8 @@ public:
     void start(double t) override;
     void stop() override;
     void seek(double) override {}
-    void redraw(const lib::rect&, common::gui_window*) override {}
+    /// The web view draws itself; this only keeps lower regions from covering it.
+    void redraw(const lib::rect& dirty, common::gui_window* window) override;
     void set_intransition(const lib::transition_info*) override {}
     void start_outtransition(const lib::transition_info*) override {}
 

@@ -74,7 +74,12 @@ void cocoa_video_renderer::resume() {
 void cocoa_video_renderer::update_movie_view() {
     if (!m_movie_view) return;
     m_paused ? m_movie->pause() : m_movie->play();
-    m_movie_view->performOnMainThread([view = m_movie_view.get(), hidden = m_hidden] { view->setHidden(hidden); });
+    m_movie_view->performOnMainThread([view = m_movie_view.get(), hidden = m_hidden] {
+        if (view->isHidden() == hidden) return;
+        view->setHidden(hidden);
+        // What lies in the overlay depends on whether the movie shows.
+        if (toolkit::view* host = view->superview()) host->setNeedsDisplayInRect(view->frame());
+    });
 }
 
 void cocoa_video_renderer::seek(double t) {
@@ -94,7 +99,7 @@ void cocoa_video_renderer::redraw(const lib::rect&, common::gui_window* window) 
     VelmoraView* host = view_of(window);
     const lib::scoped_lock lock(m_lock);
     if (!m_movie || !host) return;
-    lib::rect shown_part;
+    lib::rect shown_part(m_movie->natural_size());
     const lib::rect frame = m_dest->get_fit_rect(m_movie->natural_size(), &shown_part, m_alignment)
                                 .translated(m_dest->get_global_topleft());
 
@@ -106,6 +111,8 @@ void cocoa_video_renderer::redraw(const lib::rect&, common::gui_window* window) 
         schedule_poll();
     }
     m_movie_view->setFrame(frame);
+    m_movie_view->setSourceRect(shown_part);
+    if (!m_hidden) host->clearOverlayInRect(frame);
     host->useOverlayWindow();
 }
 

@@ -201,6 +201,11 @@ void VelmoraView::useOverlayWindow() {
     m_overlay->focus.emplace(m_overlay->content.focus().clipped(focus().clip()));
 }
 
+void VelmoraView::clearOverlayInRect(const lib::rect& area) {
+    if (m_overlay && m_overlay->focus)
+        m_overlay->content.focus().fill(area & focus().clip(), toolkit::color::clear(), compositing::copy);
+}
+
 void VelmoraView::viewDidMoveToSuperview() {
     if (m_overlay && window()) m_overlay->needs_reparent = true;
 }

@@ -100,6 +100,24 @@ TEST_F(movie, plays_its_clip_below_the_regions_above_it) {
     EXPECT_TRUE(view.subviews().empty());
 }
 
+TEST_F(movie, and_a_page_that_lie_above_another_movie_show_over_their_own_backgrounds) {
+    folder.write("red.html", "<body style='background: red'>");
+    play(layout("backgroundColor='white' z-index='1'",
+                "<region id='first' width='9' height='9'/>"
+                "<region id='page' top='100' backgroundColor='white' z-index='1'/>"),
+         "<par dur='9s'><video region='first' src='" + media_file("mpeg4.mp4").string() + "'/>" +
+             video("clipBegin='2s' clipEnd='2.3s' dur='9s'") + "<text region='page' src='red.html' dur='9s'/></par>");
+    EXPECT_TRUE(comes_to_show(lower_half, yellow));
+    EXPECT_TRUE(comes_to_show({100, 110}, red));
+}
+
+TEST_F(movie, is_cropped_by_its_fit) {
+    play(layout("backgroundColor='red'"),
+         "<video region='r' height='4' clipBegin='2s' dur='9s' src='" + media_file("mpeg4.mp4").string() + "'/>");
+    ASSERT_TRUE(run_until([&] { return pixel(picture(), 22, 13) != red; }));
+    EXPECT_TRUE(extent_of(picture(), yellow).empty());
+}
+
 TEST_F(movie, tells_its_duration_hides_on_request_and_stops_at_its_clip_end) {
     play(layout(), "<par dur='indefinite'>" + video("clipBegin='1s' clipEnd='1.3s' begin='indefinite'") + "</par>");
     struct listener : common::empty_playable_notification {

@@ -93,6 +93,8 @@ public:
     void requireOverlayWindow();
     /// Sends the rest of the current pass to the overlay, which must exist.
     void useOverlayWindow();
+    /// Lets the subviews in `area` show through what this pass has drawn into the overlay so far.
+    void clearOverlayInRect(const lib::rect& area);
     /// Does nothing: the pass gives the overlay back.
     void releaseOverlayWindow() {}
 
