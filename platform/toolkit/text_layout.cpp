@@ -65,6 +65,7 @@ public:
     }
 
     lib::size size() const { return m_size; }
+    unsigned line_height() const { return m_size.h / pango_layout_get_line_count(m_layout.get()); }
 
     void draw(const canvas& target, lib::point origin) const {
         origin += {unwrapped_offset(), 0};
@@ -180,6 +181,13 @@ lib::size text_layout::used_size() {
         used = {std::max(used.w, p.size().w), lib::saturate<unsigned>(std::int64_t{used.h} + p.size().h)};
     }
     return used;
+}
+
+unsigned text_layout::last_line_height() {
+    if (m_paragraphs.empty()) return 0;
+    const typesetter pango;
+    m_paragraphs.back().lay_out(pango, m_width);
+    return m_paragraphs.back().line_height();
 }
 
 void text_layout::draw(const canvas& target, lib::point origin) {

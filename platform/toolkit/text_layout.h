@@ -43,6 +43,8 @@ public:
 
     /// The width of the longest line and the height of all of them.
     lib::size used_size();
+    /// The mean height of the lines of the last paragraph; 0 without one.
+    unsigned last_line_height();
     /// Draws the backgrounds and glyphs of the lines that show on `target`. `origin` is the column's top left.
     void draw(const canvas& target, lib::point origin);
 

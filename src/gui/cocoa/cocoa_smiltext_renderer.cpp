@@ -5,6 +5,7 @@
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace velmora::gui::cocoa {
@@ -143,7 +144,8 @@ void cocoa_smiltext_renderer::redraw_body(const lib::rect&, common::gui_window*)
     m_text_storage.set_width(area.w);
     if (m_engine.is_auto_rate())
         m_engine.set_rate(_compute_rate(m_align, m_text_storage.used_size(), area, auto_rate_dur));
-    m_text_storage.draw(canvas_for(*m_dest), starting_position(area) - distance_moved());
+    const lib::point start = starting_position(area);
+    m_text_storage.draw(canvas_for(*m_dest), start - distance_moved() - lib::point(0, distance_jumped(start.y, area)));
 }
 
 unsigned cocoa_smiltext_renderer::_compute_rate(smiltext_align align, lib::size used, const lib::rect& r,
@@ -177,6 +179,17 @@ lib::point cocoa_smiltext_renderer::distance_moved() const {
     const lib::timer::time_type elapsed = m_event_processor->get_timer()->elapsed() - m_epoch;
     const int distance = lib::saturate<int>(std::int64_t{params.m_rate} * elapsed / 1000);
     return params.m_mode == smiltext_mode::crawl ? lib::point(distance, 0) : lib::point(0, distance);
+}
+
+/// How far text that began at `top` has gone up, `textRate` lines at a time, to keep its last line in `area`.
+int cocoa_smiltext_renderer::distance_jumped(int top, const lib::rect& area) {
+    const smil2::smiltext_params params = m_engine.get_params();
+    if (params.m_mode != smiltext_mode::jump) return 0;
+    const std::int64_t overflow = std::int64_t{top} + m_text_storage.used_size().h - area.bottom();
+    const std::int64_t line = m_text_storage.last_line_height();
+    if (overflow <= 0 || line == 0) return 0;
+    const std::int64_t jump = line * std::max<std::int64_t>(std::min<std::int64_t>(params.m_rate, area.h / line), 1);
+    return lib::saturate<int>((overflow + jump - 1) / jump * jump);
 }
 
 }  // namespace velmora::gui::cocoa

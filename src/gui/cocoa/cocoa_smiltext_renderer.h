@@ -13,7 +13,7 @@ namespace velmora::gui::cocoa {
 std::optional<toolkit::font> _select_font(const char* family, smil2::smiltext_font_style style,
                                           smil2::smiltext_font_weight weight, int size);
 
-/// Draws the runs of a `smilText` as they become due, and moves text that crawls or scrolls.
+/// Draws the runs of a `smilText` as they become due, and moves text that crawls, scrolls or jumps.
 class cocoa_smiltext_renderer : public cocoa_renderer<common::renderer_playable>, public smil2::smiltext_notification {
 public:
     cocoa_smiltext_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
@@ -35,6 +35,7 @@ private:
     unsigned _compute_rate(smil2::smiltext_align align, lib::size used, const lib::rect& r, unsigned dur) const;
     lib::point starting_position(const lib::rect& area) const;
     lib::point distance_moved() const;
+    int distance_jumped(int top, const lib::rect& area);
 
     lib::critical_section m_lock;  ///< Taken before the engine's lock.
     toolkit::text_layout m_text_storage;

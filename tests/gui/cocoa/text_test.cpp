@@ -98,5 +98,14 @@ TEST_F(text, smiltext_crawls_and_scrolls_at_its_rate_inside_its_region) {
     EXPECT_EQ(box_at(5000).top(), region_area.bottom() - 5 * 9);
 }
 
+TEST_F(text, smiltext_jumps_by_its_rate_when_a_line_does_not_fit) {
+    // The region holds five lines, and a `br` takes two.
+    play_smiltext("textMode='jump' textRate='3'",
+                  boxed("1", "red") + "<br/><p>3</p><p>4</p><p>" + boxed("5") + "</p><tev begin='1s'/>6");
+    const auto line = static_cast<int>(box_at(500, red).h);
+    EXPECT_EQ(box_at(500).top(), region_area.top() + 4 * line);
+    EXPECT_EQ(box_at(1500).top(), region_area.top() + line);
+}
+
 }  // namespace
 }  // namespace velmora::gui::cocoa
