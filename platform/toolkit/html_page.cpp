@@ -19,6 +19,10 @@ namespace {
 
 /// The layout engine recurses over the elements.
 constexpr int max_nesting = 256;
+/// It makes a cell for each column that a table cell spans.
+constexpr int max_column_span = 1000;
+/// It cannot be interrupted, and this many visits to an element take it seconds.
+constexpr double max_layout_visits = 1e7;
 /// Ends a cycle of imports.
 constexpr int max_style_sheets = 64;
 
@@ -30,21 +34,39 @@ lib::rect to_rect(const litehtml::position& p) {
     return lib::rect::from_edges(p.x, p.y, std::int64_t{p.x} + p.width, std::int64_t{p.y} + p.height);
 }
 
-bool nests_too_deeply(const std::string& html) {
+bool spans_too_far(const GumboElement& element) {
+    const GumboAttribute* span = gumbo_get_attribute(&element.attributes, "colspan");
+    return span && lib::leading_number<double>(span->value).value_or(0) > max_column_span;
+}
+
+bool is_too_big_to_build(const std::string& html) {
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;  // each error keeps a copy of the stack of open elements
     GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
     std::vector<const GumboNode*> level{output->root};
+    bool too_wide = false;
     for (int depth = 0; depth < max_nesting && !level.empty(); ++depth) {
         for (const GumboNode* node : std::exchange(level, {})) {
             if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
+            too_wide |= spans_too_far(node->v.element);
             const GumboVector& children = node->v.element.children;
             for (void* child : std::span(children.data, children.length))
                 level.push_back(static_cast<GumboNode*>(child));
         }
     }
     gumbo_destroy_output(&options, output);
-    return !level.empty();
+    return too_wide || !level.empty();
+}
+
+/// A box that shrinks to fit its content lays that out more than once, so the cost of nested ones is exponential.
+double layout_visits(const litehtml::element& box) {
+    double inside = 0;
+    for (std::size_t i = 0; i < box.get_children_count(); ++i)
+        inside += layout_visits(*box.get_child(static_cast<int>(i)));
+    if (box.get_display() == litehtml::display_table_cell) return 1 + 3 * inside;
+    const bool shrinks = box.get_display() == litehtml::display_inline_block || !box.in_normal_flow() ||
+                         box.get_float() != litehtml::float_none;
+    return 1 + (shrinks ? 2 : 1) * inside;
 }
 
 font first_installed(std::string_view families, int size) {
@@ -259,17 +281,19 @@ image render_html_page(const net::url& location, lib::size viewport, const resou
     const image picture(viewport, image::opaque);
     const std::optional<std::string> source = picture ? loader.load(location) : std::nullopt;
     const std::string html = make_valid_utf8(source.value_or(""));
-    if (!source || nests_too_deeply(html)) {
+    const auto failure = [&] {
         if (!loader.is_cancelled())
             lib::logger::get_logger()->error("%s: cannot show web page", repr(location).c_str());
-        return {};
-    }
+        return image();
+    };
+    if (!source || is_too_big_to_build(html)) return failure();
 
     canvas(picture).fill(picture.bounds(), color::white());
     litehtml::context defaults;
     defaults.load_master_stylesheet(html_style_sheet);
     page_container container(location, loader, picture);
     const litehtml::document::ptr page = litehtml::document::createFromUTF8(html.c_str(), &container, &defaults);
+    if (!page->root() || layout_visits(*page->root()) > max_layout_visits) return failure();
     litehtml::position client;
     container.get_client_rect(client);
     page->render(client.width);

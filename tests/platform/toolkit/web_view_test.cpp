@@ -37,11 +37,18 @@ TEST(web_view, survives_bad_pages) {
     const image broken = show(folder.write("broken.html", "</p><b <table><td>\xff\xfe<font color=red size=7>MM</i>"));
     EXPECT_FALSE(extent_of(broken, red).empty());
 
-    std::string deep;
-    for (int i = 0; i < 3000; ++i) deep += "<span>";
-    EXPECT_EQ(pixel(show(folder.write("deep.html", deep)), 9, 9), white);
+    // Each of these would overflow the stack, or never finish.
+    for (const auto& [tag, count] : {std::pair{"<span>", 3000},
+                                     {"<table><td>a b", 40},
+                                     {"<div style='float: left'>a b", 100},
+                                     {"<b style='display: inline-block'>a b", 100},
+                                     {"<table><td colspan=2000000000>", 1}}) {
+        std::string page;
+        for (int i = 0; i < count; ++i) page += tag;
+        EXPECT_EQ(pixel(show(folder.write("bad.html", page)), 9, 9), white);
+    }
     EXPECT_EQ(pixel(show(folder.path() / "missing.html"), 9, 9), white);
-    EXPECT_EQ(log.count("cannot show web page"), 2);
+    EXPECT_EQ(log.count("cannot show web page"), 6);
 }
 
 }  // namespace
