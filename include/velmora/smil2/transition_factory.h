@@ -16,7 +16,24 @@ namespace velmora::smil2 {
 /// and overrides `update`.
 template <class... Blitters>
 class transition_factory {
+    template <class Geometry, class Blitter>
+    class joined final : public Geometry, public Blitter {};
+
+    template <class Geometry, class Blitter, class... Others>
+    static auto with_blitter() {
+        if constexpr (std::is_base_of_v<typename Geometry::blitclass, Blitter>) {
+            return std::type_identity<joined<Geometry, Blitter>>();
+        } else {
+            static_assert(sizeof...(Others) > 0, "a blit class has no blitter");
+            return with_blitter<Geometry, Others...>();
+        }
+    }
+
 public:
+    /// The class that `create` makes for a type of that geometry.
+    template <class Geometry>
+    using engine_for = typename decltype(with_blitter<Geometry, Blitters...>())::type;
+
     /// An initialised engine for the type of `info`, or null when that type is not a visual one.
     static std::unique_ptr<transition_engine> create(common::surface* dest, bool is_outtrans,
                                                      const lib::transition_info* info) {
@@ -40,22 +57,14 @@ public:
     }
 
 private:
-    template <class Geometry, class Blitter>
-    class joined final : public Geometry, public Blitter {};
-
-    template <class Geometry, class Blitter, class... Others>
+    template <class Geometry>
     static std::unique_ptr<transition_engine> make() {
-        if constexpr (std::is_base_of_v<typename Geometry::blitclass, Blitter>) {
-            return std::make_unique<joined<Geometry, Blitter>>();
-        } else {
-            static_assert(sizeof...(Others) > 0, "a blit class has no blitter");
-            return make<Geometry, Others...>();
-        }
+        return std::make_unique<engine_for<Geometry>>();
     }
 
     template <class... Geometries>
     static std::unique_ptr<transition_engine> make_nth(std::size_t n) {
-        static constexpr std::unique_ptr<transition_engine> (*makers[])() = {make<Geometries, Blitters...>...};
+        static constexpr std::unique_ptr<transition_engine> (*makers[])() = {make<Geometries>...};
         return n < std::size(makers) ? makers[n]() : nullptr;
     }
 };

@@ -3,7 +3,6 @@
 #include "gui/cocoa/drawing.h"
 #include "velmora/gui/cocoa/velmora_view.h"
 #include "velmora/lib/logger.h"
-#include "velmora/smil2/transition_factory.h"
 
 #include <span>
 
@@ -75,53 +74,47 @@ void blit_polygons(common::surface& dest, bool is_outtrans, std::span<const smil
     composite_path(view_showing(dest), visible_part(dest, dest.get_rect()), shape, is_outtrans);
 }
 
-class cocoa_transition_blitclass_fade : public virtual smil2::transition_blitclass_fade {
-    void update() override { blit_rects(*m_surface, m_outtrans, {{m_surface->get_rect()}}, m_progress); }
-};
-
-class cocoa_transition_blitclass_rect : public virtual smil2::transition_blitclass_rect {
-    void update() override { blit_rects(*m_surface, m_outtrans, {&m_rect, 1}); }
-};
-
-class cocoa_transition_blitclass_rectlist : public virtual smil2::transition_blitclass_rectlist {
-    void update() override { blit_rects(*m_surface, m_outtrans, m_rects); }
-};
-
-class cocoa_transition_blitclass_poly : public virtual smil2::transition_blitclass_poly {
-    void update() override { blit_polygons(*m_surface, m_outtrans, {&m_polygon, 1}); }
-};
-
-class cocoa_transition_blitclass_polylist : public virtual smil2::transition_blitclass_polylist {
-    void update() override { blit_polygons(*m_surface, m_outtrans, m_polygons); }
-};
-
-class cocoa_transition_blitclass_r1r2r3r4 : public virtual smil2::transition_blitclass_r1r2r3r4 {
-    void update() override {
-        VelmoraView& view = view_showing(*m_surface);
-        image leaving = view.getTransitionOldSource();
-        image arriving = view.getTransitionNewSource();
-        if (m_outtrans) std::swap(leaving, arriving);
-        move(leaving, m_old_source, m_old_destination, compositing::copy);
-        move(arriving, m_new_source, m_new_destination, compositing::source_over);
-    }
-
-    /// The canvas does the clipping: cutting both rectangles would stretch a region that is partly hidden.
-    void move(const image& picture, const lib::rect& from, const lib::rect& to, compositing op) const {
-        const lib::point origin = m_surface->get_global_topleft();
-        canvas_for(*m_surface).draw(picture, to.translated(origin), from.translated(origin), op);
-    }
-};
-
-using engine_factory =
-    smil2::transition_factory<cocoa_transition_blitclass_fade, cocoa_transition_blitclass_rect,
-                              cocoa_transition_blitclass_r1r2r3r4, cocoa_transition_blitclass_rectlist,
-                              cocoa_transition_blitclass_poly, cocoa_transition_blitclass_polylist>;
+/// The canvas does the clipping: cutting both rectangles would stretch a region that is partly hidden.
+void move_part(const common::surface& dest, const image& picture, const lib::rect& from, const lib::rect& to,
+               compositing op) {
+    const lib::point origin = dest.get_global_topleft();
+    canvas_for(dest).draw(picture, to.translated(origin), from.translated(origin), op);
+}
 
 }  // namespace
 
+void cocoa_transition_blitclass_fade::update() {
+    blit_rects(*m_surface, m_outtrans, {{m_surface->get_rect()}}, m_progress);
+}
+
+void cocoa_transition_blitclass_rect::update() {
+    blit_rects(*m_surface, m_outtrans, {&m_rect, 1});
+}
+
+void cocoa_transition_blitclass_r1r2r3r4::update() {
+    VelmoraView& view = view_showing(*m_surface);
+    image leaving = view.getTransitionOldSource();
+    image arriving = view.getTransitionNewSource();
+    if (m_outtrans) std::swap(leaving, arriving);
+    move_part(*m_surface, leaving, m_old_source, m_old_destination, compositing::copy);
+    move_part(*m_surface, arriving, m_new_source, m_new_destination, compositing::source_over);
+}
+
+void cocoa_transition_blitclass_rectlist::update() {
+    blit_rects(*m_surface, m_outtrans, m_rects);
+}
+
+void cocoa_transition_blitclass_poly::update() {
+    blit_polygons(*m_surface, m_outtrans, {&m_polygon, 1});
+}
+
+void cocoa_transition_blitclass_polylist::update() {
+    blit_polygons(*m_surface, m_outtrans, m_polygons);
+}
+
 std::unique_ptr<smil2::transition_engine> cocoa_transition_engine(common::surface* dest, bool is_outtrans,
                                                                   const lib::transition_info* info) {
-    auto engine = engine_factory::create(dest, is_outtrans, info);
+    auto engine = cocoa_engines::create(dest, is_outtrans, info);
     if (!engine)
         lib::logger::get_logger()->trace("cocoa_transition_engine: transition type %s not yet implemented",
                                          repr(info->m_type).c_str());
