@@ -2,7 +2,10 @@
 #include "support/documents.h"
 #include "support/program.h"
 #include "toolkit/image_codec.h"
+#include "velmora/lib/c_handle.h"
 #include "velmora/lib/strings.h"
+
+#include <X11/Xlib.h>
 
 namespace velmora::host {
 namespace {
@@ -19,28 +22,62 @@ std::string write_document(const temp_folder& folder, const std::string& body) {
                                         "<region id='r' left='50' width='100'/></layout>"));
 }
 
-TEST(window_host, shows_a_real_window_that_takes_clicks_and_keys) {
+/// An X server of the test's own, without a window manager.
+class on_display : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(eventually([&] { return server.out().ends_with('\n'); })) << server.err();
+        display = ":" + lib::trim(server.out());
+        environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    }
+
+    void TearDown() override {
+        server.kill(SIGTERM);  // so that it removes its socket
+        server.wait();
+    }
+
+    toolkit::image screen() const {
+        return toolkit::decode_image(run_program({"ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-i",
+                                                  display, "-frames:v", "1", "-c:v", "bmp", "-f", "image2pipe", "-"})
+                                         .out);
+    }
+
+    [[nodiscard]] bool comes_to_show(rgb c) const {
+        return eventually([&] { return extent_of(screen(), c).size() == lib::size(100, 100); });
+    }
+
+    /// Returns what xdotool prints: without `deeds`, the window's id.
+    std::string user(std::vector<std::string> deeds) const {
+        deeds.insert(deeds.begin(), {"xdotool", "search", "--name", "Velmora"});
+        const program_result result = run_program(deeds, environment);
+        EXPECT_EQ(result.status, 0);
+        return result.out;
+    }
+
+    /// Sends what a window manager sends for a click on the close button.
+    void close_window() const {
+        const lib::c_handle<Display, XCloseDisplay> connection(XOpenDisplay(display.c_str()));
+        ASSERT_TRUE(connection);
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = std::stoul(user({}));
+        event.xclient.message_type = XInternAtom(connection.get(), "WM_PROTOCOLS", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection.get(), "WM_DELETE_WINDOW", False));
+        XSendEvent(connection.get(), event.xclient.window, False, NoEventMask, &event);
+    }
+
     const temp_folder folder;
+    program server{{"Xvfb", "-displayfd", "1", "-screen", "0", "400x300x24", "-nolisten", "tcp", "-noreset"}};
+    std::string display;
+    std::vector<std::string> environment;
+};
+
+TEST_F(on_display, the_window_takes_clicks_and_keys) {
     const std::string document = write_document(folder, R"smil(<par end="accesskey(q)">
         <brush id="red" region="r" color="red" dur="indefinite"/>
         <brush id="blue" region="r" color="blue" begin="red.activateEvent" dur="indefinite"/>
         <brush region="r" color="yellow" begin="blue.activateEvent" dur="indefinite"/></par>)smil");
-    program server({"Xvfb", "-displayfd", "1", "-screen", "0", "400x300x24", "-nolisten", "tcp", "-noreset"});
-    ASSERT_TRUE(eventually([&] { return server.out().ends_with('\n'); })) << server.err();
-    const std::string display = ":" + lib::trim(server.out());
-    const std::vector<std::string> environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
-    const auto screen = [&] {
-        return toolkit::decode_image(run_program({"ffmpeg", "-v", "error", "-f", "x11grab", "-draw_mouse", "0", "-i",
-                                                  display, "-frames:v", "1", "-c:v", "bmp", "-f", "image2pipe", "-"})
-                                         .out);
-    };
-    const auto comes_to_show = [&](rgb c) {
-        return eventually([&] { return extent_of(screen(), c).size() == lib::size(100, 100); });
-    };
-    const auto user = [&](std::vector<std::string> deeds) {
-        deeds.insert(deeds.begin(), {"xdotool", "search", "--name", "Velmora"});
-        EXPECT_EQ(run_program(deeds, environment).status, 0);
-    };
 
     program play({player, document}, environment);
     ASSERT_TRUE(comes_to_show(red)) << play.err();
@@ -54,8 +91,17 @@ TEST(window_host, shows_a_real_window_that_takes_clicks_and_keys) {
     const program_result result = play.wait();
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    server.kill(SIGTERM);  // so that it removes its socket
-    server.wait();
+}
+
+TEST_F(on_display, closing_the_window_ends_a_presentation_that_plays_or_is_paused) {
+    const std::string document = write_document(folder, "<brush region='r' color='red' dur='indefinite'/>");
+    for (const char* action : {"0:play", "0:pause"}) {
+        program play({player, "--trace", "--at", action, document}, environment);
+        ASSERT_TRUE(comes_to_show(red)) << play.err();
+        close_window();
+        ASSERT_TRUE(eventually([&] { return play.out().ends_with(" done\n"); })) << action;
+        EXPECT_EQ(play.wait().status, 0);
+    }
 }
 
 TEST(window_host, without_a_display_plays_off_screen_and_takes_shots) {
