@@ -35,17 +35,13 @@ bitblit setup_transition_bitblit(bool is_outtrans, VelmoraView& view) {
 }
 
 void finalize_transition_bitblit(bool is_outtrans, common::surface& dest) {
-    if (!is_outtrans) return;
-    const lib::rect area = dest.get_clipped_screen_rect();
-    canvas::focused().draw(view_showing(dest).getTransitionNewSource(), area, area);
+    if (is_outtrans)
+        blend_area(view_showing(dest).getTransitionNewSource(), canvas::focused(), dest.get_clipped_screen_rect());
 }
 
 void blit_rects(common::surface& dest, bool is_outtrans, std::span<const lib::rect> rects, double opacity = 1) {
     const auto [source, target] = setup_transition_bitblit(is_outtrans, view_showing(dest));
-    for (const lib::rect& r : rects) {
-        const lib::rect area = visible_part(dest, r);
-        target.draw(source, area, area, compositing::source_over, opacity);
-    }
+    for (const lib::rect& r : rects) blend_area(source, target, visible_part(dest, r), opacity);
     finalize_transition_bitblit(is_outtrans, dest);
 }
 
@@ -75,10 +71,9 @@ void blit_polygons(common::surface& dest, bool is_outtrans, std::span<const smil
 }
 
 /// The canvas does the clipping: cutting both rectangles would stretch a region that is partly hidden.
-void move_part(const common::surface& dest, const image& picture, const lib::rect& from, const lib::rect& to,
-               compositing op) {
+void move_part(const common::surface& dest, const image& picture, const lib::rect& from, const lib::rect& to) {
     const lib::point origin = dest.get_global_topleft();
-    canvas_for(dest).draw(picture, to.translated(origin), from.translated(origin), op);
+    canvas_for(dest).draw(picture, to.translated(origin), from.translated(origin), compositing::copy);
 }
 
 }  // namespace
@@ -96,8 +91,8 @@ void cocoa_transition_blitclass_r1r2r3r4::update() {
     image leaving = view.getTransitionOldSource();
     image arriving = view.getTransitionNewSource();
     if (m_outtrans) std::swap(leaving, arriving);
-    move_part(*m_surface, leaving, m_old_source, m_old_destination, compositing::copy);
-    move_part(*m_surface, arriving, m_new_source, m_new_destination, compositing::source_over);
+    move_part(*m_surface, leaving, m_old_source, m_old_destination);
+    move_part(*m_surface, arriving, m_new_source, m_new_destination);
 }
 
 void cocoa_transition_blitclass_rectlist::update() {

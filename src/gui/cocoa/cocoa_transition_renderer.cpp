@@ -14,7 +14,7 @@ namespace {
 constexpr int min_step_delay = 33;
 
 void copy_area(const toolkit::image& from, const toolkit::image& to, const lib::rect& area) {
-    if (from != to) toolkit::canvas(to).draw(from, area, area);
+    if (from != to) blend_area(from, toolkit::canvas(to), area);
 }
 
 }  // namespace

@@ -20,6 +20,13 @@ toolkit::canvas canvas_for(const common::surface& region) {
     return toolkit::canvas::focused().clipped(region.get_clipped_screen_rect());
 }
 
+void blend_area(const toolkit::image& source, const toolkit::canvas& target, const lib::rect& area, double fraction) {
+    using enum toolkit::compositing;
+    // Between opaque images the two give the same pixels, and covering is the faster.
+    target.draw(source, area, area, target.target().get_kind() == toolkit::image::opaque ? source_over : copy,
+                fraction);
+}
+
 double media_opacity(const common::surface& region) {
     const common::region_info* info = region.get_info();
     return info ? std::clamp(info->get_mediaopacity(), 0.0, 1.0) : 1;

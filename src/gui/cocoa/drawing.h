@@ -19,6 +19,10 @@ lib::rect window_rect(const common::surface& region);
 /// The current focus, clipped to the visible part of `region`.
 toolkit::canvas canvas_for(const common::surface& region);
 
+/// Makes `area` of `target` show what `source` shows there, wholly or by that fraction.
+void blend_area(const toolkit::image& source, const toolkit::canvas& target, const lib::rect& area,
+                double fraction = 1);
+
 /// From 0 to 1.
 double media_opacity(const common::surface& region);
 

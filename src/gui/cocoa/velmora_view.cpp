@@ -107,8 +107,13 @@ void VelmoraView::decrementTransitionCount() {
     assert(left >= 0);
 }
 
+image VelmoraView::snapshot_of_current_layer() {
+    toolkit::view& layer = m_overlay && m_overlay->focus ? static_cast<toolkit::view&>(m_overlay->content) : *this;
+    return layer.focus().target().copy(bounds());
+}
+
 image VelmoraView::getTransitionSurface() {
-    if (!m_transition_surface) m_transition_surface = getOnScreenImageForRect(bounds());
+    if (!m_transition_surface) m_transition_surface = snapshot_of_current_layer();
     return m_transition_surface;
 }
 
@@ -119,7 +124,7 @@ image VelmoraView::getTransitionTmpSurface() {
 }
 
 image VelmoraView::getTransitionOldSource() {
-    return m_fullscreen_oldimage ? m_fullscreen_oldimage : getOnScreenImageForRect(bounds());
+    return m_fullscreen_oldimage ? m_fullscreen_oldimage : snapshot_of_current_layer();
 }
 
 image VelmoraView::getTransitionNewSource() {
@@ -199,6 +204,7 @@ void VelmoraView::useOverlayWindow() {
     assert(m_overlay);
     if (m_overlay->focus) return lib::logger::get_logger()->trace("userOverlayWindow: already lockFocus'sed");
     m_overlay->focus.emplace(m_overlay->content.focus().clipped(focus().clip()));
+    if (!m_fullscreen_focus) _releaseTransitionSurface();
 }
 
 void VelmoraView::clearOverlayInRect(const lib::rect& area) {

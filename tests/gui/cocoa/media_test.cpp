@@ -106,14 +106,25 @@ TEST_F(movie, and_a_page_that_lie_above_another_movie_show_over_their_own_backgr
                 "<region id='first' width='9' height='9'/>"
                 "<region id='page' top='100' backgroundColor='white' z-index='1'/>"),
          "<par dur='9s'><video region='first' src='" + media_file("mpeg4.mp4").string() + "'/>" +
-             video("clipBegin='2s' clipEnd='2.3s' dur='9s'") + "<text region='page' src='red.html' dur='9s'/></par>");
+             video("clipBegin='3s' dur='9s'") + "<text region='page' src='red.html' dur='9s'/></par>");
     EXPECT_TRUE(comes_to_show(lower_half, yellow));
     EXPECT_TRUE(comes_to_show({100, 110}, red));
 }
 
+TEST_F(movie, shows_through_the_transitions_of_what_lies_above_it) {
+    play(layout("", "<region id='above' z-index='1'/>"),
+         "<par>" + video("clipBegin='3s' dur='9s'") +
+             "<brush region='above' color='blue' mediaOpacity='50%' begin='1s' dur='3s' transIn='t' "
+             "transOut='t'/></par>",
+         "<transition id='t' type='fade' dur='1s'/>");
+    ASSERT_TRUE(comes_to_show(lower_half, yellow));
+    for (const unsigned ms : {1500, 3500})
+        EXPECT_THAT(pixel(at(ms), lower_half.x, lower_half.y), is_near(0xbfbf40, 30)) << ms;
+}
+
 TEST_F(movie, is_cropped_by_its_fit) {
     play(layout("backgroundColor='red'"),
-         "<video region='r' height='4' clipBegin='2s' dur='9s' src='" + media_file("mpeg4.mp4").string() + "'/>");
+         "<video region='r' height='4' clipBegin='3s' dur='9s' src='" + media_file("mpeg4.mp4").string() + "'/>");
     ASSERT_TRUE(run_until([&] { return pixel(picture(), 22, 13) != red; }));
     EXPECT_TRUE(extent_of(picture(), yellow).empty());
 }

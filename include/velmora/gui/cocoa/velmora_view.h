@@ -65,7 +65,8 @@ public:
     /// While a transition runs, each pass draws the whole view. These two: any thread.
     void incrementTransitionCount() { ++m_transition_count; }
     void decrementTransitionCount();
-    /// What an item in transition draws into: a snapshot of the view, which lasts for the rest of the pass.
+    /// What an item in transition draws into: a snapshot of the view, which lasts for the rest of the pass. Above a
+    /// movie, this and the two sources are snapshots of the overlay, and translucent.
     toolkit::image getTransitionSurface();
     /// A translucent scratch image of the view's size.
     toolkit::image getTransitionTmpSurface();
@@ -107,6 +108,7 @@ private:
 
     void draw_presentation(const lib::rect& area);
     void send_user_event(lib::point where, int what);
+    toolkit::image snapshot_of_current_layer();
     void _releaseTransitionSurface() { m_transition_surface = {}; }
     void _screenTransitionPreRedraw();
     void _screenTransitionPostRedraw();
