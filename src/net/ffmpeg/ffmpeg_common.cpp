@@ -26,10 +26,12 @@ constexpr std::pair<const char*, AVCodecID> payload_codecs[] = {
     {"H264", AV_CODEC_ID_H264},
 };
 
-thread_local ffmpeg_message_tap* g_tap = nullptr;
+thread_local const ffmpeg_message_tap* g_innermost_tap = nullptr;
 
-void log_message(void* source, int level, const char* format, va_list args) {
-    if (g_tap) g_tap->hear(format, args);
+}  // namespace
+
+void ffmpeg_log_callback(void* source, int level, const char* format, va_list args) {
+    ffmpeg_message_tap::offer(source, format, args);
     if (level > AV_LOG_WARNING) return;
     char line[1024];
     int with_prefix = 1;
@@ -44,30 +46,30 @@ void log_message(void* source, int level, const char* format, va_list args) {
     lib::logger::get_logger()->debug("ffmpeg: %s", text.c_str());
 }
 
-}  // namespace
-
 void ffmpeg_init() {
     [[maybe_unused]] static const bool is_inited = [] {
-        av_log_set_callback(log_message);
+        av_log_set_callback(ffmpeg_log_callback);
         avformat_network_init();
         return true;
     }();
 }
 
-ffmpeg_message_tap::ffmpeg_message_tap(std::string_view prefix)
-    : m_prefix(prefix), m_outer(std::exchange(g_tap, this)) {}
+ffmpeg_message_tap::ffmpeg_message_tap(std::string_view prefix, listener hear)
+    : m_prefix(prefix), m_hear(std::move(hear)), m_outer(std::exchange(g_innermost_tap, this)) {}
 
 ffmpeg_message_tap::~ffmpeg_message_tap() {
-    g_tap = m_outer;
+    g_innermost_tap = m_outer;
 }
 
-void ffmpeg_message_tap::hear(const char* format, va_list args) {
+void ffmpeg_message_tap::offer(void* source, const char* format, va_list args) {
+    if (!g_innermost_tap) return;
     va_list own_args;
     va_copy(own_args, args);
     char text[1 << 15];
-    if (std::vsnprintf(text, sizeof text, format, own_args) >= 0 && std::string_view(text).starts_with(m_prefix))
-        m_text = text + m_prefix.size();
+    const std::string_view message = std::vsnprintf(text, sizeof text, format, own_args) >= 0 ? text : "";
     va_end(own_args);
+    for (const ffmpeg_message_tap* tap = g_innermost_tap; tap; tap = tap->m_outer)
+        if (message.starts_with(tap->m_prefix)) tap->m_hear(source, message.substr(tap->m_prefix.size()));
 }
 
 std::string ffmpeg_error_text(int error) {

@@ -24,22 +24,28 @@ using packet_ptr = lib::c_handle<AVPacket, av_packet_free>;
 /// Readies FFmpeg, whose warnings and errors become DEBUG records from then on. Any thread, any number of times.
 void ffmpeg_init();
 
-/// While it lives, keeps the latest of FFmpeg's messages on this thread that begins with `prefix`, whatever its level.
+/// The callback that `ffmpeg_init` gives FFmpeg. There is one for the whole process, and a host may put in its own.
+void ffmpeg_log_callback(void* source, int level, const char* format, va_list args);
+
+/// While it lives, hears those of FFmpeg's messages on this thread that begin with `prefix`, whatever their level. It
+/// hears nothing once a host has replaced `ffmpeg_log_callback`, so its user must be able to do without.
 class ffmpeg_message_tap {
 public:
-    explicit ffmpeg_message_tap(std::string_view prefix);
+    /// Gets the object of FFmpeg's that speaks, which may be null, and what follows the prefix.
+    using listener = std::function<void(void* source, std::string_view text)>;
+
+    ffmpeg_message_tap(std::string_view prefix, listener hear);
     ffmpeg_message_tap(const ffmpeg_message_tap&) = delete;
     ffmpeg_message_tap& operator=(const ffmpeg_message_tap&) = delete;
     ~ffmpeg_message_tap();
 
-    void hear(const char* format, va_list args);
-    /// What followed the prefix; empty until such a message comes.
-    const std::string& text() const { return m_text; }
+    /// Offers a message to all of this thread's taps.
+    static void offer(void* source, const char* format, va_list args);
 
 private:
     const std::string m_prefix;
-    ffmpeg_message_tap* const m_outer;
-    std::string m_text;
+    const listener m_hear;
+    const ffmpeg_message_tap* const m_outer;
 };
 
 /// What one of FFmpeg's negative results means.

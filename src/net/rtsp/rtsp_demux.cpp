@@ -6,9 +6,8 @@
 
 #include <algorithm>
 #include <cinttypes>
-#include <set>
+#include <span>
 #include <string_view>
-#include <vector>
 
 namespace velmora::net {
 namespace {
@@ -16,44 +15,43 @@ namespace {
 /// The least silence that is taken for the end, however little is left of the duration.
 constexpr timestamp_t least_patience = 250'000;
 
-/// What follows `prefix` on each line of the description that begins with it.
-std::vector<std::string_view> sdp_values(std::string_view sdp, std::string_view prefix) {
-    std::vector<std::string_view> values;
-    for (const std::string_view line : lib::split_trim(sdp, '\n'))
-        if (line.starts_with(prefix)) values.push_back(line.substr(prefix.size()));
-    return values;
-}
-
 std::optional<timestamp_t> play_end_time(const rtsp_session& session) {
-    if (const timestamp_t duration = session.context()->duration; duration > 0)
-        return std::min(duration, max_media_time);
+    if (const AVFormatContext& container = *session.context(); container.duration > 0)
+        return std::min(av_sat_add64(std::max<timestamp_t>(container.start_time, 0), container.duration),
+                        max_media_time);
 
     // libavformat gives up on a range that begins with a word.
-    for (const std::string_view end : sdp_values(session.sdp(), "a=range:npt=now-"))
-        if (const double seconds = lib::whole_number<double>(end).value_or(0); seconds > 0)
+    constexpr std::string_view prefix = "a=range:npt=now-";
+    for (const std::string_view line : lib::split_trim(session.sdp(), '\n')) {
+        if (!line.starts_with(prefix)) continue;
+        if (const double seconds = lib::whole_number<double>(line.substr(prefix.size())).value_or(0); seconds > 0)
             return to_microseconds(seconds);
+    }
     return std::nullopt;
+}
+
+/// Whether libavformat knows the payload of its first stream of that kind.
+bool can_receive(const AVFormatContext& container, AVMediaType kind) {
+    for (const AVStream* stream : std::span(container.streams, container.nb_streams))
+        if (stream->codecpar->codec_type == kind) return stream->codecpar->codec_id != AV_CODEC_ID_NONE;
+    return false;
 }
 
 /// Counts the subsessions and ignores all but the first of each kind. False when one of those cannot be received.
 bool init_subsessions(rtsp_context_t& context) {
     auto* log = lib::logger::get_logger();
-    const AVFormatContext& container = *context.session->context();
-    const auto subsessions = sdp_values(context.session->sdp(), "m=");
-    context.nstreams = static_cast<int>(std::max<std::size_t>(subsessions.size(), container.nb_streams));
-    for (const std::string_view subsession : subsessions) {
-        const std::string medium(subsession.substr(0, subsession.find(' ')));
-        if (medium != "audio" && medium != "video")
+    for (const std::string& medium : context.session->media()) {
+        const int number = context.nstreams++;
+        const bool is_audio = medium == "audio";
+        int& chosen = is_audio ? context.audio_stream : context.video_stream;
+        if (!is_audio && medium != "video") {
             log->trace("rtsp_demux: ignoring subsession with unknown mediaName \"%s\"", medium.c_str());
-    }
-
-    std::set<AVMediaType> chosen;
-    for (const AVStream* stream : std::span(container.streams, container.nb_streams)) {
-        const char* medium = stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? "audio" : "video";
-        if (!chosen.insert(stream->codecpar->codec_type).second) {
-            log->trace("rtsp_demux: ignoring additional %s stream", medium);
-        } else if (stream->codecpar->codec_id == AV_CODEC_ID_NONE) {
-            log->error("rtsp_demux: failed to initiate subsession for medium \"%s\"", medium);
+        } else if (chosen >= 0 || number >= MAX_STREAMS) {
+            log->trace("rtsp_demux: ignoring additional %s stream", medium.c_str());
+        } else if (can_receive(*context.session->context(), is_audio ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO)) {
+            chosen = number;
+        } else {
+            log->error("rtsp_demux: failed to initiate subsession for medium \"%s\"", medium.c_str());
             return false;
         }
     }
@@ -63,6 +61,8 @@ bool init_subsessions(rtsp_context_t& context) {
 bool connect(rtsp_session& session) {
     const bool is_set_up = session.connect() >= 0;
     if (is_set_up && session.context()->nb_streams > 0) return true;
+    // The player is being stopped, which is no fault of the server.
+    if (io_interrupt::scope::is_any_raised()) return false;
 
     auto* log = lib::logger::get_logger();
     const std::string name = repr(session.location());
@@ -118,9 +118,12 @@ std::optional<demux_packet> rtsp_demux::read_packet() {
     if (m_has_ended) return std::nullopt;
 
     auto packet = ffmpeg_demux::read_packet();
-    if (!packet || packet->timestamp == no_timestamp) return packet;
-    const bool is_video = packet->stream_index == video_stream_nr();
-    if (!is_video && packet->stream_index != audio_stream_nr()) return packet;
+    if (!packet) return packet;
+    // The container numbers only the subsessions that were set up.
+    const bool is_video = packet->stream_index == ffmpeg_demux::video_stream_nr();
+    const bool is_audio = packet->stream_index == ffmpeg_demux::audio_stream_nr();
+    packet->stream_index = is_video ? video_stream_nr() : is_audio ? audio_stream_nr() : -1;
+    if (packet->stream_index < 0 || packet->timestamp == no_timestamp) return packet;
 
     timestamp_t& time = packet->timestamp;
     time = is_video ? m_timeline.place_picture(time) : m_timeline.place_sound(time);

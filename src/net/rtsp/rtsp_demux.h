@@ -12,7 +12,9 @@ namespace velmora::net {
 /// A session that is set up but does not play yet, and what its description says.
 struct rtsp_context_t {
     std::unique_ptr<rtsp_session> session;
-    int nstreams = 0;                     ///< The ignored ones included.
+    int nstreams = 0;       ///< The ignored ones included.
+    int audio_stream = -1;  ///< The place among all the subsessions, or -1.
+    int video_stream = -1;
     std::optional<timestamp_t> duration;  ///< A live session has none.
 };
 
@@ -29,6 +31,8 @@ public:
     rtsp_demux(std::unique_ptr<rtsp_context_t> context, timestamp_t clip_begin, timestamp_t clip_end);
     ~rtsp_demux() override;
 
+    int audio_stream_nr() override { return m_context->audio_stream; }
+    int video_stream_nr() override { return m_context->video_stream; }
     int nstreams() override { return m_context->nstreams; }
 
 protected:

@@ -2,7 +2,12 @@
 
 #include "velmora/lib/strings.h"
 
-#include <string_view>
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <algorithm>
+#include <span>
 
 namespace velmora::net {
 namespace {
@@ -11,6 +16,8 @@ using namespace std::chrono_literals;
 
 /// Holds a key frame's burst of packets, and what comes while the sinks are full.
 constexpr const char* udp_buffer_bytes = "2000000";
+
+constexpr const char* played_media = "audio+video";
 
 /// Just under the interval at which libavformat looks up from its sockets.
 constexpr auto one_poll = 90ms;
@@ -37,7 +44,7 @@ int rtsp_session::connect() {
     const ffmpeg_options options = {
         {"user_agent", "VelmoraPlayer"},
         {"rtsp_transport", m_over_tcp ? "tcp" : "udp"},
-        {"allowed_media_types", "audio+video"},
+        {"allowed_media_types", played_media},
         {"initial_pause", "1"},
         {"timeout", std::to_string(stall_limit().count())},
         {"buffer_size", udp_buffer_bytes},
@@ -45,12 +52,26 @@ int rtsp_session::connect() {
         // A seek back by more than a minute would be taken for a wrap of the RTP clock.
         {"correct_ts_overflow", "0"},
     };
-    // libavformat shows the description, like the answers of the server, nowhere but in its messages.
-    const ffmpeg_message_tap description("SDP:\n");
+    const ffmpeg_message_tap description("SDP:\n", [this](void*, std::string_view sdp) {
+        m_sdp = sdp;
+        m_media.clear();
+    });
+    const ffmpeg_message_tap subsessions("sdp: m='", std::bind_front(&rtsp_session::choose_subsession, this));
     allow(stall_limit());
     const int result = open(location().get_document().get_url(), options);
-    m_sdp = description.text();
+    if (result == 0 && m_media.empty()) {
+        for (const AVStream* stream : std::span(context()->streams, context()->nb_streams))
+            m_media.push_back(stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO ? "audio" : "video");
+    }
     return result;
+}
+
+/// libavformat sets up every subsession of an allowed medium, but it announces each one before it looks at that option.
+void rtsp_session::choose_subsession(void* container, std::string_view line) {
+    line = lib::trim_view(line);
+    m_media.emplace_back(line.substr(0, line.find_first_of(" \t'")));
+    const bool is_first = std::ranges::count(m_media, m_media.back()) == 1;
+    av_opt_set(container, "allowed_media_types", is_first ? played_media : "0", AV_OPT_SEARCH_CHILDREN);
 }
 
 bool rtsp_session::play(timestamp_t from) {
@@ -60,10 +81,10 @@ bool rtsp_session::play(timestamp_t from) {
     allow(stall_limit());
     // On a session that does not play, this only sets the range of the request.
     av_seek_frame(context(), -1, from, 0);
-    const ffmpeg_message_tap range("line='Range: npt=");
-    const bool plays = av_read_play(context()) >= 0;
-    m_stated_start = range_start(range.text());
-    return plays;
+    m_stated_start.reset();
+    const ffmpeg_message_tap range("line='Range: npt=",
+                                   [this](void*, std::string_view text) { m_stated_start = range_start(text); });
+    return av_read_play(context()) >= 0;
 }
 
 bool rtsp_session::pause() {

@@ -10,20 +10,27 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace velmora::net {
 
 /// An RTSP session, held by libavformat's client. One thread at a time uses it, but for `abandon`.
+///
+/// libavformat shows the server's answers nowhere but in its messages. Where a host has taken those, the session still
+/// plays, but has no `sdp` and no `stated_start`, and every audio and video subsession is set up.
 class rtsp_session final : public media_input {
 public:
     rtsp_session(url location, bool over_tcp) : media_input(std::move(location)), m_over_tcp(over_tcp) {}
     /// Sends TEARDOWN.
     ~rtsp_session() override;
 
-    /// Sends DESCRIBE, and SETUP for the audio and video streams. Returns 0 or FFmpeg's error.
+    /// Sends DESCRIBE, and SETUP for the first audio and the first video subsession. Returns 0 or FFmpeg's error.
     int connect();
     /// The answer to DESCRIBE; empty when there was none.
     const std::string& sdp() const { return m_sdp; }
+    /// The medium of each subsession, such as "audio", in the order of the description.
+    const std::vector<std::string>& media() const { return m_media; }
 
     /// Sends PLAY. Of what the server sent before, nothing is read after it.
     bool play(timestamp_t from);
@@ -40,12 +47,14 @@ public:
     void abandon();
 
 private:
+    void choose_subsession(void* container, std::string_view line);
     void allow(std::chrono::microseconds time);
     int receive();
     bool discard_received();
 
     const bool m_over_tcp;
     std::string m_sdp;
+    std::vector<std::string> m_media;
     std::deque<packet_ptr> m_frames;
     std::map<int, frame_parser> m_parsers;  ///< By stream.
     const packet_ptr m_payload{av_packet_alloc()};

@@ -1,5 +1,8 @@
 #include "rtsp_fixture.h"
 #include "support/http_server.h"
+#include "velmora/net/io_interrupt.h"
+
+#include <thread>
 
 namespace velmora::net {
 namespace {
@@ -139,6 +142,21 @@ TEST_F(failure, to_answer_does_not_hold_up_stopping) {
             if (seeks) video->seek(second);
             video->stop();
         }
+    }
+    EXPECT_FALSE(log.contains("ERROR")) << log.text();
+}
+
+TEST_F(failure, to_answer_while_opening_is_cut_short_by_the_callers_interrupt) {
+    set_stall_limit(1h);
+    for (const char* method : {"DESCRIBE", "SETUP"}) {
+        const url location = serve("long.mp4", test::rtsp_server::h264_aac, {"--hang-at", method});
+        io_interrupt stop;
+        const std::jthread stopper([&] {
+            EXPECT_TRUE(server_gets(method));
+            stop.raise();
+        });
+        const io_interrupt::scope interruptible(stop);
+        EXPECT_FALSE(stream_video(location));
     }
     EXPECT_FALSE(log.contains("ERROR")) << log.text();
 }

@@ -7,6 +7,7 @@
 #include "velmora/common/preferences.h"
 #include "velmora/net/rtsp_factory.h"
 
+#include <iostream>
 #include <optional>
 
 namespace velmora::net {
@@ -16,6 +17,7 @@ class rtsp_fixture : public media_fixture {
 protected:
     rtsp_fixture() { use_tcp(true); }
     ~rtsp_fixture() override {
+        if (HasFailure() && server) std::cout << server->requests() << log.text();
         use_tcp(false);
         set_stall_limit(m_usual_limit);
     }

@@ -8,7 +8,29 @@ namespace {
 using testing::ContainsRegex;
 using testing::HasSubstr;
 
-using streaming = rtsp_fixture;
+class streaming : public rtsp_fixture {
+protected:
+    ~streaming() override { av_log_set_callback(ffmpeg_log_callback); }
+
+    /// Subsessions of 48 kHz sound, of other sound, of pictures, and of an unknown medium.
+    url serve_many_subsessions() {
+        const url file =
+            make_media("two.mp4", {"-i", test::media_file("long.mp4"), "-i", test::media_file("tone.wav"), "-map",
+                                   "0:a", "-map", "1:a", "-map", "0:v", "-c:v", "copy", "-c:a:0", "copy"});
+        return serve(file.get_file(),
+                     "qtdemux name=d d.audio_0 ! queue ! rtpmp4gpay name=pay0 pt=96 "
+                     "d.audio_1 ! queue ! rtpmp4gpay name=pay1 pt=97 d.video_0 ! queue ! rtph264pay name=pay2 pt=98",
+                     {"--replace", "$", "--with", "m=application 0 RTP/AVP 99\r\n"});
+    }
+
+    void expect_pictures_and_first_sound(video_datasource* video) {
+        ASSERT_TRUE(video);
+        audio_datasource* sound = keep(video->get_audio_datasource());
+        EXPECT_THAT(read.frames(*video, 10), are_frames(0, 10));
+        EXPECT_EQ(sound->get_audio_format().samplerate, 48000);
+        EXPECT_EQ(test::tone_second(read.samples(*sound, 2 * 12000), 48000, 2), 0);
+    }
+};
 
 class transport : public rtsp_fixture, public testing::WithParamInterface<std::string> {
 protected:
@@ -172,20 +194,31 @@ TEST_F(streaming, plays_compressed_sound_in_the_format_that_is_asked_for) {
     }
 }
 
-TEST_F(streaming, chooses_the_first_stream_of_each_kind_and_counts_them_all) {
-    const url file = make_media("two.mp4", {"-i", test::media_file("h264_aac.mp4"), "-i", test::media_file("tone.wav"),
-                                            "-map", "0:a", "-map", "1:a", "-map", "0:v", "-c:v", "copy"});
-    auto context = rtsp_demux::supported(serve(file.get_file(),
-                                               "qtdemux name=d d.audio_0 ! queue ! rtpmp4gpay name=pay0 pt=96 "
-                                               "d.audio_1 ! queue ! rtpmp4gpay name=pay1 pt=97 "
-                                               "d.video_0 ! queue ! rtph264pay name=pay2 pt=98",
-                                               {"--replace", "$", "--with", "m=application 0 RTP/AVP 99\r\n"}));
+TEST_F(streaming, sets_up_the_first_stream_of_each_kind_and_counts_them_all) {
+    const url location = serve_many_subsessions();
+    expect_pictures_and_first_sound(stream_video(location));
+    EXPECT_THAT(server->requests(), testing::MatchesRegex("DESCRIBE[^\n]*\n(SETUP[^\n]*\n){2}PLAY[^\n]*\n"));
+
+    auto context = rtsp_demux::supported(location);
     ASSERT_TRUE(context);
     const auto demux = lib::make_ref<rtsp_demux>(std::move(context), 0, no_clip_end);
     EXPECT_EQ(std::tuple(demux->audio_stream_nr(), demux->video_stream_nr(), demux->nstreams()), std::tuple(0, 2, 4));
-    EXPECT_EQ(demux->get_audio_format().samplerate, 48000);
     EXPECT_TRUE(log.contains("rtsp_demux: ignoring additional audio stream"));
     EXPECT_TRUE(log.contains("rtsp_demux: ignoring subsession with unknown mediaName \"application\""));
+}
+
+TEST_F(streaming, plays_where_the_host_has_taken_the_messages_of_ffmpeg) {
+    ffmpeg_init();
+    av_log_set_callback([](void*, int, const char*, va_list) {});
+    expect_pictures_and_first_sound(stream_video(serve_many_subsessions()));
+}
+
+TEST_F(streaming, lasts_until_the_end_of_the_stated_range) {
+    for (const char* range : {"0-12.5", "2-12.5", "now-12.5"}) {
+        auto context = rtsp_demux::supported(serve("long.mp4", test::rtsp_server::h264, stating(range)));
+        ASSERT_TRUE(context);
+        EXPECT_EQ(context->duration, 12'500'000) << range;
+    }
 }
 
 TEST(codec_config, decodes_base64_past_foreign_characters) {

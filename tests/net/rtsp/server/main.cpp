@@ -10,6 +10,7 @@
 namespace {
 
 char* g_refused = nullptr;
+char* g_unanswered = nullptr;
 char* g_password = nullptr;
 char* g_replaced = nullptr;
 char* g_replacement = nullptr;
@@ -17,6 +18,7 @@ gboolean g_without_range = FALSE;
 
 constexpr GOptionEntry options[] = {
     {"refuse", 0, 0, G_OPTION_ARG_STRING, &g_refused, "Answer this method with an error", "METHOD"},
+    {"hang-at", 0, 0, G_OPTION_ARG_STRING, &g_unanswered, "Never answer this method", "METHOD"},
     {"password", 0, 0, G_OPTION_ARG_STRING, &g_password, "Admit only \"user\", with this password", "TEXT"},
     {"replace", 0, 0, G_OPTION_ARG_STRING, &g_replaced, "Replace what matches in the description", "REGEX"},
     {"with", 0, 0, G_OPTION_ARG_STRING, &g_replacement, "What replaces it", "TEXT"},
@@ -33,6 +35,7 @@ GstRTSPStatusCode on_request(GstRTSPClient*, GstRTSPContext* context, gpointer) 
             line += std::string(" ") + value;
     }
     std::puts(line.c_str());
+    while (g_strcmp0(method, g_unanswered) == 0) g_usleep(G_USEC_PER_SEC);
     return g_strcmp0(method, g_refused) == 0 ? GST_RTSP_STS_FORBIDDEN : GST_RTSP_STS_OK;
 }
 
