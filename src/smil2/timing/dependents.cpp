@@ -15,19 +15,25 @@ struct claim {
 };
 constexpr claim claims[] = {{false, rt_begin}, {false, rt_end}, {true, rt_end}, {true, rt_begin}};
 
+/// A child of a `seq` listens only during its turn, so that a key that ends each slide ends one at a time.
+bool listens(const time_node& target, const time_node* oproot) {
+    if (target.parent_type() == common::tc_seq && (!target.is_alive() || target.awaits_predecessor())) return false;
+    return !oproot || (&target != oproot && !target.is_descendent_of(oproot));
+}
+
 template <class Data>
 void offer_event(const std::vector<sync_rule*>& rules, q_smil_time timestamp, smil_time time, sync_event e,
                  const Data& data, const time_node* oproot) {
+    std::vector<sync_rule*> listeners;
+    for (sync_rule* rule : rules)
+        if (rule->get_syncbase_event() == e && listens(*rule->get_target(), oproot)) listeners.push_back(rule);
+
     std::unordered_set<const time_node*> served;
     for (const auto [target_is_active, type] : claims) {
-        for (sync_rule* rule : rules) {
+        for (sync_rule* rule : listeners) {
             const time_node* target = rule->get_target();
-            if (rule->get_syncbase_event() != e || rule->get_target_attr() != type) continue;
-            if (target->is_active() != target_is_active || served.contains(target)) continue;
-            // One key that ends each slide of a seq in turn must not end those that are still to come.
-            if (type == rt_end && !target_is_active && target->awaits_predecessor()) continue;
-            if (oproot && (target == oproot || target->is_descendent_of(oproot))) continue;
-            if (rule->add_instance(timestamp, time, data)) served.insert(target);
+            if (rule->get_target_attr() != type || target->is_active() != target_is_active) continue;
+            if (!served.contains(target) && rule->add_instance(timestamp, time, data)) served.insert(target);
         }
     }
 }
