@@ -264,8 +264,9 @@ void smil_player::resume_playback() {
 /// Runs what is due and arranges the next update. What comes due during a pause waits for its end.
 void smil_player::update() {
     lib::timer::time_type delay = is_playing() ? m_scheduler->exec() : 0;
-    if (time_node* target = std::exchange(m_link_target, nullptr)) {
-        seek(target);
+    if (m_link_target && !m_link_rest.is_pending()) {
+        seek(std::exchange(m_link_target, nullptr));
+        m_link_rest.post(m_steps, chained_link_delay, lib::ep_high, [] {});
         delay = m_scheduler->exec();
     }
     if (m_link_target) delay = chained_link_delay;

@@ -157,6 +157,7 @@ private:
     const std::shared_ptr<lib::timer_control> m_timer;
     step_processor m_steps;
     lib::pending_call m_next_update;
+    lib::pending_call m_link_rest;  ///< Pending just after a jump, when only the user can cause another.
 
     // Only `initialize` and the destructor change these, so any thread may look a time node up.
     std::unique_ptr<common::state_component> m_state_engine;

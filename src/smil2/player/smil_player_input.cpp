@@ -78,10 +78,12 @@ std::string smil_player::get_pointed_node_str() const {
 }
 
 void smil_player::clicked(cookie_type n, double) {
+    m_link_rest.cancel();
     if (time_node* node = find_activatable(n)) post(node, &time_node::raise_activate_event);
 }
 
 void smil_player::on_char(int ch) {
+    m_link_rest.cancel();
     post([this, ch](q_smil_time t) {
         const auto owner = m_accesskey_map.find(ch);
         if (time_node* node = owner == m_accesskey_map.end() ? nullptr : find_activatable(owner->second))
