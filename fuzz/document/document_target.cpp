@@ -16,6 +16,23 @@ namespace {
 
 constexpr std::string_view default_actions = ".1.2:5-ab>-!A.B.P.R.C=S.G-";
 constexpr std::size_t max_actions = 32;
+/// Time stops once so many elements have started, or a document that loops every millisecond would take all of a run.
+constexpr int max_starts = 200;
+
+class bounded_playback final : public test::playback {
+public:
+    using playback::playback;
+
+    void wait(int ms) {
+        constexpr int slice = 10;
+        for (; ms > 0 && m_starts < max_starts; ms -= slice) advance(std::min(ms, slice));
+    }
+
+private:
+    void node_started(const lib::node*) override { ++m_starts; }
+
+    int m_starts = 0;
+};
 
 /// The places on a grid of 3 by 3, for the digits from 1 to 9.
 lib::point place_of(char digit) {
@@ -23,7 +40,7 @@ lib::point place_of(char digit) {
     return {5 + 50 * (cell % 3), 5 + 50 * (cell / 3)};
 }
 
-void act(test::playback& p, char action) {
+void act(bounded_playback& p, char action) {
     smil2::smil_player& player = p.player();
     if (action >= 'A' && action <= 'E') {
         player.goto_node(p.node(std::string(1, lib::to_lower(action))));
@@ -33,10 +50,10 @@ void act(test::playback& p, char action) {
         p.click(place_of(action));
     }
     switch (action) {
-    case ':': return p.advance(1);
-    case '.': return p.advance(50);
-    case '-': return p.advance(250);
-    case '=': return p.advance(1000);
+    case ':': return p.wait(1);
+    case '.': return p.wait(50);
+    case '-': return p.wait(250);
+    case '=': return p.wait(1000);
     case '>': player.on_focus_advance(); break;
     case '!': player.on_focus_activate(); break;
     case 'G': player.start(); break;
@@ -50,7 +67,7 @@ void act(test::playback& p, char action) {
 
 void play(const std::string& text) {
     echo_state_factory state_engines;
-    test::playback p(text);
+    bounded_playback p(text);
     if (!p.document()) return;
 
     p.factories().set_datasource_factory(new net::datasource_factory);  // it serves only "data:", and opens no file

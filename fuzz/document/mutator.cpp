@@ -83,6 +83,7 @@ private:
     element new_element(unsigned int kinds) {
         element fresh;
         fresh.tag = pick_word(pick_row(known_elements, kinds).tags);
+        if (words_for(fresh).kinds & timed) fresh.attributes["id"] = pick_word(ids);
         while (!one_in(4)) set_attribute(fresh);
         return fresh;
     }
