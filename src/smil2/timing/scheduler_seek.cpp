@@ -10,10 +10,14 @@
 namespace velmora::smil2 {
 namespace {
 
-/// How many different times a seek runs through on its way to a begin that is known, and to one that is not. Beside
-/// something that repeats for ever, it would not stop by itself.
-constexpr int max_steps_to_known_begin = 1'000'000;
-constexpr int max_steps_to_unknown_begin = 10'000;
+/// How many different times a seek runs through in all, and how many of them without nearing a begin that is known.
+/// Beside or inside something that repeats for ever, it would not stop by itself.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+constexpr int max_steps = 5'000;  // instrumented code would take minutes for the real number
+#else
+constexpr int max_steps = 1'000'000;
+#endif
+constexpr int max_aimless_steps = max_steps / 100;
 
 /// Whether the passing of time alone can give the value a time.
 bool comes_by_itself(const sync_value_struct& value) {
@@ -121,15 +125,20 @@ void scheduler::activate_node(time_node* node) {
 bool scheduler::fast_forward_to(time_node* node) {
     const bool had_played = node->has_played();
     int steps = 0;
+    int aimless_steps = 0;
+    smil_time furthest = 0;  // on the parent's timeline, which goes back when the parent repeats or restarts
     while (node->is_alive() && node->up()->is_active() && !node->is_active() && node->has_played() == had_played) {
         if (time_node* before = node->predecessor(); before && plays_on_and_on(*before, timestamp(m_horizon)))
             node->kill_blockers(timestamp(m_horizon), m_root);
 
         const time_type t = next_time();
         if (t == infinity || !may_begin_by_itself(*node)) return false;
-        if (t != m_horizon) ++steps;
-        const bool begin_is_known = node->get_current_interval().is_valid();
-        if (steps > (begin_is_known ? max_steps_to_known_begin : max_steps_to_unknown_begin)) return false;
+        if (t != m_horizon) {
+            const smil_time reached = node->sync_time(timestamp(t));
+            if (reached <= furthest || !node->get_current_interval().is_valid()) ++aimless_steps;
+            furthest = std::max(furthest, reached);
+            if (++steps > max_steps || aimless_steps > max_aimless_steps) return false;
+        }
         run_next(t);
     }
     return true;

@@ -110,6 +110,12 @@ TEST(seek, comes_to_an_end_beside_something_that_repeats_for_ever) {
     EXPECT_TRUE(intervals.starts_with("t ")) << intervals;
 }
 
+TEST(seek, gives_up_soon_on_a_begin_that_a_repeat_always_forestalls) {
+    test::timeline timeline(with_body("<par dur='1s' repeatCount='indefinite'><img id='t' begin='1s'/></par>"));
+    timeline.start("t");
+    EXPECT_LT(timeline.elapsed(), 100'000'000U);
+}
+
 TEST(seek, plays_no_media_on_the_way_and_moves_those_that_play_on) {
     test::timeline timeline(with_body("<par><audio id='music' begin='1s' dur='9s'/>"
                                       "<seq><img dur='2s'/><video id='skipped' dur='2s'/><img id='t'/></seq></par>"));
