@@ -131,6 +131,7 @@ void ffmpeg_codec::close() {
 
 bool ffmpeg_codec::decode(timestamp_t timestamp, std::span<char> packet, const frame_handler& handle) {
     if (packet.empty()) return true;
+    if (m_is_draining) reset();
     m_packet->pts = timestamp;
     m_packet->data = reinterpret_cast<std::uint8_t*>(packet.data());
     m_packet->size = static_cast<int>(packet.size());
@@ -147,7 +148,17 @@ void ffmpeg_codec::drain(const frame_handler& handle) {
 }
 
 void ffmpeg_codec::reset() {
+    m_is_draining = false;
     if (std::exchange(m_holds_data, false)) avcodec_flush_buffers(m_context.get());
+}
+
+void ffmpeg_codec::drain_one(const frame_handler& handle) {
+    if (!m_holds_data) return;
+    m_is_draining = true;
+    avcodec_send_packet(m_context.get(), nullptr);
+    if (avcodec_receive_frame(m_context.get(), m_frame.get()) < 0) return drain(handle);
+    handle(*m_frame);
+    av_frame_unref(m_frame.get());
 }
 
 bool ffmpeg_codec::receive_frames(const frame_handler& handle) {

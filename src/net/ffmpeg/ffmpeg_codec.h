@@ -33,6 +33,8 @@ public:
     bool holds_data() const { return m_holds_data; }
     /// Hands over the frames that are held back, and resets.
     void drain(const frame_handler& handle);
+    /// The same for one frame. A `decode` drops the rest.
+    void drain_one(const frame_handler& handle);
     /// Forgets the packets so far.
     void reset();
 
@@ -44,6 +46,7 @@ private:
     packet_ptr m_packet{av_packet_alloc()};
     frame_ptr m_frame{av_frame_alloc()};
     bool m_holds_data = false;
+    bool m_is_draining = false;
 };
 
 }  // namespace velmora::net

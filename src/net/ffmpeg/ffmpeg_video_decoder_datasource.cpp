@@ -148,7 +148,9 @@ void ffmpeg_video_decoder_datasource::process() {
 
     // Packets that nobody takes would hold up the sound track.
     if (m_failed) m_src->stop();
-    if (m_src->end_of_file()) m_codec.drain([this](const AVFrame& picture) { take_picture(picture); });
+    // One picture to a pass here too: all the reordered ones at once would keep a frame that is due waiting.
+    if (count == 0 && m_src->end_of_file())
+        m_codec.drain_one([this](const AVFrame& picture) { take_picture(picture); });
     if (has_news()) m_client.post(0, lib::ep_high);
     request_input();
 }
