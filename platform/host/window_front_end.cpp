@@ -16,6 +16,11 @@ window_front_end::window_front_end(common::gui_player& player, bool on_display)
         lib::logger::get_logger()->warn("There is no display: playing off-screen");
 }
 
+/// The player has left views for the main thread to remove, and one of them may still be loading a page.
+window_front_end::~window_front_end() {
+    toolkit::main_loop::run_once(0);
+}
+
 void window_front_end::add_renderers(common::global_playable_factory& registry) {
     registry.add_factory(gui::cocoa::create_cocoa_renderer_factory(&m_player));
 }

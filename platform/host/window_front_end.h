@@ -13,6 +13,7 @@ class window_front_end final : public front_end, private toolkit::window_delegat
 public:
     /// A window that finds no display stays off-screen, with a notice.
     window_front_end(common::gui_player& player, bool on_display);
+    ~window_front_end() override;
 
     common::window_factory* get_window_factory() override { return m_window_factory.get(); }
     void add_renderers(common::global_playable_factory& registry) override;

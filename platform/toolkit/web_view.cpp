@@ -44,6 +44,10 @@ void web_view::loadRequest(const net::url& location) {
     m_load->start();
 }
 
+void web_view::stopLoading() {
+    m_load.reset();
+}
+
 void web_view::finish_load() {
     if (!m_load || !m_load->is_finished()) return;
     m_page = m_load->page();

@@ -15,6 +15,7 @@ public:
 
     /// Loads in the background, in place of a load that is under way. The old page shows until the new one is ready.
     void loadRequest(const net::url& location);
+    void stopLoading();
     bool isLoading() const { return m_load != nullptr; }
 
 protected:

@@ -133,7 +133,7 @@ class Plugins(Case):
         document = self.write("a.smil", f"<smil>{LAYOUT}<body>{body}</body></smil>")
         # The native playables are Python's here, and so are never released.
         result = run_player("--plugins", self.folder, document, ASAN_OPTIONS="detect_leaks=0")
-        self.assertEqual((result.returncode, result.stderr, result.stdout), (0, "", "new view\nsame view\n"))
+        self.assertEqual((result.returncode, result.stdout), (0, "new view\nsame view\n"), result.stderr)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,10 @@ public:
     }
 
     void remove() const {
-        m_view->performOnMainThread([web = m_view.get()] { web->removeFromSuperview(); });
+        m_view->performOnMainThread([web = m_view.get()] {
+            web->stopLoading();
+            web->removeFromSuperview();
+        });
     }
 
 private:
