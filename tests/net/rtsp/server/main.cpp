@@ -1,6 +1,7 @@
 // Serves a GStreamer pipeline as /media on a free port of the loopback interface, until it is killed. It prints the
 // port, and then a line for each request.
 
+#include <gst/app/gstappsink.h>
 #include <gst/rtsp-server/rtsp-server.h>
 
 #include <cstdio>
@@ -67,6 +68,12 @@ void require_password(GstRTSPServer* server, GstRTSPMediaFactory* factory) {
 }
 
 }  // namespace
+
+// Takes the place of GStreamer's function, which waits. The server calls that with a stream locked, for a sample that a
+// seek may just have flushed away, and then never answers the PLAY.
+GstSample* gst_app_sink_pull_sample(GstAppSink* sink) {
+    return gst_app_sink_try_pull_sample(sink, 0);
+}
 
 int main(int argc, char** argv) {
     GOptionContext* parser = g_option_context_new("PIPELINE");
