@@ -82,6 +82,7 @@ private:
     lib::timer_control* const m_timer;
     std::atomic<time_type> m_horizon = 0;
     time_type m_last_run = 0;
+    int m_seek_steps = 0;
     std::vector<time_node*> m_due;
     std::atomic<bool> m_locked = false;
     lib::critical_section m_lock;

@@ -10,14 +10,14 @@
 namespace velmora::smil2 {
 namespace {
 
-/// How many different times a seek runs through in all, and how many of them without nearing a begin that is known.
+/// How many different times a seek runs through in all, and for one node without nearing a begin that is known.
 /// Beside or inside something that repeats for ever, it would not stop by itself.
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-constexpr int max_steps = 5'000;  // instrumented code would take minutes for the real number
+constexpr int max_steps = 500;  // instrumented code would take minutes for the real number
 #else
 constexpr int max_steps = 1'000'000;
 #endif
-constexpr int max_aimless_steps = max_steps / 100;
+constexpr int max_aimless_steps = 10'000;
 
 /// Whether the passing of time alone can give the value a time.
 bool comes_by_itself(const sync_value_struct& value) {
@@ -72,6 +72,7 @@ void scheduler::goto_previous(time_node* node) {
 
 void scheduler::goto_next(time_node* node) {
     update_horizon(m_timer->elapsed());
+    m_seek_steps = 0;
     std::list<time_node*> path;
     lib::node_navigator<time_node>::get_path(node, path);
 
@@ -124,7 +125,6 @@ void scheduler::activate_node(time_node* node) {
 /// Runs the tree until the node has begun or can no longer do so. False when it is still waiting.
 bool scheduler::fast_forward_to(time_node* node) {
     const bool had_played = node->has_played();
-    int steps = 0;
     int aimless_steps = 0;
     smil_time furthest = 0;  // on the parent's timeline, which goes back when the parent repeats or restarts
     while (node->is_alive() && node->up()->is_active() && !node->is_active() && node->has_played() == had_played) {
@@ -137,7 +137,7 @@ bool scheduler::fast_forward_to(time_node* node) {
             const smil_time reached = node->sync_time(timestamp(t));
             if (reached <= furthest || !node->get_current_interval().is_valid()) ++aimless_steps;
             furthest = std::max(furthest, reached);
-            if (++steps > max_steps || aimless_steps > max_aimless_steps) return false;
+            if (++m_seek_steps > max_steps || aimless_steps > max_aimless_steps) return false;
         }
         run_next(t);
     }
