@@ -7,8 +7,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 namespace velmora::bench {
 namespace {
 
@@ -27,11 +25,9 @@ double layout_seconds(int items, int regions) {
     factories.set_window_factory(windows.get());
     double least = 1e9;
     for (int run = 0; run < 3; ++run) {
-        // Else only the small document would find its memory ready from the run before.
-        malloc_trim(0);
         std::unique_ptr<common::layout_manager> manager;
         const auto lay_out = [&] { manager.reset(common::create_smil2_layout_manager(&factories, doc.get())); };
-        least = std::min(least, cpu_seconds(lay_out));
+        least = std::min(least, cold_cpu_seconds(lay_out));
     }
     return least;
 }

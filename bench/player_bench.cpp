@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 #include <thread>
 
 namespace velmora::bench {
@@ -69,28 +68,22 @@ std::string slide_show(int items, const std::string& dur) {
     return test::smil_text("<seq>" + slides + "</seq>", "<layout>" + regions + "</layout>");
 }
 
-enum class memory { reused, paged_in };
-
 /// The best of three.
-double seconds_to_first_element(int items, memory kind) {
+double seconds_to_first_element(int items) {
     double best = 1e9;
     for (int run = 0; run < 3; ++run) {
         presentation show(slide_show(items, "5s"));
-        if (kind == memory::paged_in) malloc_trim(0);
-        best = std::min(best, cpu_seconds([&] { show.open_and_play(); }));
+        best = std::min(best, cold_cpu_seconds([&] { show.open_and_play(); }));
     }
     return best;
 }
 
 void opening(benchmark::State& state) {
     for (auto _ : state) {
-        const double warm = seconds_to_first_element(10'000, memory::reused);
-        // The allocator keeps a small document's memory but not a large one's, so both get new pages for the ratio.
-        const double small = seconds_to_first_element(10'000, memory::paged_in);
-        const double large = seconds_to_first_element(100'000, memory::paged_in);
-        report({"From opening 10,000 items to the first one's start", warm * 1000, 100, "ms",
-                "with its memory paged in anew: " + std::to_string(std::lround(small * 1000)) + " ms"});
-        report({"Opening 100,000 items over 10,000, both paged in anew", large / small, 15, "times"});
+        const double small = seconds_to_first_element(10'000);
+        const double large = seconds_to_first_element(100'000);
+        report({"From opening 10,000 items to the first one's start", small * 1000, 100, "ms"});
+        report({"Opening 100,000 items over 10,000", large / small, 15, "times"});
     }
 }
 BENCHMARK(opening)->Iterations(1)->Unit(benchmark::kMillisecond);

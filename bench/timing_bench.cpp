@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <malloc.h>
 
 namespace velmora::bench {
@@ -25,7 +26,8 @@ std::unique_ptr<lib::document> long_document(const std::string& container, const
 double seconds_to_build(int items) {
     const auto document = long_document("seq", "<img dur='1s'/>", items);
     smil2::dummy_time_node_context context;
-    return cpu_seconds([&] { smil2::timegraph(&context, document.get(), common::schema::get_instance()); });
+    const auto build = [&] { smil2::timegraph(&context, document.get(), common::schema::get_instance()); };
+    return std::min({cold_cpu_seconds(build), cold_cpu_seconds(build), cold_cpu_seconds(build)});
 }
 
 void timegraph_building(benchmark::State& state) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <malloc.h>
 #include <string>
 
 namespace velmora::bench {
@@ -25,6 +26,14 @@ double cpu_seconds(Work&& work) {
     const std::clock_t before = std::clock();
     work();
     return static_cast<double>(std::clock() - before) / CLOCKS_PER_SEC;
+}
+
+/// The same when `work` has to page its memory in, as in a fresh process. Otherwise a small run would find its memory
+/// ready from the run before, and a large one would not.
+template <class Work>
+double cold_cpu_seconds(Work&& work) {
+    malloc_trim(0);
+    return cpu_seconds(work);
 }
 
 /// The real time that `work` takes.
