@@ -57,7 +57,6 @@ public:
 
     /// Lays `child`, which stays the caller's, over this window at `origin`. It ignores the pointer.
     void add_child_window(window& child, lib::point origin);
-    window* parent_window() const { return m_parent; }
     /// Shows what was drawn into the views outside their `drawRect`.
     void flush() { damage(lib::rect(content_size())); }
 

@@ -25,7 +25,6 @@ public:
     explicit program(std::vector<std::string> command, const std::vector<std::string>& environment = {});
     ~program();
 
-    pid_t pid() const { return m_pid; }
     /// What it has written so far.
     std::string out() const { return read_file(m_folder.path() / "out"); }
     std::string err() const { return read_file(m_folder.path() / "err"); }

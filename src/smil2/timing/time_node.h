@@ -131,7 +131,6 @@ public:
     bool is_link() const { return m_role == role::link; }
     bool is_animation() const { return m_role == role::animation; }
     bool is_statecommand() const { return m_role == role::state_command; }
-    common::time_container_type get_type() const { return m_type; }
     /// The element's name, or the kind of container.
     std::string to_string() const;
     std::string get_sig() const;

@@ -21,15 +21,20 @@ protected:
 };
 
 TEST_F(steps, hold_back_due_events_which_can_still_be_cancelled) {
-    processor.run_step([&] {
+    const auto manual = std::make_shared<test::manual_clock>();
+    auto* const queue = new test::manual_event_processor(*manual);
+    step_processor held(manual, std::unique_ptr<lib::event_processor>(queue));
+    std::thread server;
+    held.run_step([&] {
         lib::event* const unwanted = note("unwanted");
-        processor.add_event(unwanted, 0, lib::ep_high);
-        processor.add_event(note("event"), 0, lib::ep_low);
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // lets the other thread take the event, mostly
-        EXPECT_TRUE(processor.cancel_event(unwanted, lib::ep_high));
+        held.add_event(unwanted, 0, lib::ep_high);
+        server = std::thread([&] { queue->serve_events(); });
+        EXPECT_TRUE(test::eventually([&] { return queue->idle(); }));  // taken, and waiting for its turn
+        held.add_event(note("event"), 0, lib::ep_low);
+        EXPECT_TRUE(held.cancel_event(unwanted, lib::ep_high));
         calls.add("step");
     });
-    ASSERT_TRUE(test::eventually([&] { return calls.count("event") == 1; }));
+    server.join();
     EXPECT_EQ(calls.take(), "step, event");
 }
 
