@@ -4,6 +4,8 @@
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 
+#include <algorithm>
+
 namespace velmora::smil2 {
 namespace {
 
@@ -72,7 +74,10 @@ void collecting_rule::get_instance_times(instance_times& result) const {
 void collecting_rule::append(q_smil_time timestamp, smil_time reported) {
     if (m_instances.size() >= instances_kept) {
         const smil_time now = to_ref(get_syncbase()->sync_time(timestamp));
-        if (m_instances.front().on_ref + get_offset() < now) m_instances.erase(m_instances.begin());
+        // After a seek back, the oldest may be one that is still to come.
+        const auto has_passed = [&](const instance& i) { return i.on_ref + get_offset() < now; };
+        if (const auto passed = std::ranges::find_if(m_instances, has_passed); passed != m_instances.end())
+            m_instances.erase(passed);
     }
     m_instances.push_back({reported, to_ref(reported)});
 }

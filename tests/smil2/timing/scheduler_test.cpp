@@ -136,6 +136,21 @@ TEST(long_seq, passes_a_change_down_its_whole_length) {
     EXPECT_EQ(timeline.node("last")->get_current_interval().begin, 300 + items);
 }
 
+TEST(sync_rule, forgets_passed_times_behind_one_that_is_still_to_come) {
+    test::timeline timeline(with_body("<par dur='indefinite'><img id='a' begin='indefinite' dur='1s'/></par>"));
+    time_node* const node = timeline.node("a");
+    auto owned = std::make_unique<event_rule>(node, tn_activate_event, 0);
+    sync_rule& rule = *owned;
+    node->add_begin_rule(std::move(owned));
+
+    rule.add_instance(node->timestamp(10'000), 10'000, 0);
+    for (int time = 0; time < 1000; ++time) rule.add_instance(node->timestamp(time), time, 0);
+    instance_times times;
+    rule.get_instance_times(times);
+    EXPECT_TRUE(times.contains(10'000));
+    EXPECT_LT(times.size(), 100U);
+}
+
 TEST(long_cycle, of_syncbases_keeps_time) {
     test::timeline timeline(with_body("<par><img id='a' begin='0s;b.end' dur='30ms'/><img id='b' begin='a.endEvent' "
                                       "dur='20ms'/></par>"));
