@@ -14,6 +14,7 @@ extern "C" {
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <thread>
@@ -172,6 +173,16 @@ voice::~voice() {
 void voice::write(std::span<const std::int16_t> samples) {
     const lib::scoped_lock lock(m_lock);
     m_samples.insert(m_samples.end(), samples.begin(), samples.end());
+}
+
+int voice::write_bytes(const char* bytes, int size) {
+    constexpr int bytes_per_frame = channels * sizeof(std::int16_t);
+    const int whole = size - size % bytes_per_frame;
+    if (whole <= 0) return 0;
+    std::vector<std::int16_t> samples(whole / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes, whole);
+    write(samples);
+    return whole;
 }
 
 std::size_t voice::queued() const {

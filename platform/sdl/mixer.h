@@ -38,6 +38,8 @@ public:
 
     /// Appends whole frames. The queue has no limit: the writer watches `queued`.
     void write(std::span<const std::int16_t> samples);
+    /// Appends the whole frames among `size` bytes, which need not be aligned. Returns the bytes that they took.
+    int write_bytes(const char* bytes, int size);
     /// The frames that the device has yet to take.
     std::size_t queued() const;
     /// The frames that the device has taken since the last `clear`.

@@ -6,13 +6,9 @@
 #include "velmora/lib/node.h"
 
 #include <algorithm>
-#include <cstring>
-#include <vector>
 
 namespace velmora::gui::sdl {
 namespace {
-
-constexpr int bytes_per_frame = voice::channels * sizeof(std::int16_t);
 
 /// Enough to play on while the event processor is busy, for instance with opening the next item.
 constexpr std::size_t frames_ahead = voice::samplerate;
@@ -122,12 +118,7 @@ void sdl_audio_renderer::data_avail() {
 void sdl_audio_renderer::take_samples() {
     const char* bytes = m_src->get_read_ptr();
     const int available = bytes ? m_src->size() : 0;
-    const int whole = available - available % bytes_per_frame;
-    if (whole > 0) {
-        std::vector<std::int16_t> samples(whole / sizeof(std::int16_t));
-        std::memcpy(samples.data(), bytes, whole);
-        m_voice.write(samples);
-    }
+    const int whole = m_voice.write_bytes(bytes, available);
     // A source that offers nothing but part of a frame would do so for ever.
     m_src->readdone(whole > 0 ? whole : available);
 }

@@ -6,8 +6,6 @@
 #include "velmora/net/ffmpeg_factory.h"
 
 #include <cmath>
-#include <cstring>
-#include <vector>
 
 namespace velmora::toolkit {
 namespace {
@@ -82,11 +80,7 @@ private:
 
         const char* bytes = m_source->get_read_ptr();
         const int available = bytes ? m_source->size() : 0;
-        std::vector<std::int16_t> samples(available / sizeof(std::int16_t) / voice::channels * voice::channels);
-        const std::size_t byte_count = samples.size() * sizeof(std::int16_t);
-        if (byte_count > 0) std::memcpy(samples.data(), bytes, byte_count);
-        m_source->readdone(static_cast<int>(byte_count));
-        m_voice.write(samples);
+        m_source->readdone(m_voice.write_bytes(bytes, available));
         m_source->end_of_file() ? close_source() : request_samples();
     }
 
