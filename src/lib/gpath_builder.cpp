@@ -1,11 +1,13 @@
 #include "velmora/lib/gpath_builder.h"
 
+#include "lib/text_cursor.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 #include "velmora/lib/value_parselets.h"
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 namespace velmora::lib {
 
@@ -25,6 +27,20 @@ constexpr std::array operations{
     &gpath_builder::truetype_quadratic_bezier_curveto,
 };
 
+/// The numbers of one segment, which blanks or a comma separate as in SVG path data; none when anything else is there.
+std::optional<std::vector<double>> path_numbers(const std::string& text) {
+    std::vector<double> numbers;
+    text_cursor cursor(text.begin(), text.end());
+    bool after_comma = false;
+    for (double number = 0; cursor.read<number_p>(number);) {
+        numbers.push_back(number);
+        cursor.skip_blanks();
+        after_comma = cursor.take(",");
+    }
+    if (after_comma || cursor.position() != text.end()) return std::nullopt;
+    return numbers;
+}
+
 point rounded(basic_point<double> p) {
     return {saturate<int>(std::floor(p.x + 0.5)), saturate<int>(std::floor(p.y + 0.5))};
 }
@@ -37,14 +53,16 @@ gpath_descr::gpath_descr(const std::string& text) : m_text(text) {
         add_segment(text[letter], trim(text.substr(letter + 1, next - letter - 1)));
         letter = next;
     }
+    if (m_errors > 0)
+        logger::get_logger()->warn("Illegal path data, %d segments taken as zeros: \"%s\"", m_errors, text.c_str());
 }
 
 void gpath_descr::add_segment(char letter, const std::string& arguments) {
     const std::size_t group = gpath_seg_cmds_size[gpath_seg_cmds.find(letter)];
-    number_list_p list;
-    if (group > 0 && parse_prefix(list, arguments) == std::ssize(arguments) && list.m_result.size() % group == 0) {
-        m_commands.append(list.m_result.size() / group, letter);
-        m_numbers.insert(m_numbers.end(), list.m_result.begin(), list.m_result.end());
+    const std::optional<std::vector<double>> numbers = path_numbers(arguments);
+    if (group > 0 && numbers && !numbers->empty() && numbers->size() % group == 0) {
+        m_commands.append(numbers->size() / group, letter);
+        m_numbers.insert(m_numbers.end(), numbers->begin(), numbers->end());
         return;
     }
     if (group > 0 || !arguments.empty()) {

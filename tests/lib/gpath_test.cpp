@@ -26,6 +26,8 @@ TEST(gpath, reduces_every_command_to_its_end_point) {
         {"Q 9 9 1 0 s 9 9 1 0 t 1 0 a 9 9 9 1 1 1 0", "0,0 1,0 2,0 3,0 4,0"},
         {"M 0 0 L 5 5 L 5 5 M 50 50 L 60 50", "0,0 5,5"},
         {"L 99999999999 0", "0,0 2147483647,0"},
+        {"M0,0 L100,0", "0,0 100,0"},
+        {"M 10 , 10 l5-5 .5.5 , 1,1", "10,10 15,5 16,6 17,7"},
         {"M 0 0 10 10", "none"},
         {"1 2", "none"},
     };
@@ -38,14 +40,17 @@ TEST(gpath, reduces_every_command_to_its_end_point) {
 
 TEST(gpath, runs_an_illegal_segment_with_zeros) {
     const test::log_capture log;
-    const gpath_descr description("M 10,20 L 30 40 Z 1 m 5 5 l 1 2 3 L 7 7");
+    const gpath_descr description("M 10;20 L 30,40 Z 1 m 5 5 l 1 2 3 L 7 7 L 8,,8 L 9 9,");
     std::vector<gpath*> paths;
     polyline_builder().build_polyline_paths(&description, paths);
     ASSERT_EQ(paths.size(), 2U);
     EXPECT_EQ(pivots_of(paths[0]), "0,0 30,40 0,0");
-    EXPECT_EQ(pivots_of(paths[1]), "5,5 7,7");
-    EXPECT_EQ(description.get_errors(), 3);
-    EXPECT_TRUE(log.contains("Illegal path segment M 10,20"));
+    EXPECT_EQ(pivots_of(paths[1]), "5,5 7,7 0,0");
+    EXPECT_EQ(description.get_errors(), 5);
+    EXPECT_TRUE(log.contains("Illegal path segment M 10;20"));
+    EXPECT_TRUE(log.contains("Illegal path segment L 8,,8"));
+    EXPECT_EQ(log.count("WARN"), 1);
+    EXPECT_TRUE(log.contains("Illegal path data, 5 segments taken as zeros"));
 }
 
 TEST(gpath, is_sampled_by_distance) {

@@ -15,8 +15,8 @@ inline constexpr std::string_view gpath_seg_cmds = "ZzMmLlCcQqAaHhVvSsTt";
 /// How many numbers the command at the same index takes.
 inline constexpr std::array<int, 20> gpath_seg_cmds_size{0, 0, 2, 2, 2, 2, 6, 6, 4, 4, 7, 7, 1, 1, 1, 1, 4, 4, 2, 2};
 
-/// An SVG-like path text, split into commands and numbers. Only blanks separate numbers. A segment that cannot be read
-/// is logged and counted, and gets zeros.
+/// An SVG-like path text, split into commands and numbers. Blanks or a comma separate numbers. A segment that cannot be
+/// read is counted and gets zeros; a path with any is logged once, at WARN.
 class gpath_descr {
 public:
     explicit gpath_descr(const std::string& text);
