@@ -70,9 +70,10 @@ url::component url::decode(std::string_view text) {
     return {uri2string(text), uri2string(text, significant_escapes)};
 }
 
+// Schemes compare without case: "HTTP" is "http".
 std::string_view url::take_protocol(std::string_view text) {
     const std::string_view rest = cut_at(text, text.find(':'));
-    m_protocol = text;
+    m_protocol = lib::to_lower(text);
     return rest;
 }
 
@@ -103,8 +104,7 @@ void url::set_host_and_port(std::string_view text) {
 
 void url::set_from_scheme(std::string_view text) {
     text = take_protocol(text);
-    if (const std::size_t comma = text.find(','); comma != npos && lib::equals_ignoring_case(m_protocol, "data")) {
-        m_protocol = "data";
+    if (const std::size_t comma = text.find(','); comma != npos && m_protocol == "data") {
         text.remove_prefix(comma + 1);
         // Past the first comma, a comma is as plain as any other character.
         m_path = {uri2string(text), uri2string(text, "%&/#?+")};

@@ -25,6 +25,10 @@ TEST(url, takes_every_form_apart) {
         {"http://h:65537", "http|h|1|||"},
         {"ftp://h?q", "ftp|h|21||q|"},
         {"rtsp://host/s", "rtsp|host|0|/s||"},
+        {"RTSP://Host/S", "rtsp|Host|0|/S||"},
+        {"HTTP://h/a", "http|h|80|/a||"},
+        {"File:///tmp/a", "file|localhost|0|/tmp/a||"},
+        {"DATA:,x", "data||0|x||"},
         {"rtsp://me:p@ss@cam:554/s@1", "rtsp|cam|554|/s@1||"},
         {"http://[::1]/a", "http|[::1]|80|/a||"},
         {"http://[::1]:81/a", "http|[::1]|81|/a||"},
@@ -51,6 +55,8 @@ TEST(url, prints_what_a_server_or_the_file_system_needs) {
         {"file:///tmp/a%20b%26.smil", "file:///tmp/a b&.smil"},
         {"data:text/plain,Hello%2C%20World", "data:,Hello,%20World"},
         {"mailto:someone", "mailto:someone"},
+        {"HTTP://h/a b", "http://h:80/a%20b"},
+        {"FILE:///tmp/a b", "file:///tmp/a b"},
         {"app://?page=1", "app://?page=1"},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(url(text).get_url(), expected);
