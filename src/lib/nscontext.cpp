@@ -1,7 +1,10 @@
 #include "velmora/lib/nscontext.h"
 
+#include "lib/smil_namespaces.h"
 #include "velmora/lib/locks.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <set>
 #include <string>
@@ -19,12 +22,19 @@ struct versioned_name {
     unsigned versions;
 };
 
-constexpr std::string_view plain_namespaces[] = {"http://www.w3.org/TR/REC-smil", "http://www.w3.org/2006/SMIL30/WD/",
-                                                 "http://www.w3.org/ns/SMIL"};
+struct version {
+    std::string_view number;
+    unsigned bit;
+    std::array<std::string_view, 2> namespaces;  ///< Those that are not the base URI with a suffix, if any.
+    std::string_view base_uri;
+};
 
-constexpr versioned_name base_uris[] = {{"http://www.w3.org/2001/SMIL20/", v20},
-                                        {"http://www.w3.org/2005/SMIL21/", v21},
-                                        {"http://www.w3.org/2008/SMIL30/", v30}};
+constexpr version smil_versions[] = {
+    {"1.0", 0, {"http://www.w3.org/TR/REC-smil"}, ""},
+    {"2.0", v20, {}, "http://www.w3.org/2001/SMIL20/"},
+    {"2.1", v21, {}, "http://www.w3.org/2005/SMIL21/"},
+    {"3.0", v30, {"http://www.w3.org/2006/SMIL30/WD/", "http://www.w3.org/ns/SMIL"}, "http://www.w3.org/2008/SMIL30/"},
+};
 
 /// The profiles and modules; each follows the base URI of the versions that have it.
 constexpr versioned_name suffixes[] = {
@@ -46,7 +56,6 @@ constexpr versioned_name suffixes[] = {
     {"BasicTransitions", all},
     {"BrushMedia", all},
     {"CustomTestAttributes", all},
-    {"DOMTimingMethods", v30},
     {"EventTiming", all},
     {"ExclTimeContainers", v20},
     {"ExtendedMobile", v21},
@@ -107,10 +116,8 @@ constexpr versioned_name suffixes[] = {
 
 uri_set builtin_namespaces() {
     uri_set uris;
-    for (const std::string_view uri : plain_namespaces) uris.emplace(uri);
-    for (const versioned_name& base : base_uris)
-        for (const versioned_name& suffix : suffixes)
-            if (base.versions & suffix.versions) uris.insert(std::string(base.name).append(suffix.name));
+    for (const version& v : smil_versions)
+        for (std::string& uri : published_namespaces(v.number)) uris.insert(std::move(uri));
     return uris;
 }
 
@@ -134,6 +141,17 @@ auto with_namespaces(Function function) {
 }
 
 }  // namespace
+
+std::vector<std::string> published_namespaces(std::string_view number) {
+    std::vector<std::string> uris;
+    const auto v = std::ranges::find(smil_versions, number, &version::number);
+    if (v == std::end(smil_versions)) return uris;
+    for (const std::string_view uri : v->namespaces)
+        if (!uri.empty()) uris.emplace_back(uri);
+    for (const versioned_name& suffix : suffixes)
+        if (v->bit & suffix.versions) uris.push_back(std::string(v->base_uri).append(suffix.name));
+    return uris;
+}
 
 void nscontext::init_supported_namespaces() {
     with_namespaces([](uri_set&) {});

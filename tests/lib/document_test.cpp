@@ -1,5 +1,6 @@
 #include "velmora/lib/document.h"
 
+#include "lib/smil_namespaces.h"
 #include "support/documents.h"
 #include "support/files.h"
 #include "support/log_capture.h"
@@ -11,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 namespace velmora::lib {
@@ -135,6 +137,21 @@ TEST(document, only_supported_namespaces_count_as_smil) {
     EXPECT_TRUE(doc->is_supported_prefix("t"));
     nscontext::cleanup();
     EXPECT_FALSE(doc->is_supported_prefix("x"));
+}
+
+TEST(document, supports_the_namespaces_that_smil_publishes) {
+    const std::pair<const char*, std::size_t> counts[] = {{"1.0", 1}, {"2.0", 51}, {"2.1", 59}, {"3.0", 65}};
+    std::set<std::string> all;
+    for (const auto& [version, count] : counts) {
+        const std::vector<std::string> uris = published_namespaces(version);
+        EXPECT_EQ(uris.size(), count) << version;
+        for (const std::string& uri : uris) EXPECT_TRUE(nscontext::is_supported_namespace(uri)) << uri;
+        all.insert(uris.begin(), uris.end());
+    }
+    EXPECT_EQ(all.size(), 176U);
+    EXPECT_EQ(published_namespaces("3.0").front(), "http://www.w3.org/2006/SMIL30/WD/");
+    EXPECT_TRUE(nscontext::is_supported_namespace("http://www.w3.org/2008/SMIL30/StateTest"));
+    EXPECT_FALSE(nscontext::is_supported_namespace("http://www.w3.org/2008/SMIL30/"));
 }
 
 TEST(document, the_first_element_keeps_an_id) {
