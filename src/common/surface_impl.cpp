@@ -58,7 +58,7 @@ void surface_impl::show(gui_events* renderer) {
         const lib::scoped_lock lock(m_tree.lock);
         if (shows(renderer)) return;
         reveal();
-        m_renderers.push_back(renderer);
+        m_renderer_places.emplace(renderer, m_renderers.insert(m_renderers.end(), renderer));
     }
     need_redraw();
 }
@@ -73,9 +73,13 @@ void surface_impl::renderer_done(gui_events* renderer) {
     {
         const lib::scoped_lock lock(m_tree.lock);
         dirty = visible_area();
-        was_shown = std::erase(m_renderers, renderer) > 0;
+        if (const auto place = m_renderer_places.find(renderer); place != m_renderer_places.end()) {
+            m_renderers.erase(place->second);
+            m_renderer_places.erase(place);
+            was_shown = true;
+            hide_if_unused();
+        }
         remaining = static_cast<int>(m_renderers.size());
-        if (was_shown) hide_if_unused();
         ++m_tree.departures;
         m_tree.call_ended.wait_until(m_tree.lock,
                                      [&] { return std::ranges::none_of(m_tree.calls, is_from_other_thread); });
@@ -142,7 +146,7 @@ void surface_impl::redraw_in_window(const lib::rect& r) {
 }
 
 bool surface_impl::shows(const gui_events* renderer) const {
-    return std::ranges::find(m_renderers, renderer) != m_renderers.end();
+    return m_renderer_places.contains(renderer);
 }
 
 void surface_impl::reveal() {

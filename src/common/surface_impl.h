@@ -10,10 +10,12 @@
 #include <atomic>
 #include <compare>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace velmora::common {
@@ -134,7 +136,9 @@ private:
     bool m_keeps_picture = false;
     const gui_events* m_background_image = nullptr;
     rank m_rank;
-    std::vector<gui_events*> m_renderers;
+    std::list<gui_events*> m_renderers;  ///< In the order shown.
+    /// Where each renderer stands in `m_renderers`, so that showing and hiding one costs the same with any number.
+    std::unordered_map<const gui_events*, std::list<gui_events*>::iterator> m_renderer_places;
     std::vector<std::unique_ptr<surface_impl>> m_children;
     std::map<rank, surface_impl*> m_stack;  ///< The children that are not hidden.
     lib::ref_ptr<renderer_private_data> m_renderer_data;

@@ -95,6 +95,20 @@ TEST(surface, draws_by_z_index_and_then_by_arrival) {
     EXPECT_EQ(picture(rig), "(root)(B)(A)");
 }
 
+TEST(surface, draws_the_renderers_of_one_region_in_the_order_shown) {
+    test::layout_rig rig(stacked_regions, items);
+    std::string order;
+    calling_renderer p([&] { order += 'p'; }), q([&] { order += 'q'; }), r([&] { order += 'r'; });
+    surface& region = rig.surface("C");
+    for (calling_renderer* each : {&p, &q, &r}) region.show(each);
+    region.renderer_done(&q);
+    region.show(&q);
+    region.show(&p);
+    picture(rig);
+    EXPECT_EQ(order, "prq");
+    for (calling_renderer* each : {&p, &q, &r}) region.renderer_done(each);
+}
+
 TEST(surface, stays_in_view_until_its_last_renderer_is_done) {
     const test::log_capture log;
     test::layout_rig rig(stacked_regions, items);
