@@ -153,7 +153,7 @@ bool host_player::has_finished() {
 
 void host_player::perform(const action& a) {
     switch (a.what) {
-    case action::kind::key: return on_char(a.argument.front());
+    case action::kind::key: return on_char(static_cast<int>(a.key));
     case action::kind::click: return m_front_end->click(a.where);
     case action::kind::move: return m_front_end->move_pointer(a.where);
     case action::kind::go_to: return goto_id(a.argument);

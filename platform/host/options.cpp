@@ -69,9 +69,15 @@ bool read_point(std::string_view text, lib::point& result) {
     return x && y;
 }
 
+bool read_key(std::string_view text, char32_t& result) {
+    const auto key = lib::first_utf8_char(text);
+    if (key) result = key->code_point;
+    return key && key->length == text.size();
+}
+
 bool read_argument(action& a) {
     switch (a.what) {
-    case action::kind::key: return a.argument.size() == 1;
+    case action::kind::key: return read_key(a.argument, a.key);
     case action::kind::click:
     case action::kind::move: return read_point(a.argument, a.where);
     case action::kind::go_to:

@@ -20,6 +20,7 @@ struct action {
     kind what = kind::stop;
     std::string argument;
     lib::point where;  ///< Of a click or a move.
+    char32_t key = 0;  ///< The one character of a key.
 };
 
 /// What the command line asks for.

@@ -57,6 +57,15 @@ TEST_F(command_line, acts_for_the_user) {
     EXPECT_THAT(story(result.out), testing::EndsWith("start img c, done"));
 }
 
+TEST_F(command_line, types_any_one_character) {
+    const std::string show = document("<par><img id='a' dur='indefinite' end='accesskey(\u00e9)'/>"
+                                      "<a href='#c' accesskey='\U0001F600'><img id='b' dur='indefinite'/></a></par>"
+                                      "<img id='c' dur='10ms'/>");
+    const auto result = run({"--at", "0:key=\u00e9", "--at", "20:key=\U0001F600", show});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(story(result.out), "start img a, start img b, stop img a, stop img b, start img c, stop img c, done");
+}
+
 TEST_F(command_line, follows_a_link_to_another_document) {
     document("<img dur='1000s'/><img id='there' dur='10ms'/>", "next.smil");
     const auto result = run({"--at", "0:move=5,5", "--at", "0:click=5,5",
@@ -87,6 +96,9 @@ TEST_F(command_line, says_what_is_wrong) {
         {{endless, "--at"}, 2, "no value for '--at'"},
         {{"--at", "soon:stop", endless}, 2, "bad action"},
         {{"--at", "5:click=3", endless}, 2, "bad action"},
+        {{"--at", "5:key=ab", endless}, 2, "bad action"},
+        {{"--at", "5:key=\xC3", endless}, 2, "bad action"},
+        {{"--at", "5:key=", endless}, 2, "bad action"},
         {{folder.path() / "missing.smil"}, 1, "missing.smil: no such file"},
         {{folder.write("page.html", "<html/>")}, 1, "cannot load"},
         {{folder.write("empty.smil", "<smil/>")}, 1, "nothing to play"},

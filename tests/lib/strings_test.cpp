@@ -65,5 +65,30 @@ TEST(strings, a_keyword_table_reads_both_ways) {
     EXPECT_EQ(name_of(table, 2, "other"), "other");
 }
 
+TEST(strings, utf8_characters_are_read_whole_or_not_at_all) {
+    const struct {
+        std::string_view text;
+        char32_t code_point;
+        std::size_t length;
+    } characters[] = {{"k", U'k', 1},
+                      {"\u00e9t\u00e9", U'\u00e9', 2},
+                      {"\u20ac", U'\u20ac', 3},
+                      {"\U0001F600!", U'\U0001F600', 4},
+                      {"\U0010FFFF", U'\U0010FFFF', 4}};
+    for (const auto& c : characters) {
+        const std::optional<utf8_char> read = first_utf8_char(c.text);
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(read->code_point, c.code_point) << c.text;
+        EXPECT_EQ(read->length, c.length) << c.text;
+        EXPECT_EQ(to_utf8(c.code_point), c.text.substr(0, c.length));
+    }
+    // Empty, a lone follower, cut short, overlong, a surrogate, beyond Unicode, a follower that is not one.
+    for (const std::string_view bad :
+         {"", "\x80", "\xC3", "\xE2\x82", "\xC0\xAF", "\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+          "\xC3"
+          "e"})
+        EXPECT_EQ(first_utf8_char(bad), std::nullopt) << testing::PrintToString(bad);
+}
+
 }  // namespace
 }  // namespace velmora::lib

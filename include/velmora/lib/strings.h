@@ -73,6 +73,18 @@ void split_trim_list(const std::string& s, std::list<std::string>& out, char sep
 /// The same pieces, as views into `text`.
 std::vector<std::string_view> split_trim(std::string_view text, char sep);
 
+/// A character of UTF-8 text.
+struct utf8_char {
+    char32_t code_point = 0;
+    std::size_t length = 0;  ///< In bytes.
+};
+
+/// The character that `text` begins with; nothing when it is empty or does not begin with a well-formed character.
+std::optional<utf8_char> first_utf8_char(std::string_view text);
+
+/// The UTF-8 form of a code point, which has to be a Unicode scalar value.
+std::string to_utf8(char32_t code_point);
+
 /// The pieces of a text between delimiters, empty ones included: n delimiters give n + 1 tokens.
 class tokens_vector : public std::vector<std::string> {
 public:

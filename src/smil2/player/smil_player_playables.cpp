@@ -7,6 +7,7 @@
 #include "velmora/common/renderer.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
+#include "velmora/lib/strings.h"
 
 #include <algorithm>
 #include <mutex>
@@ -14,8 +15,8 @@
 namespace velmora::smil2 {
 
 common::playable* smil_player::create_playable(const lib::node* n) {
-    if (const char* key = n->get_attribute("accesskey"))
-        m_accesskey_map[static_cast<signed char>(*key)] = n->get_numid();
+    if (const auto key = lib::first_utf8_char(lib::view_of(n->get_attribute("accesskey"))))
+        m_accesskey_map[static_cast<int>(key->code_point)] = n->get_numid();
 
     playable_table::entry* const known = m_playables.find(n);
     if (!known) return new_playable(n);

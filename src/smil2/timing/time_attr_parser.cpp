@@ -76,7 +76,7 @@ std::string repr(const sync_value_struct& value) {
     if (value.type == sv_offset) return std::to_string(value.offset);
     std::string text = value.base.empty() ? value.event : value.base + "." + value.event;
     if (value.type == sv_accesskey)
-        text = std::string("accesskey(") + static_cast<char>(value.iparam) + ")";
+        text = "accesskey(" + lib::to_utf8(static_cast<char32_t>(value.iparam)) + ")";
     else if (value.iparam != -1)
         text += "(" + std::to_string(value.iparam) + ")";
     else if (!value.sparam.empty())
@@ -112,9 +112,10 @@ bool time_attr_parser::parse_accesskey(const std::string& s, sync_value_struct& 
     value.type = sv_accesskey;
     const std::size_t open = s.find('(');
     if (open == npos) return reject("Invalid accesskey spec", s, "interaction");
-    const std::size_t close = s.find(')', open);
+    const auto key = lib::first_utf8_char(std::string_view(s).substr(open + 1));
+    const std::size_t close = key ? s.find(')', open + 1 + key->length) : npos;
     if (close == npos) return reject("invalid accesskey spec", s, "interaction");
-    value.iparam = static_cast<signed char>(s[open + 1]);
+    value.iparam = static_cast<int>(key->code_point);
 
     const std::string rest = lib::trim(s.substr(close + 1));
     if (rest.empty()) return true;

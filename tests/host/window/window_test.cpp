@@ -77,7 +77,8 @@ TEST_F(on_display, the_window_takes_clicks_and_keys) {
     const std::string document = write_document(folder, R"smil(<par end="accesskey(q)">
         <brush id="red" region="r" color="red" dur="indefinite"/>
         <brush id="blue" region="r" color="blue" begin="red.activateEvent" dur="indefinite"/>
-        <brush region="r" color="yellow" begin="blue.activateEvent" dur="indefinite"/></par>)smil");
+        <brush region="r" color="yellow" begin="blue.activateEvent" dur="indefinite"/>
+        <brush region="r" color="white" begin="accesskey(é)" dur="indefinite"/></par>)smil");
 
     program play({player, document}, environment);
     ASSERT_TRUE(comes_to_show(red)) << play.err();
@@ -87,6 +88,8 @@ TEST_F(on_display, the_window_takes_clicks_and_keys) {
     // The pointer leaves the focus on what it is over, so it moves away first.
     user({"mousemove", "--window", "%1", "10", "50", "key", "--window", "0", "Tab", "Tab", "Return"});
     ASSERT_TRUE(eventually([&] { return !extent_of(screen(), yellow).empty(); }));
+    user({"key", "--window", "0", "eacute"});
+    ASSERT_TRUE(comes_to_show(white));
     user({"key", "--window", "0", "q"});
     const program_result result = play.wait();
     EXPECT_EQ(result.status, 0);

@@ -47,6 +47,18 @@ TEST_F(input, takes_effect_at_once) {
     EXPECT_EQ(p.trace.take(), "1 start a, 6 stop a, 17 start k, 22 stop k, 33 start a, 38 stop a");
 }
 
+TEST_F(input, takes_access_keys_beyond_ascii_as_characters) {
+    playback p(page("<par dur='9s'><img id='button' region='left' accesskey='\u00e9t\u00e9' dur='9s'/>"
+                    "<img id='a' begin='button.activateEvent' dur='5ms'/>"
+                    "<img id='k' begin='accesskey(\u20ac)' dur='5ms'/></par>"));
+    start_quietly(p);
+    for (const char32_t key : {U'\u00c3', U'\u20ac', U'\u00e9'}) {
+        p.key(static_cast<int>(key));
+        p.advance(10);
+    }
+    EXPECT_EQ(p.trace.take(), "10 start k, 15 stop k, 20 start a, 25 stop a");
+}
+
 TEST_F(input, raises_events_when_the_pointer_comes_and_goes) {
     playback p(page("<par dur='9s'><img id='l' region='left' dur='9s'/><img id='r' region='right' dur='9s'/>"
                     "<img id='over' begin='l.inBoundsEvent' end='l.outOfBoundsEvent' dur='9s'/>"

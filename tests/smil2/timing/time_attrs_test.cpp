@@ -36,6 +36,9 @@ TEST(time_attrs, read_every_kind_of_begin_value) {
         {"a.repeat(3)", "repeat a.repeat(3)"},
         {"b.marker( x ) -1.5", "marker b.marker(x) - 1500"},
         {"accesskey(+)+2s", "accesskey accesskey(+) + 2000"},
+        {"accesskey())", "accesskey accesskey())"},
+        {"accesskey(\u00e9)", "accesskey accesskey(\u00e9)"},
+        {"accesskey(\U0001F600)", "accesskey accesskey(\U0001F600)"},
         {"stateChange(score)", "statechange (score)"},
     };
     for (const auto& [text, meaning] : cases) {
@@ -55,6 +58,7 @@ TEST(time_attrs, log_a_faulty_value_and_keep_the_others) {
         {"stateChange", "invalid stateChange"},
         {"accesskey a", "Invalid accesskey spec"},
         {"accesskey(", "invalid accesskey spec"},
+        {"accesskey()", "invalid accesskey spec"},
         {"accesskey(a)x", "Error in SMIL interaction info in document"},
         {"wallclock(12:00)", "Ignoring wallclock in document"},
     };
