@@ -82,7 +82,7 @@ void read_sound(const lib::node& element, region_values& values) {
 void read_chromakey(const lib::node& element, region_attributes& region) {
     const auto key = checked_color(element, element.get_attribute("chromaKey"), "chromaKey color");
     region.has_chromakey |= key.has_value();
-    region.values.chromakey = key.value_or(region_values().chromakey);
+    region.values.chromakey = key.value_or(region.values.chromakey);
     if (const auto tolerance =
             checked_color(element, element.get_attribute("chromaKeyTolerance"), "chromaKeytolerance color"))
         region.values.chromakey_tolerance = *tolerance;
@@ -96,8 +96,8 @@ void region_attributes::read(const lib::node& element) {
     fit = read_keyword(element, "fit", fits).value_or(common::fit_default);
     values.zindex = lib::leading_number<int>(lib::view_of(element.get_attribute("z-index"))).value_or(0);
     read_sound(element, values);
-    const char* panzoom = element.get_attribute("panZoom");
-    values.panzoom = panzoom ? common::region_dim_spec(panzoom, "panZoomRect") : common::region_dim_spec();
+    if (const char* panzoom = element.get_attribute("panZoom"))
+        values.panzoom = common::region_dim_spec(panzoom, "panZoomRect");
     for (const auto& [name, member] : opacity_attributes)
         if (const char* text = element.get_attribute(name.data())) values.*member = parse_opacity(text);
     read_chromakey(element, *this);

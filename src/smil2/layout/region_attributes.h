@@ -55,7 +55,8 @@ struct region_attributes {
     bool show_background = true;
     bool has_chromakey = false;
 
-    /// Faulty values are logged. Where the element is silent on sound and opacity, the present values stay.
+    /// Faulty values are logged. Where the element is silent on sound, pan and zoom, opacity and chroma key, the
+    /// present values stay.
     void read(const lib::node& element);
 
     bool operator==(const region_attributes&) const = default;

@@ -74,8 +74,16 @@ bool region_node::fix_from_dom_node() {
 
 void region_node::fix_from_region_node(const region_node* other) {
     region_attributes attributes = dom();
-    attributes.values.soundlevel = other->get_soundlevel();
-    attributes.values.soundalign = other->get_soundalign();
+    region_values& values = attributes.values;
+    values.soundlevel = other->get_soundlevel();
+    values.soundalign = other->get_soundalign();
+    values.panzoom = other->get_region_panzoom();
+    values.mediaopacity = other->get_mediaopacity();
+    values.mediabgopacity = other->get_mediabgopacity();
+    attributes.has_chromakey = other->is_chromakey_specified();
+    values.chromakey = other->get_chromakey();
+    values.chromakey_tolerance = other->get_chromakeytolerance();
+    values.chromakeyopacity = other->get_chromakeyopacity();
     set_dom(attributes);
 }
 

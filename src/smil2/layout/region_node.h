@@ -34,7 +34,8 @@ public:
 
     /// Reads the element's attributes, and returns whether a value other than the background image's has changed.
     bool fix_from_dom_node();
-    /// Takes over the sound settings of `other`, which hold where the element has none.
+    /// Takes over what `other` does to its media: sound, pan and zoom, opacities and chroma key. They hold where the
+    /// element sets none.
     void fix_from_region_node(const region_node* other);
     /// Like the two above, it drops the animated values.
     void set_bgcolor(lib::color_t color, bool transparent, bool inherited);

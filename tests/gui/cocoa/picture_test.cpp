@@ -57,6 +57,18 @@ TEST_F(pictures, a_chroma_key_makes_a_range_of_colours_transparent) {
     EXPECT_EQ(pixel(at(2500), 50, 20), rgb{0x08f800});
 }
 
+TEST_F(pictures, an_image_takes_pan_zoom_opacity_and_chroma_key_from_its_region) {
+    write_image("flag.png", flag(rgb{0x08f800}));
+    play(layout("backgroundColor='white' fit='fill' panZoom='0,0,20,20' mediaOpacity='50%'",
+                "<region id='keyed' left='20' top='10' width='160' height='80' chromaKey='#08f800' "
+                "chromaKeyOpacity='0'/>"),
+         "<seq><img region='r' src='flag.png' dur='1s'/><img region='keyed' src='flag.png' dur='1s'/></seq>");
+    EXPECT_EQ(extent_of(at(500), rgb{0xff8080}, 10), region_area);
+    const toolkit::image keyed = at(1500);
+    EXPECT_EQ(pixel(keyed, 30, 20), red);
+    EXPECT_EQ(pixel(keyed, 50, 20), white);
+}
+
 TEST_F(pictures, a_background_image_repeats_as_asked) {
     write_image("flag.png", flag());
     for (const auto& [repeat, covered] : {std::pair{"repeat", lib::size(160, 80)},

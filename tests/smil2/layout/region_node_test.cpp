@@ -57,6 +57,36 @@ TEST(region_node, reads_its_attributes) {
     EXPECT_EQ(rig.region("own").get_soundalign(), common::sa_left);
 }
 
+TEST(region_node, lends_what_it_does_to_media_to_the_subregions_that_say_nothing_of_it) {
+    const auto rig = one_region(R"(panZoom="0,10,50%,50%" mediaOpacity="0.25" mediaBackgroundOpacity="0.5"
+        chromaKey="red" chromaKeyTolerance="#010203" chromaKeyOpacity="1")",
+                                R"(<img id="lent" region="r"/> <img id="elsewhere" left="1"/>
+        <img id="own" region="r" panZoom="1,2,3,4" mediaOpacity="50%" mediaBackgroundOpacity="1" chromaKey="lime"
+            chromaKeyTolerance="#000000" chromaKeyOpacity="0"/>)");
+    const struct {
+        std::string id;
+        lib::rect crop;
+        std::array<double, 3> opacities;  // media, media background, chroma key
+        bool keyed;
+        lib::color_t key, tolerance;
+    } cases[] = {
+        {"r", {{0, 10}, {100, 50}}, {0.25, 0.5, 1}, true, 0x0000ff, 0x030201},
+        {"lent", {{0, 10}, {100, 50}}, {0.25, 0.5, 1}, true, 0x0000ff, 0x030201},
+        {"own", {{1, 2}, {3, 4}}, {0.5, 1, 0}, true, 0x00ff00, 0},
+        {"elsewhere", lib::rect({200, 100}), {1, 1, 0}, false, 0x010000, 0},
+    };
+    for (const auto& c : cases) {
+        const common::region_info& media = rig.region(c.id);
+        EXPECT_EQ(media.get_crop_rect({200, 100}), c.crop) << c.id;
+        EXPECT_EQ((std::array{media.get_mediaopacity(), media.get_mediabgopacity(), media.get_chromakeyopacity()}),
+                  c.opacities)
+            << c.id;
+        EXPECT_EQ(media.is_chromakey_specified(), c.keyed) << c.id;
+        EXPECT_EQ(media.get_chromakey(), c.key) << c.id;
+        EXPECT_EQ(media.get_chromakeytolerance(), c.tolerance) << c.id;
+    }
+}
+
 TEST(region_node, logs_and_ignores_a_faulty_value) {
     const char* const minor = "WARN\tIgnoring minor errors in document";
     const std::array<const char*, 3> cases[] = {
