@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
+#include <vector>
 
 namespace velmora::smil2 {
 namespace {
@@ -19,15 +21,49 @@ constexpr int max_steps = 1'000'000;
 #endif
 constexpr int max_aimless_steps = 10'000;
 
-/// Whether the passing of time alone can give the value a time.
-bool comes_by_itself(const sync_value_struct& value) {
-    if (value.type == sv_event) return value.event == "beginEvent" || value.event == "endEvent";
-    return value.type == sv_offset || value.type == sv_syncbase || value.type == sv_repeat;
+/// Whether the rule gives times as time passes, given that its syncbase plays: not on what the user does.
+bool follows_time(const sync_rule& rule) {
+    switch (rule.get_syncbase_event()) {
+    case tn_begin:
+    case tn_end:
+    case tn_repeat:
+    case tn_begin_event:
+    case tn_end_event:
+    case tn_repeat_event: return rule.get_offset().is_definite();
+    default: return false;
+    }
 }
 
+/// Whether a rule on a node that plays already gives its time as time passes: an end, only if it is known.
+bool ends_by_itself(const sync_rule& rule) {
+    const sync_event e = rule.get_syncbase_event();
+    return (e != tn_end && e != tn_end_event) || rule.get_syncbase()->get_interval_end().is_definite();
+}
+
+/// Whether the passing of time alone can bring the node's begin. A begin that follows another node comes only if
+/// that node plays, or can begin by itself in its turn.
 bool may_begin_by_itself(const time_node& node) {
-    return node.get_current_interval().is_valid() || node.awaits_predecessor() ||
-           std::ranges::any_of(node.get_time_attrs()->get_begin_list(), comes_by_itself);
+    const auto is_due = [](const time_node& n) {
+        return n.get_current_interval().is_valid() || n.awaits_predecessor();
+    };
+    if (is_due(node)) return true;
+    std::vector<const time_node*> to_ask{&node};
+    std::unordered_set<const time_node*> asked{&node};
+    while (!to_ask.empty()) {
+        const time_node& waiting = *to_ask.back();
+        to_ask.pop_back();
+        if (is_due(waiting)) return true;
+        for (const auto& rule : waiting.begin_rules()) {
+            if (!follows_time(*rule)) continue;
+            const time_node* base = rule->get_syncbase();
+            if (base->is_active()) {
+                if (ends_by_itself(*rule)) return true;
+            } else if (asked.insert(base).second) {
+                to_ask.push_back(base);
+            }
+        }
+    }
+    return false;
 }
 
 /// Whether the node plays on until its media or the user ends it, or for ever.

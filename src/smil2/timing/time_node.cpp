@@ -160,8 +160,9 @@ void time_node::kill_blockers(q_smil_time t, time_node*) {
         if (excl* group = blocker->parent_excl()) group->on_child_normal_end(blocker, now);
     };
     end_now(predecessor());
+    // A syncbase that is only waiting has no end to give, and ending it would keep it from ever beginning.
     for (const auto& rule : m_begin_rules)
-        if (rule->get_syncbase_event() == tn_end) end_now(rule->get_syncbase());
+        if (rule->get_syncbase_event() == tn_end && rule->get_syncbase()->is_active()) end_now(rule->get_syncbase());
 }
 
 void time_node::reset(q_smil_time t, time_node* oproot) {

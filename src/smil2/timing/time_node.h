@@ -199,6 +199,7 @@ public:
 
     /// For the scheduler's seeks.
     void begin_element(q_smil_time t);
+    const std::vector<std::unique_ptr<sync_rule>>& begin_rules() const { return m_begin_rules; }
     time_node_context* get_context() const { return m_context; }
     void set_context(time_node_context* ctx) { m_context = ctx; }
     /// While it is on, the node plays no media.

@@ -104,6 +104,37 @@ TEST(seek, brings_the_target_to_its_begin) {
     for (const auto& [body, intervals] : cases) EXPECT_EQ(intervals_with_seek(body), intervals) << body;
 }
 
+TEST(seek, begins_the_target_at_once_when_only_the_user_can_bring_its_begin) {
+    const std::string keyed = "<img id='a' begin='accesskey(k)' dur='1s' repeatCount='2'/>";
+    const std::string ticking = "<img dur='1s' repeatCount='indefinite'/>";
+    const std::pair<std::string, std::string> cases[] = {
+        {"<par dur='10s'>" + keyed + "<img id='t' begin='a.end' dur='2s'/><img dur='10s'/></par>", "t 500-2500"},
+        {"<par>" + ticking + keyed + "<img id='t' begin='a.end' dur='2s'/></par>", "t 500-2500"},
+        {"<par>" + ticking + keyed + "<img id='t' begin='a.repeat(1)' dur='2s'/></par>", "t 500-2500"},
+        {"<par>" + ticking + keyed + "<img id='c' begin='a.begin'/><img id='t' begin='c.endEvent' dur='2s'/></par>",
+         "t 500-2500"},
+        {"<par>" + ticking + "<img id='a' end='accesskey(k)'/><img id='t' begin='a.end' dur='2s'/></par>",
+         "a 0-500, t 500-2500"},
+        // What time brings still counts, however far it leads.
+        {"<par>" + ticking + keyed +
+             "<img id='c' begin='2s' dur='1s'/><img id='t' begin='a.end; c.end' dur='1s'/></par>",
+         "c 2000-3000, t 3000-4000"},
+    };
+    for (const auto& [body, intervals] : cases) EXPECT_EQ(intervals_with_seek(body), intervals) << body;
+}
+
+TEST(seek, leaves_a_syncbase_that_waits_for_the_user_to_begin_later) {
+    test::timeline timeline(with_body("<par><img id='a' begin='accesskey(k)' dur='1s'/>"
+                                      "<img id='t' begin='a.end' dur='2s'/><img dur='10s'/></par>"));
+    timeline.start();
+    timeline.play_until(500);
+    timeline.start("t");
+    timeline.play_until(600);
+    timeline.press('k');
+    timeline.play_until(5000);
+    EXPECT_EQ(timeline.intervals(), "t 500-1600, a 600-1600, t 1600-3600");
+}
+
 TEST(seek, comes_to_an_end_beside_something_that_repeats_for_ever) {
     const std::string intervals = intervals_with_seek(
         "<par><par dur='10ms' repeatCount='indefinite'/><img id='t' begin='t.endEvent' dur='1s'/></par>");
