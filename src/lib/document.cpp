@@ -40,7 +40,7 @@ bool document::is_supported_namespace(const xml_string& uri) const {
 }
 
 net::url document::resolve_url(const net::url& rurl) const {
-    return rurl.join_to_base(m_src_url);
+    return rurl.join_to_base(m_src_url).named_by(m_src_url);
 }
 
 const node* document::get_node(const std::string& idd) const {

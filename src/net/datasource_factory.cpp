@@ -21,9 +21,18 @@ void warn_cannot_open(const url& location, const char* reason) {
     lib::logger::get_logger()->warn("%s: Cannot open, %s", repr(location).c_str(), reason);
 }
 
+/// Says so, once, for a URL that no factory is to be asked for.
+bool is_refused(const url& location) {
+    if (!location.is_barred_file()) return false;
+    lib::logger::get_logger()->error("%s: Cannot open a local file for a document from elsewhere",
+                                     repr(location).c_str());
+    return true;
+}
+
 }  // namespace
 
 datasource* datasource_factory::new_raw_datasource(const url& location) {
+    if (is_refused(location)) return nullptr;
     datasource* src = ask_each(m_raw_factories, &raw_datasource_factory::new_raw_datasource, location);
     if (!src && location.get_protocol() == "data") src = new mem_datasource(location.get_path());
     if (src) return apply_raw_filters(location, src);
@@ -33,6 +42,7 @@ datasource* datasource_factory::new_raw_datasource(const url& location) {
 
 audio_datasource* datasource_factory::new_audio_datasource(const url& location, const audio_format_choices& fmt,
                                                            timestamp_t clip_begin, timestamp_t clip_end) {
+    if (is_refused(location)) return nullptr;
     if (audio_datasource* src = ask_each(m_audio_factories, &audio_datasource_factory::new_audio_datasource, location,
                                          fmt, clip_begin, clip_end))
         return src;
@@ -45,6 +55,7 @@ audio_datasource* datasource_factory::new_audio_datasource(const url& location, 
 
 video_datasource* datasource_factory::new_video_datasource(const url& location, timestamp_t clip_begin,
                                                            timestamp_t clip_end) {
+    if (is_refused(location)) return nullptr;
     video_datasource* src =
         ask_each(m_video_factories, &video_datasource_factory::new_video_datasource, location, clip_begin, clip_end);
     if (!src) warn_cannot_open(location, "not supported by any video datasource");

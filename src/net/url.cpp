@@ -76,7 +76,13 @@ bool url::is_local_file() const {
 }
 
 bool url::is_openable_file() const {
-    return is_local_file() && get_file().find('\0') == std::string::npos;
+    return is_local_file() && !is_barred_file() && get_file().find('\0') == std::string::npos;
+}
+
+url url::named_by(const url& document) const {
+    url result = *this;
+    result.m_named_remotely = !document.is_local_file();
+    return result;
 }
 
 bool url::same_document(const url& other) const {

@@ -3,7 +3,10 @@
 #include "lib/smil_namespaces.h"
 #include "support/documents.h"
 #include "support/files.h"
+#include "support/http_server.h"
 #include "support/log_capture.h"
+#include "support/media.h"
+#include "support/program.h"
 #include "velmora/common/factories.h"
 #include "velmora/common/state.h"
 #include "velmora/lib/nscontext.h"
@@ -19,6 +22,13 @@ namespace velmora::lib {
 namespace {
 
 using test::parse_document;
+
+int occurrences(std::string_view text, std::string_view part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
 
 /// Evaluates "count" to a number that rises with each call, and any other expression to itself in parentheses.
 struct echo_state : common::state_component {
@@ -105,6 +115,45 @@ TEST(document, an_absolute_path_stays_on_the_documents_host) {
     const auto doc = parse_document("<smil src='/abs.png'/>");
     doc->set_src_url(net::url("http://host:81/dir/a.smil"));
     EXPECT_EQ(doc->get_root()->get_url("src").get_url(), "http://host:81/abs.png");
+}
+
+TEST(document, from_elsewhere_names_no_local_file) {
+    const struct {
+        const char *document, *reference, *resolved;
+        bool barred;
+    } cases[] = {
+        {"http://h/d.smil", "file:///etc/passwd", "file:///etc/passwd", true},
+        {"https://h/d.smil", "FILE://localhost/etc/passwd", "file:///etc/passwd", true},
+        {"data:,<smil/>", "file:///etc/passwd", "file:///etc/passwd", true},
+        {"http://h/d.smil", "/etc/passwd", "http://h:80/etc/passwd", false},
+        {"http://h/d.smil", "a.png", "http://h:80/a.png", false},
+        {"file:///d.smil", "file:///etc/passwd", "file:///etc/passwd", false},
+        {"", "file:///etc/passwd", "file:///etc/passwd", false},
+    };
+    for (const auto& c : cases) {
+        const auto doc = parse_document("<smil src='" + std::string(c.reference) + "'/>");
+        doc->set_src_url(net::url(c.document));
+        const net::url resolved = doc->get_root()->get_url("src");
+        EXPECT_EQ(resolved.get_url(), c.resolved) << c.document << ' ' << c.reference;
+        EXPECT_EQ(resolved.is_barred_file(), c.barred) << c.document << ' ' << c.reference;
+        EXPECT_EQ(resolved.is_openable_file(), resolved.is_local_file() && !c.barred) << c.reference;
+    }
+}
+
+TEST(document, from_a_server_plays_without_its_local_files) {
+    const test::temp_folder folder;
+    std::filesystem::create_symlink(test::media_file("tone.wav"), folder.path() / "tone.wav");
+    const std::string local = "file://" + (folder.path() / "tone.wav").string();
+    folder.write("show.smil", test::smil_text("<par><video id='v' src='" + local + "'/><audio id='a' src='" + local +
+                                              "'/><audio id='near' src='tone.wav' clipEnd='0.5s'/></par>"));
+    const test::http_server server(folder.path());
+    const test::program_result result = test::run_program(
+        {test::build_dir() / "bin/velmora-play", "--gui", "none", "--trace", server.url_of("show.smil")},
+        {"SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(occurrences(result.err, "ERROR\t"), 2) << result.err;
+    EXPECT_EQ(occurrences(result.err, local + ": Cannot open a local file for a document from elsewhere"), 2);
+    EXPECT_THAT(result.out, testing::ContainsRegex("(49[0-9]|5[0-9][0-9]) stop audio near"));
 }
 
 TEST(document, deep_nesting_does_not_overflow_the_stack) {

@@ -226,6 +226,28 @@ TEST(datasource_factory, parses_and_converts_sound_without_leaking_its_bytes) {
     EXPECT_TRUE(log.contains("Cannot open, not supported by any video datasource"));
 }
 
+TEST(datasource_factory, opens_no_local_file_for_a_document_from_elsewhere) {
+    const test::temp_folder folder;
+    const url file = url::from_filename(folder.write("secret.txt", "secret"));
+    datasource_factory registry;
+    auto* bytes = new one_source_factory;
+    registry.add_raw_factory(create_posix_datasource_factory());
+    registry.add_raw_factory(bytes);
+    registry.add_audio_parser_finder(new telephone_parser);
+
+    const test::log_capture log;
+    const url barred = file.named_by(url("http://h/d.smil"));
+    EXPECT_EQ(registry.new_raw_datasource(barred), nullptr);
+    EXPECT_EQ(registry.new_audio_datasource(barred, {8000, 1, 16}, 0, no_clip_end), nullptr);
+    EXPECT_EQ(registry.new_video_datasource(barred, 0, no_clip_end), nullptr);
+    EXPECT_EQ(bytes->source->get_ref_count(), 1);
+    EXPECT_EQ(log.count("ERROR\t" + repr(file) + ": Cannot open a local file for a document from elsewhere\n"), 3)
+        << log.text();
+    EXPECT_EQ(log.count("\n"), 3);
+
+    EXPECT_EQ(read_with(read_data_from_url, file.named_by(url("file:///d.smil")), &registry), "secret");
+}
+
 TEST(audio_format_choices, judges_by_name_or_else_by_all_three_numbers) {
     audio_format_choices choices(44100, 2, 16);
     EXPECT_TRUE(choices.contains({44100, 2, 16}));

@@ -31,6 +31,7 @@ public:
     void set_prefix_mapping(const std::string& prefix, const std::string& uri) override;
     const xml_string& get_namespace_prefix(const xml_string& uri) const override;
     bool is_supported_prefix(const xml_string& prefix) const override;
+    /// Against the document's own URL. When the document is not a local file, a local file that it names is barred.
     net::url resolve_url(const net::url& rurl) const override;
     const std::map<std::string, custom_test>& get_custom_tests() const override { return m_custom_tests; }
     const node* get_root() const override { return m_root.get(); }

@@ -43,8 +43,13 @@ public:
     std::string get_file() const;
     /// True for `file` URLs of this machine and for relative URLs.
     bool is_local_file() const;
-    /// True for a local file unless its name holds a decoded "%00", where the system would end it and open another.
+    /// True for a local file unless its name holds a decoded "%00", where the system would end it and open another, or
+    /// it is barred.
     bool is_openable_file() const;
+    /// True for a local file that a document from elsewhere names: as in a browser, it is not opened.
+    bool is_barred_file() const { return m_named_remotely && is_local_file(); }
+    /// This URL as the document at `document` names it; see `is_barred_file`.
+    url named_by(const url& document) const;
     /// Whether the two differ at most in their fragments.
     bool same_document(const url& other) const;
     /// This URL without its fragment.
@@ -95,7 +100,8 @@ private:
     component m_path;
     component m_query;
     component m_fragment;
-    bool m_bare_path = false;  ///< Written as "/a/b": the protocol and the host are only assumed.
+    bool m_bare_path = false;       ///< Written as "/a/b": the protocol and the host are only assumed.
+    bool m_named_remotely = false;  ///< By a document that is not a local file.
 };
 
 /// The URL for log lines: without escapes, and with any password masked.
