@@ -18,6 +18,7 @@ extern "C" {
 #include <limits>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace velmora::gui::sdl {
@@ -44,6 +45,11 @@ public:
     }
 
     ~mixer() override {
+        {
+            const lib::scoped_lock lock(m_lock);
+            m_closing = true;
+            m_changed.signal_all();
+        }
         stop();
         if (m_device == 0) return;
         on_spare_thread([this] {
@@ -62,17 +68,39 @@ public:
         std::erase(m_voices, v);
     }
 
+    /// A voice has begun to sound. The caller holds no voice's lock.
+    void wake() {
+        const lib::scoped_lock lock(m_lock);
+        m_changed.signal_all();
+    }
+
 private:
+    using clock = std::chrono::steady_clock;
+    using frames = std::chrono::duration<std::int64_t, std::ratio<1, voice::samplerate>>;
+
     /// Some 12 ms: how long a start or a pause takes to be heard.
     static constexpr int frames_per_block = 512;
+    /// How far ahead of real time a device may take sound, to fill a buffer of its own.
+    static constexpr frames lead{2 * frames_per_block};
+    /// How long a sound that has ended holds the device for the next one, which may still be opening. A device that
+    /// has been held, or is slow, catches up by as much at most.
+    static constexpr std::chrono::milliseconds longest_join{50};
 
     void open_device();
     void mix(std::span<std::int16_t> block);
+    void keep_to_real_time();
+    void wait_for_the_next_sound();
+    bool any_sounds() const;
     void run() override;
 
     lib::critical_section m_lock;
+    lib::condition m_changed;  ///< A voice has begun to sound, or the mixer closes.
     std::vector<voice*> m_voices;
     std::vector<float> m_sum;
+    frames m_mixed{0};           ///< What the device has taken.
+    clock::time_point m_origin;  ///< When the device's first frame was due, as far as it has kept up.
+    bool m_joining = false;      ///< A sound has ended, and the next has yet to begin.
+    bool m_closing = false;
     SDL_AudioDeviceID m_device = 0;
 };
 
@@ -131,12 +159,50 @@ void mixer::open_device() {
 
 void mixer::mix(std::span<std::int16_t> block) {
     using limits = std::numeric_limits<std::int16_t>;
+    const std::size_t length = block.size() / voice::channels;
     const lib::scoped_lock lock(m_lock);
+    keep_to_real_time();
     m_sum.assign(block.size(), 0);
-    for (voice* v : m_voices) v->add_to(m_sum);
+    // In parts that end where a sound ends, so that the next one can follow it at once.
+    for (std::size_t done = 0; done < length;) {
+        if (std::exchange(m_joining, false)) wait_for_the_next_sound();
+        std::size_t part = length - done;
+        for (const voice* v : m_voices) part = std::min(part, v->frames_to_the_end());
+        const auto sum = std::span(m_sum).subspan(done * voice::channels, part * voice::channels);
+        for (voice* v : m_voices) {
+            if (!v->add_to(sum)) continue;
+            m_joining = true;
+            if (v->m_ended) v->m_ended();
+        }
+        done += part;
+    }
+    m_mixed += frames(length);
     std::ranges::transform(m_sum, block.begin(), [](float sample) {
         return static_cast<std::int16_t>(std::clamp<float>(sample, limits::min(), limits::max()));
     });
+}
+
+void mixer::keep_to_real_time() {
+    const auto now = clock::now();
+    if (m_mixed == frames(0)) m_origin = now;
+    auto due = m_origin + std::chrono::duration_cast<clock::duration>(m_mixed - lead);
+    if (due < now - longest_join) {
+        m_origin += now - longest_join - due;
+        due = now - longest_join;
+    }
+    for (auto left = due - now; !m_closing && left > clock::duration::zero(); left = due - clock::now())
+        m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
+}
+
+void mixer::wait_for_the_next_sound() {
+    const auto deadline = clock::now() + longest_join;
+    for (auto left = deadline - clock::now(); !m_closing && !any_sounds() && left > clock::duration::zero();
+         left = deadline - clock::now())
+        m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
+}
+
+bool mixer::any_sounds() const {
+    return std::ranges::any_of(m_voices, &voice::sounds);
 }
 
 void mixer::run() {
@@ -162,7 +228,7 @@ device_lease::~device_lease() {
     if (--device.leases == 0) device.open_mixer.reset();
 }
 
-voice::voice() {
+voice::voice(std::function<void()> ended) : m_ended(std::move(ended)) {
     m_device.m_mixer->add(this);
 }
 
@@ -171,8 +237,13 @@ voice::~voice() {
 }
 
 void voice::write(std::span<const std::int16_t> samples) {
-    const lib::scoped_lock lock(m_lock);
-    m_samples.insert(m_samples.end(), samples.begin(), samples.end());
+    bool begins = false;
+    {
+        const lib::scoped_lock lock(m_lock);
+        begins = !m_paused && m_samples.empty() && !samples.empty();
+        m_samples.insert(m_samples.end(), samples.begin(), samples.end());
+    }
+    if (begins) m_device.m_mixer->wake();
 }
 
 int voice::write_bytes(const char* bytes, int size) {
@@ -199,11 +270,17 @@ void voice::clear() {
     const lib::scoped_lock lock(m_lock);
     m_samples.clear();
     m_played = 0;
+    m_ending = m_has_ended = false;
 }
 
 void voice::set_paused(bool paused) {
-    const lib::scoped_lock lock(m_lock);
-    m_paused = paused;
+    bool begins = false;
+    {
+        const lib::scoped_lock lock(m_lock);
+        begins = m_paused && !paused && !m_samples.empty();
+        m_paused = paused;
+    }
+    if (begins) m_device.m_mixer->wake();
 }
 
 void voice::set_gain(double left, double right) {
@@ -215,14 +292,38 @@ void voice::set_gain(double left, double right) {
     m_gain[1] = limited(right);
 }
 
-void voice::add_to(std::span<float> sum) {
+void voice::end() {
     const lib::scoped_lock lock(m_lock);
-    if (m_paused) return;
+    m_ending = true;
+}
+
+bool voice::has_ended() const {
+    const lib::scoped_lock lock(m_lock);
+    return m_has_ended;
+}
+
+std::size_t voice::frames_to_the_end() const {
+    const lib::scoped_lock lock(m_lock);
+    if (!m_ending || m_has_ended || m_paused) return std::numeric_limits<std::size_t>::max();
+    return m_samples.size() / channels;
+}
+
+bool voice::sounds() const {
+    const lib::scoped_lock lock(m_lock);
+    return !m_paused && !m_samples.empty();
+}
+
+bool voice::add_to(std::span<float> sum) {
+    const lib::scoped_lock lock(m_lock);
+    if (m_paused) return false;
     const std::size_t frames = std::min(sum.size(), m_samples.size()) / channels;
     auto sample = m_samples.begin();
     for (std::size_t i = 0; i < frames * channels; ++i) sum[i] += m_gain[i % channels] * *sample++;
     m_samples.erase(m_samples.begin(), sample);
     m_played += static_cast<std::int64_t>(frames);
+    if (!m_ending || m_has_ended || !m_samples.empty()) return false;
+    m_has_ended = true;
+    return true;
 }
 
 }  // namespace velmora::gui::sdl

@@ -5,14 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <span>
 
 namespace velmora::gui::sdl {
 
 class mixer;
 
-/// Keeps the process's one sound device open. Where there is none, that is logged once and a silent clock takes the
-/// sound at the same rate. Any thread.
+/// Keeps the process's one sound device open, and never lets it take sound faster than real time. Where there is no
+/// device, that is logged once and a silent clock takes the sound at the same rate. Any thread.
 class device_lease {
 public:
     device_lease();
@@ -27,13 +28,18 @@ private:
 };
 
 /// One sound among those that the device mixes: a queue of samples, played as soon as they are written. Any thread.
+///
+/// A sound that has an end joins the next one without a gap: once its last frame has been taken, the device waits a
+/// little for another voice to begin, and that voice's first frame follows the last one at once.
 class voice {
 public:
     /// A frame is one 16-bit sample for each channel, left first.
     static constexpr int samplerate = 44100;
     static constexpr int channels = 2;
 
-    voice();
+    /// `ended` is called once the device has taken the last frame after `end`: on the sound thread, with the mixer's
+    /// lock held, so it may only post.
+    explicit voice(std::function<void()> ended = {});
     ~voice();
 
     /// Appends whole frames. The queue has no limit: the writer watches `queued`.
@@ -44,23 +50,35 @@ public:
     std::size_t queued() const;
     /// The frames that the device has taken since the last `clear`.
     std::int64_t played() const;
-    /// Drops the queued frames.
+    /// Drops the queued frames, and the end.
     void clear();
     void set_paused(bool paused);
     /// Factors for the two channels; 1 leaves a channel as it is.
     void set_gain(double left, double right);
+    /// Says that nothing follows what is queued until the next `clear`.
+    void end();
+    /// Whether the device has taken the last frame after `end`.
+    bool has_ended() const;
 
 private:
     friend class mixer;
 
-    void add_to(std::span<float> sum);
+    /// The frames that the device can take before the end, or none when there is no end to come.
+    std::size_t frames_to_the_end() const;
+    /// Adds the queued frames to `sum`, as far as they go. True when that took the last frame after `end`.
+    bool add_to(std::span<float> sum);
+    /// Whether the device takes frames from it.
+    bool sounds() const;
 
+    const std::function<void()> m_ended;
     device_lease m_device;
     mutable lib::critical_section m_lock;
     std::deque<std::int16_t> m_samples;
     std::int64_t m_played = 0;
     float m_gain[channels] = {1, 1};
     bool m_paused = false;
+    bool m_ending = false;
+    bool m_has_ended = false;
 };
 
 }  // namespace velmora::gui::sdl

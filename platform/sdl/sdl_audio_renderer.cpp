@@ -123,16 +123,19 @@ void sdl_audio_renderer::take_samples() {
     m_src->readdone(whole > 0 ? whole : available);
 }
 
-/// Keeps the voice supplied, and reports the end once the last sample has been taken and has had its time: a device
-/// takes samples before it plays them, and some take them faster than real time.
+/// Keeps the voice supplied, and reports the end as soon as the device has taken the last sample, once that has had its
+/// time: a device may take samples ahead of real time.
 void sdl_audio_renderer::advance() {
     if (!m_src || !m_clock.running() || m_ended) return;
     apply_sound_level();
 
     const std::size_t queued = m_voice.queued();
     const bool is_exhausted = m_src->end_of_file() && m_src->size() == 0;
+    if (is_exhausted) m_voice.end();
     if (is_exhausted || queued >= frames_in_reserve) set_collecting(false);
-    if (is_exhausted && queued == 0 && m_clock.elapsed() >= m_voice.played() * 1000 / voice::samplerate) {
+    if (m_voice.has_ended()) {
+        const std::int64_t early = m_voice.played() * 1000 / voice::samplerate - m_clock.elapsed();
+        if (early > 0) return tick_after(early);
         m_ended = true;
         return m_context->stopped(m_cookie);
     }
@@ -140,8 +143,11 @@ void sdl_audio_renderer::advance() {
         m_src->start(m_event_processor, new lib::no_arg_callback(this, &sdl_audio_renderer::data_avail));
 
     if (m_tick.is_pending()) return;
-    const auto delay = std::clamp(queued * 1000 / voice::samplerate, shortest_tick, longest_tick);
-    m_tick.post(*m_event_processor, static_cast<lib::timer::time_type>(delay), lib::ep_med, [this] {
+    tick_after(static_cast<std::int64_t>(std::clamp(queued * 1000 / voice::samplerate, shortest_tick, longest_tick)));
+}
+
+void sdl_audio_renderer::tick_after(std::int64_t ms) {
+    m_tick.post(*m_event_processor, static_cast<lib::timer::time_type>(ms), lib::ep_med, [this] {
         const lib::scoped_lock lock(m_lock);
         advance();
     });

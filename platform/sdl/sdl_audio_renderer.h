@@ -39,17 +39,18 @@ private:
     void data_avail();
     void take_samples();
     void advance();
+    void tick_after(std::int64_t ms);
     void apply_sound_level();
 
     lib::critical_section m_lock;
     lib::ref_ptr<net::audio_datasource> m_src;  ///< Null when it could not be opened, and after `stop`.
-    voice m_voice;
+    lib::pending_call m_tick;                   ///< Before the voice, which calls it when it has ended.
+    voice m_voice{[this] { tick_after(0); }};
     lib::timer_control_impl m_clock{m_event_processor->get_timer(), 1.0, false};  ///< Time played since the last seek.
     bool m_started = false;
     bool m_collecting = false;  ///< The voice is held until it has a reserve.
     bool m_ended = false;
     bool m_data_requested = false;
-    lib::pending_call m_tick;
 };
 
 }  // namespace velmora::gui::sdl

@@ -21,9 +21,17 @@ protected:
     /// Makes the playable of an element, in a region with the given attributes.
     common::playable& make(const std::string& tag, const char* file, const std::string& attributes = "",
                            const std::string& region = "") {
-        m_rig = std::make_unique<test::layout_rig>("<region id='r' " + region + "/>",
-                                                   "<" + tag + " id='item' region='r' src='" +
-                                                       test::media_file(file).string() + "' " + attributes + "/>");
+        return *make_all({"<" + tag + " id='item' region='r' src='" + test::media_file(file).string() + "' " +
+                          attributes + "/>"},
+                         region)
+                    .front();
+    }
+
+    /// Makes the playables of elements with a region of "r", which the first of them reports as 1, the next as 2.
+    std::vector<common::playable*> make_all(const std::vector<std::string>& elements, const std::string& region = "") {
+        std::string body;
+        for (const std::string& element : elements) body += element;
+        m_rig = std::make_unique<test::layout_rig>("<region id='r' " + region + "/>", body);
         m_sources.add_audio_factory(net::get_ffmpeg_audio_datasource_factory());
         m_sources.add_video_factory(net::get_ffmpeg_video_datasource_factory());
         m_sources.add_audio_filter_finder(net::get_ffmpeg_audio_filter_finder());
@@ -33,19 +41,30 @@ protected:
         factories.get_playable_factory()->add_factory(create_sdl_playable_factory(&factories));
         factories.get_playable_factory()->add_factory(none::create_none_video_factory(&factories));
 
-        m_item = lib::adopt(factories.get_playable_factory()->new_playable(this, 1, m_rig->element("item"), &read.evp));
-        m_item->get_renderer()->set_surface(&m_rig->surface("item"));
-        return *m_item;
+        std::vector<common::playable*> made;
+        for (const lib::node* element = m_rig->doc->get_root()->get_first_child("body")->down(); element;
+             element = element->next()) {
+            if (element->is_data_node()) continue;
+            const auto cookie = static_cast<cookie_type>(m_items.size() + 1);
+            m_items.push_back(
+                lib::adopt(factories.get_playable_factory()->new_playable(this, cookie, element, &read.evp)));
+            m_items.back()->get_renderer()->set_surface(m_rig->manager->get_surface(element));
+            made.push_back(m_items.back().get());
+        }
+        return made;
     }
 
+    /// What the decoders make of a part of a file, in seconds, without its silent frames.
+    samples part_of(const char* file, double begin, double end) { return audible(whole_part_of(file, begin, end)); }
+
     /// What the decoders make of a part of a file, in seconds.
-    samples part_of(const char* file, double begin, double end) {
+    samples whole_part_of(const char* file, double begin, double end) {
         const auto src = lib::adopt(m_sources.new_audio_datasource(
             net::url::from_filename(test::media_file(file).string()), sdl_audio_renderer::playable_format(),
             net::to_microseconds(begin), net::to_microseconds(end)));
         const samples all = read.samples(*src);
         src->stop();
-        return audible(all);
+        return all;
     }
 
     void play_to_the_end() {
@@ -59,27 +78,39 @@ protected:
         ASSERT_TRUE(test::eventually([&] { return silence.queued() == 0; }));
     }
 
-    /// Stops the playable and closes the device.
+    /// Stops the playables and closes the device. Returns what was audible.
     samples finish() {
-        if (const auto item = std::move(m_item)) item->stop();
-        read.evp.cancel_all_events();
-        m_rig.reset();
+        close();
         return m_device.heard();
     }
+
+    /// Stops the playables and closes the device.
+    void close() {
+        for (const auto& item : std::exchange(m_items, {})) item->stop();
+        read.evp.cancel_all_events();
+        m_rig.reset();
+    }
+
+    const recorder& device() const { return m_device; }
 
     test::log_capture log;
     test::media_reader read;
     int starts = 0;
     int ends = 0;
+    /// What the playable reported as 1 does at its end, in an event of its own, as a timeline would.
+    std::function<void()> after_the_first;
 
 private:
     void started(cookie_type, double) override { ++starts; }
-    void stopped(cookie_type, double) override { ++ends; }
+    void stopped(cookie_type cookie, double) override {
+        ++ends;
+        if (cookie == 1 && after_the_first) read.evp.add_event(lib::make_event(after_the_first), 0, lib::ep_high);
+    }
 
     const recorder m_device;
     net::datasource_factory m_sources;
     std::unique_ptr<test::layout_rig> m_rig;
-    lib::ref_ptr<common::playable> m_item;
+    std::vector<lib::ref_ptr<common::playable>> m_items;
 };
 
 samples operator+(samples first, const samples& second) {
@@ -97,6 +128,22 @@ TEST_F(sound, plays_exactly_its_clip_and_then_reports_the_end) {
     EXPECT_TRUE(heard == part_of("tone.wav", 2, 3));
     EXPECT_EQ(test::tone_second(std::span(heard).first(2000), voice::samplerate, voice::channels), 2);
     EXPECT_EQ(std::pair(starts, ends), std::pair(1, 1));
+}
+
+TEST_F(sound, that_begins_at_the_end_of_another_follows_its_last_sample) {
+    const auto clip = [](const char* begin, const char* end) {
+        return "<audio region='r' src='" + test::media_file("tone.wav").string() + "' clipBegin='" + begin +
+               "' clipEnd='" + end + "'/>";
+    };
+    const std::vector<common::playable*> clips = make_all({clip("0.5s", "1s"), clip("1s", "1.5s")});
+    after_the_first = [&] { clips[1]->start(0); };
+    clips[0]->start(0);
+    read.run_until([&] { return ends == 2; });
+    close();
+    // Nothing between the two, nothing of either missing or twice: the tone goes on.
+    const samples heard = from_first_to_last_sound(device().recorded());
+    EXPECT_TRUE(heard ==
+                from_first_to_last_sound(whole_part_of("tone.wav", 0.5, 1) + whole_part_of("tone.wav", 1, 1.5)));
 }
 
 TEST_F(sound, lasts_its_length_on_a_device_that_is_too_fast) {

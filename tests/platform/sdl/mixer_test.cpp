@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <chrono>
 
 namespace velmora::gui::sdl {
@@ -55,6 +56,27 @@ TEST(mixer, takes_nothing_from_a_paused_voice) {
     samples expected = steady(2000, 1, 1);
     expected.insert(expected.end(), {9, 9});
     EXPECT_EQ(device.heard(), expected);
+}
+
+TEST(mixer, lets_the_next_voice_follow_the_last_frame_of_one_that_ends) {
+    const recorder device;
+    std::atomic<std::int64_t> taken_at_the_end = -1;
+    {
+        voice next;
+        voice first([&] { taken_at_the_end = first.played(); });
+        first.write(steady(1000, 5, -5));
+        first.end();
+        // The next one begins only once it has heard of the end, as a timeline does.
+        ASSERT_TRUE(test::eventually([&] { return taken_at_the_end >= 0; }));
+        EXPECT_EQ(taken_at_the_end, 1000);
+        EXPECT_TRUE(first.has_ended());
+        next.write(steady(700, 7, -7));
+        ASSERT_TRUE(plays_out(next));
+    }
+    samples expected = steady(1000, 5, -5);
+    const samples second = steady(700, 7, -7);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_TRUE(from_first_to_last_sound(device.recorded()) == expected);
 }
 
 TEST(mixer, keeps_time_without_a_device_and_says_so_once) {

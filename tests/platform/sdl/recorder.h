@@ -19,6 +19,16 @@ inline samples audible(const samples& all) {
     return result;
 }
 
+/// Stereo samples from the first audible frame to the last: what a listener hears as one sound.
+inline samples from_first_to_last_sound(const samples& all) {
+    const auto silent = [&](std::size_t frame) { return all[2 * frame] == 0 && all[2 * frame + 1] == 0; };
+    std::size_t first = 0;
+    std::size_t end = all.size() / 2;
+    while (first < end && silent(first)) ++first;
+    while (end > first && silent(end - 1)) --end;
+    return {all.begin() + static_cast<std::ptrdiff_t>(2 * first), all.begin() + static_cast<std::ptrdiff_t>(2 * end)};
+}
+
 /// Makes the device that is opened next write to a file, faster than real time.
 class recorder {
 public:
@@ -29,11 +39,14 @@ public:
     }
 
     /// What was audible. It is complete once the device has been closed.
-    samples heard() const {
+    samples heard() const { return audible(recorded()); }
+
+    /// Everything that the device took, silence and all.
+    samples recorded() const {
         const std::string bytes = test::read_file(m_folder.path() / "sound");
-        samples all(bytes.size() / 2 + 1);
-        std::memcpy(all.data(), bytes.data(), bytes.size());
-        return audible(all);
+        samples all(bytes.size() / 2);
+        std::memcpy(all.data(), bytes.data(), all.size() * 2);
+        return all;
     }
 
 private:
