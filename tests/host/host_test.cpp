@@ -54,7 +54,7 @@ TEST_F(command_line, acts_for_the_user) {
     const auto result = run({"--at", "60:stop", "--at", "0:key=x", "--at", "20:pause", "--at", "30:goto=c", "--at",
                              "40:play", "--at", "99999:key=y", show});
     EXPECT_EQ(result.status, 0);
-    EXPECT_THAT(story(result.out), testing::EndsWith("start img c, done"));
+    EXPECT_THAT(story(result.out), testing::EndsWith("start img c, stop img c, done"));
 }
 
 TEST_F(command_line, types_any_one_character) {
@@ -71,7 +71,7 @@ TEST_F(command_line, follows_a_link_to_another_document) {
     const auto result = run({"--at", "0:move=5,5", "--at", "0:click=5,5",
                              document("<a href='next.smil#there'><img id='here' dur='1000s'/></a>")});
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(story(result.out), "start img here, start img there, stop img there, done");
+    EXPECT_EQ(story(result.out), "start img here, stop img here, start img there, stop img there, done");
 }
 
 TEST_F(command_line, uses_settings_and_plug_ins) {

@@ -180,6 +180,7 @@ void time_node::reset_children(q_smil_time t, time_node* oproot) {
 
 void time_node::reset() {
     stop_presenting();
+    tell_stopped();
     end_interruption(m_paused_at);
     m_state = &time_state::of(ts_reset);
     m_active = false;

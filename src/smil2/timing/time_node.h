@@ -54,7 +54,8 @@ public:
     /// Both do nothing: only an `excl` pauses a node.
     virtual void pause() {}
     virtual void resume() {}
-    /// Takes this one node back to how it was built. It stops what it presents, but tells no other node.
+    /// Takes this one node back to how it was built. It stops what it presents, and the host hears it stop if it was
+    /// playing, but it tells no other node.
     virtual void reset();
     /// Does what is due by `t`: an update, the begin, the outgoing transition, a repeat, a restart or the end.
     virtual void exec(q_smil_time t);
@@ -304,6 +305,8 @@ private:
     // What the node presents: time_node_media.cpp
     bool passes_tests() const;
     void node_started();
+    void tell_started();
+    void tell_stopped();
     void activate(smil_time now);
     void start_clock();
     void start_playable(smil_time now);
@@ -368,6 +371,7 @@ private:
     bool m_trans_out_started = false;
     bool m_reported_start = false;
     bool m_reported_stop = false;
+    bool m_told_started = false;  ///< The host has heard the node start, and has yet to hear it stop.
 
     smil_time m_update_at = smil_time::unresolved;
     smil_time m_last_run = smil_time::unresolved;

@@ -41,7 +41,7 @@ void time_node::raise_end_event(q_smil_time t, time_node* oproot) {
     announce_interval(m_interval.end, oproot);
     on_add_instance(t, tn_end_event, 0, oproot);
     if (is_root()) m_context->done_playback();
-    m_context->node_stopped(m_node);
+    tell_stopped();
 }
 
 void time_node::raise_activate_event(q_smil_time t) {

@@ -36,7 +36,17 @@ bool time_node::passes_tests() const {
 
 void time_node::node_started() {
     if (is_root()) m_context->started_playback();
-    if (!m_ffwd) m_context->node_started(m_node);
+    tell_started();
+}
+
+/// The host hears of what plays, not of what a seek runs through, and of each start that it hears one stop.
+void time_node::tell_started() {
+    if (m_ffwd || std::exchange(m_told_started, true)) return;
+    m_context->node_started(m_node);
+}
+
+void time_node::tell_stopped() {
+    if (std::exchange(m_told_started, false)) m_context->node_stopped(m_node);
 }
 
 void time_node::activate(smil_time now) {
@@ -110,10 +120,12 @@ void time_node::sync_playable_clock() {
 void time_node::set_ffwd_mode(bool on) {
     if (std::exchange(m_ffwd, on) == on) return;
     reschedule();
-    if (on)
+    if (on) {
         stop_playable();
-    else if (is_active())
+    } else if (is_active()) {
         start_playable(origin() + get_simple_time());
+        tell_started();
+    }
 }
 
 smil_time time_node::get_implicit_dur() {

@@ -149,7 +149,7 @@ TEST_F(playing, carries_out_a_command_from_inside_an_event_afterwards) {
     p.start();
     p.player().schedule_event(lib::make_event([&] { p.player().stop(); }), 250, lib::ep_low);
     p.advance(1000);
-    EXPECT_EQ(p.trace.take(), "0 start a, 250 done");
+    EXPECT_EQ(p.trace.take(), "0 start a, 250 stop a, 250 done");
 }
 
 /// Knows one variable, whose every change it reports.

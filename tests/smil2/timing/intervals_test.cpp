@@ -220,7 +220,7 @@ TEST(excl, starts_afresh_after_a_repeat_or_a_reset) {
     timeline.scheduler().reset_document();
     timeline.start();
     timeline.play_until(10'000);
-    EXPECT_EQ(timeline.intervals(), "a 0-2000, a 2000-, a 0-2000, a 2000-4000");
+    EXPECT_EQ(timeline.intervals(), "a 0-2000, a 2000-3500, a 0-2000, a 2000-4000");
 }
 
 }  // namespace

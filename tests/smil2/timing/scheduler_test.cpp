@@ -99,7 +99,7 @@ TEST(seek, brings_the_target_to_its_begin) {
         {"<excl><img id='a' begin='0s' dur='3s'/>" + target + "</excl>", "a 0-500, t 500-1500"},
         {"<par><video id='a'/><img id='t' begin='a.end' dur='1s'/></par>", "a 0-500, t 500-1500"},
         {"<par dur='1s'><img id='t' begin='5s'/></par><img id='z' dur='1s'/>", "z 1000-2000"},
-        {"<img id='t' dur='0.2s'/><img id='b' dur='1s'/>", "t 0-200, b 200-, t 0-200, b 200-1200"},
+        {"<img id='t' dur='0.2s'/><img id='b' dur='1s'/>", "t 0-200, b 200-500, t 0-200, b 200-1200"},
     };
     for (const auto& [body, intervals] : cases) EXPECT_EQ(intervals_with_seek(body), intervals) << body;
 }
