@@ -19,6 +19,7 @@ public:
     bool is_finished() const { return m_finished; }
     /// Only once finished.
     const image& page() const { return m_page; }
+    lib::size viewport() const { return m_viewport; }
 
 private:
     void run() override {
@@ -40,6 +41,7 @@ web_view::web_view(const lib::rect& frame) : view(frame) {}
 web_view::~web_view() = default;
 
 void web_view::loadRequest(const net::url& location) {
+    m_location = location;
     m_load = std::make_unique<page_load>(*this, location);
     m_load->start();
 }
@@ -51,8 +53,20 @@ void web_view::stopLoading() {
 void web_view::finish_load() {
     if (!m_load || !m_load->is_finished()) return;
     m_page = m_load->page();
+    m_page_viewport = m_load->viewport();
     m_load.reset();
     setNeedsDisplayInRect(bounds());
+    lay_out_again_if_resized();
+}
+
+void web_view::setFrame(const lib::rect& frame) {
+    view::setFrame(frame);
+    lay_out_again_if_resized();
+}
+
+/// One load at a time, so that a view that grows step by step shows each layout that it has time for.
+void web_view::lay_out_again_if_resized() {
+    if (m_location && !m_load && m_page_viewport != bounds().size()) loadRequest(*m_location);
 }
 
 void web_view::drawRect(const lib::rect& dirty) {

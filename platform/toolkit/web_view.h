@@ -4,6 +4,7 @@
 #include "velmora/net/url.h"
 
 #include <memory>
+#include <optional>
 
 namespace velmora::toolkit {
 
@@ -17,6 +18,8 @@ public:
     void loadRequest(const net::url& location);
     void stopLoading();
     bool isLoading() const { return m_load != nullptr; }
+    /// A page is laid out for the size of its view: one that changes size loads its page again.
+    void setFrame(const lib::rect& frame) override;
 
 protected:
     void drawRect(const lib::rect& dirty) override;
@@ -25,8 +28,11 @@ private:
     class page_load;
 
     void finish_load();
+    void lay_out_again_if_resized();
 
+    std::optional<net::url> m_location;  ///< Of the last page asked for.
     image m_page;
+    lib::size m_page_viewport;  ///< What `m_page` was laid out for.
     std::unique_ptr<page_load> m_load;
 };
 

@@ -21,6 +21,9 @@ public:
         });
     }
 
+    /// Main thread only.
+    void place(const lib::rect& frame) const { m_view->setFrame(frame); }
+
     void remove() const {
         m_view->performOnMainThread([web = m_view.get()] {
             web->stopLoading();
@@ -41,6 +44,7 @@ public:
         ++m_generation;
         return m_controller;
     }
+    const WebViewController& controller() const { return m_controller; }
 
     /// The next page of a sequence starts within the current event, so it comes first. There is no further delay, as
     /// the clock stands still once the document has ended.
@@ -92,16 +96,30 @@ void cocoa_html_renderer::start(double t) {
 void cocoa_html_renderer::show_page() {
     VelmoraView* host = m_dest ? view_of(m_dest->get_gui_window()) : nullptr;
     if (!host) return;
+    const lib::scoped_lock lock(m_lock);
     m_html_view = _get_html_view(*m_dest);
     m_html_view->show().load(*host, m_dest->get_clipped_screen_rect(), m_node->get_url("src"));
 }
 
 void cocoa_html_renderer::redraw(const lib::rect&, common::gui_window* window) {
-    if (VelmoraView* host = view_of(window)) host->clearOverlayInRect(m_dest->get_clipped_screen_rect());
+    VelmoraView* host = view_of(window);
+    const lib::scoped_lock lock(m_lock);
+    if (!host || !m_html_view) return;
+    const lib::rect frame = m_dest->get_clipped_screen_rect();
+    m_html_view->controller().place(frame);
+    // The web view lies above all that the view draws, so the regions above the page go to the overlay.
+    host->requireOverlayWindow();
+    host->clearOverlayInRect(frame);
+    host->useOverlayWindow();
 }
 
 void cocoa_html_renderer::stop() {
-    if (m_html_view) std::exchange(m_html_view, nullptr)->hide(m_event_processor);
+    lib::ref_ptr<wvc_container> shown;
+    {
+        const lib::scoped_lock lock(m_lock);
+        shown = std::exchange(m_html_view, nullptr);
+    }
+    if (shown) shown->hide(m_event_processor);
     renderer_playable::stop();
     m_context->stopped(m_cookie, 0);
 }

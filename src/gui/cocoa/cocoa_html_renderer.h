@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/renderer_playable.h"
+#include "velmora/lib/locks.h"
 
 namespace velmora::gui::cocoa {
 
@@ -17,7 +18,7 @@ public:
     void start(double t) override;
     void stop() override;
     void seek(double) override {}
-    /// The web view draws itself; this only keeps lower regions from covering it.
+    /// The web view draws itself; this moves it with its region, and has what lies above it drawn over it.
     void redraw(const lib::rect& dirty, common::gui_window* window) override;
     void set_intransition(const lib::transition_info*) override {}
     void start_outtransition(const lib::transition_info*) override {}
@@ -25,6 +26,7 @@ public:
 private:
     void show_page();
 
+    lib::critical_section m_lock;
     lib::ref_ptr<wvc_container> m_html_view;  ///< Null while the page is not shown.
 };
 

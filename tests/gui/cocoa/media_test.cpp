@@ -38,6 +38,29 @@ TEST_F(html, pages_share_their_regions_view_which_goes_with_the_last) {
     EXPECT_EQ(pixel(at(2100), 100, 50), black);
 }
 
+TEST_F(html, a_page_lies_in_its_place_in_the_stack_of_regions) {
+    folder.write("red.html", "<body style='background: red'>");
+    play(layout("z-index='1'", "<region id='below' left='20' width='30' height='30'/>"
+                               "<region id='above' left='60' top='30' width='40' height='40' z-index='2'/>"),
+         "<par dur='3s'><brush region='below' color='lime'/><text region='r' src='red.html'/>"
+         "<brush region='above' color='blue'/></par>");
+    ASSERT_TRUE(comes_to_show({150, 50}, red));
+    EXPECT_EQ(extent_of(picture(), blue), lib::rect({60, 30}, {40, 40}));
+    EXPECT_EQ(extent_of(picture(), green), lib::rect({20, 0}, {30, 10}));
+}
+
+TEST_F(html, a_page_follows_its_region_as_it_moves_and_grows) {
+    folder.write("red.html", "<body style='background: red'>");
+    play(layout(), "<par dur='3s'><text region='r' src='red.html'/>"
+                   "<animate targetElement='r' attributeName='left' begin='0.5s' to='0' dur='0.5s' fill='freeze'/>"
+                   "<animate targetElement='r' attributeName='height' begin='0.5s' to='110' dur='0.5s' "
+                   "fill='freeze'/></par>");
+    ASSERT_TRUE(comes_to_show({100, 50}, red));
+    advance(1000);
+    ASSERT_TRUE(comes_to_show({10, 115}, red));
+    EXPECT_EQ(extent_of(picture(), red), lib::rect({0, 10}, {160, 110}));
+}
+
 TEST_F(html, a_page_goes_when_the_player_stops_even_if_its_server_hangs) {
     folder.write("a.html", "text");
     const http_server server(folder.path(), {.fail_after = 0, .stalls = true});
