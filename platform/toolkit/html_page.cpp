@@ -26,6 +26,69 @@ constexpr double max_layout_visits = 1e7;
 /// Ends a cycle of imports.
 constexpr int max_style_sheets = 64;
 
+/// Elements that HTML knows to be empty.
+constexpr std::string_view void_elements[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                              "input", "link", "meta", "param", "source", "track", "wbr"};
+/// Elements whose text may hold what looks like markup.
+constexpr std::string_view raw_text_elements[] = {"script", "style"};
+
+bool is_one_of(std::string_view name, std::span<const std::string_view> names) {
+    return std::ranges::find(names, name) != names.end();
+}
+
+constexpr std::string_view byte_order_mark = "\xef\xbb\xbf";
+
+/// XHTML, such as the chapters of an e-book, begins with its XML declaration or names its namespace.
+bool is_xhtml(std::string_view page) {
+    return lib::trim_view(page).starts_with("<?xml") ||
+           page.find("http://www.w3.org/1999/xhtml") != std::string_view::npos;
+}
+
+/// The position of the `>` that ends the tag that begins at `start`, outside quoted values; `npos` without one.
+std::size_t end_of_tag(std::string_view page, std::size_t start) {
+    char quote = 0;
+    for (std::size_t at = start; at < page.size(); ++at) {
+        const char c = page[at];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return at;
+        }
+    }
+    return std::string_view::npos;
+}
+
+/// XHTML as HTML: an element that XML closes in its start tag, such as `<title/>` or `<a id="p7"/>`, gets an end tag,
+/// where HTML would leave it open to take in all that follows.
+std::string xhtml_as_html(std::string_view page) {
+    constexpr std::size_t npos = std::string_view::npos;
+    std::string html;
+    std::size_t copied = 0;
+    for (std::size_t at = page.find('<'); at != npos; at = page.find('<', at + 1)) {
+        if (page.substr(at).starts_with("<!--")) {
+            at = page.find("-->", at);
+            if (at == npos) break;
+            continue;
+        }
+        if (at + 1 == page.size() || !lib::is_alpha(page[at + 1])) continue;
+        const std::size_t end = end_of_tag(page, at);
+        if (end == npos) break;
+        const std::string_view name = page.substr(at + 1, page.find_first_of(" \t\r\n/>", at + 1) - at - 1);
+        const std::string known_name = lib::to_lower(name.substr(name.find(':') + 1));
+        if (page[end - 1] == '/' && !is_one_of(known_name, void_elements)) {
+            html.append(page.substr(copied, end - 1 - copied)).append("></").append(name).append(">");
+            copied = end + 1;
+        } else if (is_one_of(known_name, raw_text_elements)) {
+            at = std::min(page.find("</" + std::string(name), end), page.size() - 1);
+            continue;
+        }
+        at = end;
+    }
+    return html.append(page.substr(std::min(copied, page.size())));
+}
+
 color to_color(const litehtml::web_color& c) {
     return {c.red / 255.0, c.green / 255.0, c.blue / 255.0, c.alpha / 255.0};
 }
@@ -280,7 +343,10 @@ private:
 image render_html_page(const net::url& location, lib::size viewport, const resource_loader& loader) {
     const image picture(viewport, image::opaque);
     const std::optional<std::string> source = picture ? loader.load(location) : std::nullopt;
-    const std::string html = make_valid_utf8(source.value_or(""));
+    std::string html = make_valid_utf8(source.value_or(""));
+    // The layout engine would show the mark as a line of its own.
+    if (html.starts_with(byte_order_mark)) html.erase(0, byte_order_mark.size());
+    if (is_xhtml(html)) html = xhtml_as_html(html);
     const auto failure = [&] {
         if (!loader.is_cancelled())
             lib::logger::get_logger()->error("%s: cannot show web page", repr(location).c_str());

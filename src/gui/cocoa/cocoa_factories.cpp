@@ -14,10 +14,31 @@
 #include "velmora/gui/cocoa/velmora_view.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
+#include "velmora/lib/strings.h"
 #include "velmora/smil2/test_attrs.h"
+
+#include <algorithm>
 
 namespace velmora::gui::cocoa {
 namespace {
+
+/// What the web view shows: HTML, and XHTML such as the chapters of an e-book.
+constexpr std::string_view page_types[] = {"text/html", "application/xhtml+xml"};
+/// Those of XHTML files, which a URL does not know; as there, in lower or in upper case.
+constexpr std::string_view xhtml_extensions[] = {".xhtml", ".xht", ".XHTML", ".XHT"};
+
+bool is_page_type(std::string_view type) {
+    return std::ranges::find(page_types, type) != std::ranges::end(page_types);
+}
+
+/// By the item's `type`, or else by the extension of its source.
+bool shows_a_page(const lib::node_interface& node) {
+    const std::string_view declared = lib::view_of(node.get_attribute("type"));
+    if (is_page_type(lib::to_lower(lib::trim_view(declared.substr(0, declared.find(';')))))) return true;
+    const net::url source = node.get_url("src");
+    return is_page_type(source.guesstype()) ||
+           std::ranges::any_of(xhtml_extensions, [&](std::string_view e) { return source.get_path().ends_with(e); });
+}
 
 void fit_window(VelmoraView& view, lib::size wanted) {
     toolkit::window* window = view.window();
@@ -69,10 +90,10 @@ common::playable* cocoa_renderer_factory::new_playable(common::playable_notifica
         if (source_is("image/vnd.velmora-ink")) return new cocoa_ink_renderer(context, cookie, node, evp, m_factory);
         return new cocoa_image_renderer(context, cookie, node, evp, m_factory);
     }
-    if (tag == "text") {
-        if (source_is("text/html")) return new cocoa_html_renderer(context, cookie, node, evp);
-        return new cocoa_text_renderer(context, cookie, node, evp, m_factory);
-    }
+    // A `ref` that is no page is for the other factories.
+    if ((tag == "text" || tag == "ref") && shows_a_page(*node))
+        return new cocoa_html_renderer(context, cookie, node, evp);
+    if (tag == "text") return new cocoa_text_renderer(context, cookie, node, evp, m_factory);
     if (tag == "brush") return new cocoa_fill_renderer(context, cookie, node, evp);
     if (tag == "video") {
         if (common::preferences::get_preferences()->m_native_video_renderer) {

@@ -61,6 +61,25 @@ TEST_F(html, a_page_follows_its_region_as_it_moves_and_grows) {
     EXPECT_EQ(extent_of(picture(), red), lib::rect({0, 10}, {160, 110}));
 }
 
+TEST_F(html, xhtml_is_a_page_in_a_text_or_a_ref) {
+    const std::string chapter = "<?xml version='1.0' encoding='UTF-8'?><html xmlns='http://www.w3.org/1999/xhtml'>"
+                                "<head><title/></head><body style='background: blue'><p>One</p></body></html>";
+    for (const char* name : {"a.xhtml", "a.XHT", "a.html", "chapter"}) folder.write(name, chapter);
+    for (const std::string item :
+         {"text src='a.xhtml'", "ref src='a.xhtml'", "text src='a.XHT'", "ref src='a.html'",
+          "text src='chapter' type='application/xhtml+xml'", "ref src='chapter' type='Text/HTML; charset=utf-8'"}) {
+        play(layout("backgroundColor='white'"), "<" + item + " region='r' dur='9s'/>");
+        EXPECT_TRUE(comes_to_show({100, 80}, blue)) << item;
+        player().close();
+    }
+    // Without a type, the same file is text.
+    play(layout("backgroundColor='white'"),
+         "<text src='chapter' region='r' dur='9s'><param name='color' value='blue'/></text>");
+    const toolkit::image markup = at(500);
+    EXPECT_EQ(pixel(markup, 100, 80), white);
+    EXPECT_FALSE(extent_of(markup, blue).empty());
+}
+
 TEST_F(html, a_page_goes_when_the_player_stops_even_if_its_server_hangs) {
     folder.write("a.html", "text");
     const http_server server(folder.path(), {.fail_after = 0, .stalls = true});

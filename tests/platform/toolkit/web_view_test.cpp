@@ -31,6 +31,23 @@ TEST(web_view, lays_out_a_page_with_its_style_sheets_and_images) {
     EXPECT_TRUE(extent_of(page, black).empty());
 }
 
+TEST(web_view, reads_the_elements_of_xhtml_that_close_themselves) {
+    const temp_folder folder;
+    const std::string body = "<body style='margin: 0'><div style='height: 10px; background: #0f0'/>"
+                             "<div style='height: 10px; background: red'/><br/><a id='p7'/>"
+                             "<div style='height: 10px; background: blue'/></body>";
+    const std::string head = "<head><title/></head>";
+    for (const std::string& page :
+         {"<?xml version='1.0' encoding='UTF-8'?>\n<!DOCTYPE html><html>" + head + body + "</html>",
+          "\xef\xbb\xbf<?xml version='1.0'?><html xmlns:epub='http://www.idpf.org/2007/ops'>" + head + body + "</html>",
+          "<html xmlns='http://www.w3.org/1999/xhtml'>" + head + body + "</html>"}) {
+        const image shown = show(folder.write("chapter.xhtml", page));
+        EXPECT_EQ(extent_of(shown, green), lib::rect({0, 0}, {200, 10})) << page;
+        EXPECT_EQ(extent_of(shown, red), lib::rect({0, 10}, {200, 10})) << page;
+        EXPECT_EQ(extent_of(shown, blue), lib::rect({0, 20}, {200, 10})) << page;
+    }
+}
+
 TEST(web_view, survives_bad_pages) {
     const temp_folder folder;
     const log_capture log;
