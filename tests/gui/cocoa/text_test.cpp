@@ -79,6 +79,24 @@ TEST_F(text, smiltext_is_aligned_placed_and_ordered) {
     EXPECT_GT(extent_of(at(0).copy({{0, 0}, {200, 17}}), yellow, 150).left(), region_area.left() + 25);
 }
 
+TEST_F(text, chinese_and_japanese_show_their_glyphs_as_a_file_as_smiltext_and_in_a_page) {
+    folder.write("a.txt", "\u4e00");
+    folder.write("a.xhtml", "<?xml version='1.0'?><html xmlns='http://www.w3.org/1999/xhtml' xml:lang='ja'><body "
+                            "style='background: black; color: yellow; font-size: 40px'>\u30fc</body></html>");
+    for (const std::string item :
+         {"<text region='r' src='a.txt' dur='9s'><param name='color' value='yellow'/>"
+          "<param name='font-size' value='40'/></text>",
+          "<smilText region='r' dur='9s' textColor='yellow' textFontSize='40px'>\u4e00</smilText>",
+          "<text region='r' src='a.xhtml' dur='9s'/>"}) {
+        play(layout(), item);
+        ASSERT_TRUE(eventually([&] { return advance(0), !extent_of(picture(), yellow, 150).empty(); })) << item;
+        // A box stands where a font lacks a character; these are one stroke across.
+        const lib::rect ink = extent_of(picture(), yellow, 150);
+        EXPECT_GT(ink.w, 4 * ink.h) << item;
+        player().close();
+    }
+}
+
 TEST_F(text, smiltext_backgrounds_keep_their_opacity) {
     play_smiltext("mediaBackgroundOpacity='50%'", boxed("word"), "backgroundColor='red'");
     EXPECT_EQ(extent_of(at(0), rgb{0x800080}, 1).left_top(), region_area.left_top());

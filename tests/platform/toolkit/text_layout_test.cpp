@@ -33,6 +33,21 @@ TEST(text_layout, wraps_and_breaks_lines) {
     EXPECT_GT(size_of(std::string(100'000, 'm') + "\xff", false).w, 100u);
 }
 
+TEST(text_layout, draws_chinese_japanese_and_korean) {
+    const auto ink_of = [](std::string_view character) {
+        text_layout text;
+        text.append(character, style_in(black));
+        return extent_of(drawn(text), black);
+    };
+    // What no font has shows as a box, taller than it is wide; each of these is one stroke across.
+    const lib::rect missing = ink_of("\u0378");
+    ASSERT_GT(missing.h, missing.w);
+    for (const char* stroke : {"\u4e00", "\u30fc", "\u3161"}) {
+        const lib::rect ink = ink_of(stroke);
+        EXPECT_GT(ink.w, 4 * ink.h) << stroke;
+    }
+}
+
 TEST(text_layout, aligns_whether_or_not_it_wraps) {
     for (const bool wraps : {true, false}) {
         const auto middle_with = [&](text_alignment alignment) {
