@@ -4,6 +4,8 @@
 #include "velmora/lib/logger.h"
 #include "velmora/net/raw_audio_datasource.h"
 
+#include <filesystem>
+
 namespace velmora::net {
 
 namespace {
@@ -21,11 +23,23 @@ void warn_cannot_open(const url& location, const char* reason) {
     lib::logger::get_logger()->warn("%s: Cannot open, %s", repr(location).c_str(), reason);
 }
 
+/// Why no factory is to be asked for the URL, if that is so. A local file must be a regular one: a pipe or a device
+/// could keep its reader waiting for ever, or never end.
+const char* refusal(const url& location) {
+    if (location.is_barred_file()) return "Cannot open a local file for a document from elsewhere";
+    if (!location.is_openable_file()) return nullptr;
+    std::error_code absent;
+    const std::filesystem::file_type type = std::filesystem::status(location.get_file(), absent).type();
+    const bool is_other = type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
+                          type != std::filesystem::file_type::regular;
+    return is_other ? "Cannot open, not a regular file" : nullptr;
+}
+
 /// Says so, once, for a URL that no factory is to be asked for.
 bool is_refused(const url& location) {
-    if (!location.is_barred_file()) return false;
-    lib::logger::get_logger()->error("%s: Cannot open a local file for a document from elsewhere",
-                                     repr(location).c_str());
+    const char* const reason = refusal(location);
+    if (!reason) return false;
+    lib::logger::get_logger()->error("%s: %s", repr(location).c_str(), reason);
     return true;
 }
 

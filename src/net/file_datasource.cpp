@@ -16,11 +16,16 @@ namespace velmora::net {
 
 namespace {
 
-/// Does not wait for a named pipe to get a writer: without one it reads as empty. Reads do wait. -1 on failure.
+/// A descriptor of a regular file, or -1. A pipe or a device could keep its reader waiting for ever, or never end, so
+/// none is served; opening one does not wait.
 int open_for_reading(const std::string& path) {
     const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor >= 0) fcntl(descriptor, F_SETFL, 0);
-    return descriptor;
+    if (descriptor < 0) return -1;
+    struct stat status {};
+    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && fcntl(descriptor, F_SETFL, 0) == 0)
+        return descriptor;
+    close(descriptor);
+    return -1;
 }
 
 std::FILE* open_stream(const std::string& path) {

@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace velmora::host {
 namespace {
@@ -24,6 +26,12 @@ std::string story(const std::string& trace) {
     for (std::string time, event; lines >> time >> std::ws && std::getline(lines, event);)
         if (!event.ends_with(" -")) text += (text.empty() ? "" : ", ") + event;
     return text;
+}
+
+int occurrences(const std::string& text, std::string_view part) {
+    int count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+    return count;
 }
 
 int time_of_done(const std::string& trace) {
@@ -82,6 +90,20 @@ TEST_F(command_line, uses_settings_and_plug_ins) {
     EXPECT_EQ(story(result.out), "start ref r, stop ref r, done");
     EXPECT_GE(time_of_done(result.out), 290);
     EXPECT_EQ(result.err, "");
+}
+
+TEST_F(command_line, opens_no_pipe_or_device) {
+    const auto pipe = folder.make_pipe("silent");
+    std::fstream writer(pipe);  // that stays silent; for reading too, or opening would wait
+    const auto as_document = run({pipe});
+    EXPECT_EQ(as_document.status, 1);
+    EXPECT_THAT(as_document.err, HasSubstr("silent: Cannot open, not a regular file"));
+
+    const auto as_media = run({document("<par><video src='silent'/><audio src='silent'/><video src='/dev/zero'/>"
+                                        "<audio src='/dev/zero'/></par>")});
+    EXPECT_EQ(as_media.status, 0);
+    EXPECT_THAT(as_media.out, testing::EndsWith(" done\n"));
+    EXPECT_EQ(occurrences(as_media.err, "Cannot open, not a regular file"), 4) << as_media.err;
 }
 
 TEST_F(command_line, says_what_is_wrong) {

@@ -96,16 +96,16 @@ TEST_F(loaders, bad_text_gives_an_error_and_no_document) {
 }
 
 TEST_F(loaders, what_cannot_be_read_gives_one_error_and_no_document) {
-    const std::pair<std::string, const char*> cases[] = {
-        {folder.path() / "missing.smil", ": Not a valid XML document"},
-        {folder.path(), ": Error parsing document"},
-    };
-    for (const auto& [file, message] : cases) {
-        log.clear();
-        EXPECT_FALSE(from_file(file) || from_url(file)) << file;
-        EXPECT_EQ(log.count(file + message), 2) << log.text();
-        EXPECT_EQ(log.count("ERROR\t"), 2) << log.text();
-    }
+    const std::string missing = folder.path() / "missing.smil";
+    EXPECT_FALSE(from_file(missing) || from_url(missing));
+    EXPECT_EQ(log.count(missing + ": Not a valid XML document"), 2) << log.text();
+    EXPECT_EQ(log.count("ERROR\t"), 2) << log.text();
+
+    log.clear();
+    const std::string folder_name = folder.path();
+    EXPECT_FALSE(from_file(folder_name) || from_url(folder_name));
+    EXPECT_EQ(log.count(folder_name + ": Error parsing document"), 1) << log.text();
+    EXPECT_EQ(log.count(folder_name + ": Cannot open, not a regular file"), 1) << log.text();
 
     EXPECT_EQ(document::create_from_url(&factories, net::url("none://me:secret@host/a.smil")), nullptr);
     EXPECT_FALSE(log.contains("secret"));

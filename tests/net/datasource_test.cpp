@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -62,18 +63,18 @@ TEST_P(file_source, reads_what_was_added_after_opening) {
     EXPECT_EQ(source->get_ref_count(), 1);
 }
 
-TEST_P(file_source, waits_for_a_pipe_only_while_it_has_a_writer) {
+TEST_P(file_source, serves_regular_files_only) {
     const auto pipe = m_folder.make_pipe("pipe");
-    EXPECT_EQ(read(pipe), "");
-
-    std::fstream writer(pipe);  // for reading too, or opening would wait
-    const auto source = lib::adopt(m_registry.new_raw_datasource(url::from_filename(pipe)));
-    const std::string content(1'000'000, 'x');  // more than a pipe holds
-    const std::jthread writing([&] {
-        writer << content;
-        writer.close();
-    });
-    EXPECT_TRUE(read_with(read_data_from_datasource, source.get()) == content);
+    std::fstream writer(pipe);  // that stays silent; for reading too, or opening would wait
+    const std::unique_ptr<raw_datasource_factory> factory(GetParam()());
+    for (const std::filesystem::path& path : {pipe, std::filesystem::path("/dev/zero"), m_folder.path()}) {
+        const url location = url::from_filename(path);
+        EXPECT_EQ(factory->new_raw_datasource(location), nullptr) << path;
+        m_log.clear();
+        EXPECT_EQ(read(path), std::nullopt) << path;
+        EXPECT_EQ(m_log.count("ERROR\t" + repr(location) + ": Cannot open, not a regular file\n"), 1) << m_log.text();
+        EXPECT_EQ(m_log.count("\n"), 1) << m_log.text();
+    }
 }
 
 TEST_P(file_source, refuses_what_it_cannot_serve) {
@@ -87,11 +88,6 @@ TEST_P(file_source, refuses_what_it_cannot_serve) {
     std::filesystem::resize_file(file, max_source_size + 1);
     EXPECT_EQ(read(file), std::nullopt);
     EXPECT_TRUE(m_log.contains("File too large to read"));
-}
-
-TEST_P(file_source, logs_a_read_error) {
-    EXPECT_EQ(read(m_folder.path()), "");
-    EXPECT_TRUE(m_log.contains("Error encountered while reading file " + m_folder.path().string()));
 }
 
 TEST(data_url, serves_the_decoded_text) {

@@ -26,8 +26,15 @@ struct last_stall {
 };
 
 std::optional<std::string> ffmpeg_name(const url& location) {
-    // Without the prefix, a colon in the file's name would select a protocol.
-    if (location.is_openable_file()) return "file:" + location.get_file();
+    // Without the prefix, a colon in the file's name would select a protocol. A pipe or a device could keep FFmpeg
+    // waiting for ever, or never end.
+    if (location.is_openable_file()) {
+        std::error_code absent;
+        const auto type = std::filesystem::status(location.get_file(), absent).type();
+        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found)
+            return "file:" + location.get_file();
+        return std::nullopt;
+    }
     if (std::ranges::find(protocols, location.get_protocol()) == std::end(protocols)) return std::nullopt;
     return location.get_document().get_url();
 }

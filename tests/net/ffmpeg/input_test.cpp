@@ -7,6 +7,7 @@
 #include "velmora/gui/none_video_renderer.h"
 #include "velmora/lib/document.h"
 
+#include <fstream>
 #include <random>
 #include <unistd.h>
 
@@ -190,8 +191,14 @@ TEST_F(raw_source, stops_while_its_pipe_is_silent) {
     for (const int end : ends) close(end);
 }
 
-TEST_F(raw_source, does_not_wait_for_a_named_pipe_to_get_a_writer) {
-    EXPECT_EQ(read.bytes(*open_raw(url::from_filename(folder.make_pipe("pipe")))), "");
+TEST_F(raw_source, opens_no_pipe_or_device_by_its_file_name) {
+    const auto pipe = folder.make_pipe("pipe");
+    std::fstream writer(pipe);  // that stays silent; for reading too, or opening would wait
+    for (const url& location : {url::from_filename(pipe), url::from_filename("/dev/zero")}) {
+        EXPECT_FALSE(open_raw(location)) << repr(location);
+        EXPECT_FALSE(open_audio(location, aac_format)) << repr(location);
+        EXPECT_FALSE(open_video(location)) << repr(location);
+    }
 }
 
 TEST_F(http_media, does_not_keep_a_player_from_stopping_or_closing_while_it_opens) {
