@@ -106,7 +106,7 @@ class Calls(Case):
     def test_let_the_player_read_a_python_node(self):
         kinds = [implement(velmora.node, get_attribute={"type": kind}.get) for kind in ("fade", "unheard of")]
         self.assertEqual([velmora.from_node(node) is not None for node in kinds], [True, False])
-        self.assertIsNone(load("<body/>").get_root().append_child_1(kinds[0]))
+        self.assertRaisesRegex(ValueError, "built-in nodes", load("<body/>").get_root().append_child_1, kinds[0])
 
 
 class Ownership(Case):

@@ -38,6 +38,38 @@ class Wrappers(Case):
         child.append_data_3(b"z")
         self.assertEqual(child.get_data(), "a\udcff\udcfez")
 
+    def test_link_nodes_only_into_a_tree_without_cycles(self):
+        doc = load("<body><par/><seq/></body>")
+        root = doc.get_root()
+        body = root.down_1()
+        par, seq = body.down_1(), body.down_1().next_1()
+        fresh = velmora.get_builtin_node_factory().new_node_1(("", "ref"), [], doc)
+        fresh.down_3(root)  # no cycle, until `fresh` goes below `root`
+        python_node = implement(velmora.node)
+        for text, call in [
+            ("built-in nodes", lambda: root.down_3(python_node)),
+            ("built-in nodes", lambda: body.up_3(python_node)),
+            ("built-in nodes", lambda: par.next_3(python_node)),
+            ("built-in nodes", lambda: body.append_child_1(python_node)),
+            ("cycle", lambda: par.next_3(par)),
+            ("cycle", lambda: seq.next_3(par)),
+            ("cycle", lambda: seq.down_3(body)),
+            ("cycle", lambda: root.up_3(seq)),
+            ("cycle", lambda: seq.append_child_1(fresh)),
+        ]:
+            with self.subTest(text), self.assertRaisesRegex(ValueError, text):
+                call()
+            links = [body.down_1(), par.up_1(), par.next_1(), seq.next_1(), root.up_1()]
+            self.assertEqual(links, [par, body, seq, None, None])
+            self.assertEqual(root.size(), 4)
+
+        parent, child = (velmora.get_builtin_node_factory().new_node_1(("", name), [], doc) for name in ("seq", "ref"))
+        parent.down_3(child)
+        child.up_3(parent)
+        self.assertEqual((parent.size(), child.get_root()), (2, parent))
+        seq.next_3(parent)
+        self.assertEqual(root.size(), 6)
+
     def test_compare_by_native_object_or_else_by_identity(self):
         doc = load("<body/>")
         root, again, body = doc.get_root(), velmora.document(doc).get_root_2(), doc.locate_node_1("body")

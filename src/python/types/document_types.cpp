@@ -6,7 +6,11 @@
 #include "velmora/lib/node_navigator.h"
 #include "velmora/lib/strings.h"
 
+#include <initializer_list>
+#include <set>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace velmora::python {
 namespace {
@@ -47,18 +51,97 @@ private:
 };
 
 /// Such a node takes the shape of its tree on trust. One in Python looks after itself.
-bool is_builtin(const node* n) {
+const node_impl* builtin(const node* n) {
     return dynamic_cast<const node_impl*>(n);
 }
 
+enum class link { down, up, next };
+
+/// One link of a built-in node, as it is about to be set.
+struct link_change {
+    const node_impl* from;
+    link kind;
+    const node_impl* to;
+};
+
+/// The links of the built-in nodes, with some of them changed.
+class changed_links {
+public:
+    explicit changed_links(std::initializer_list<link_change> changes) : m_changes(changes) {}
+
+    const node_impl* follow(const node_impl* n, link kind) const {
+        for (const link_change& change : m_changes)
+            if (change.from == n && change.kind == kind) return change.to;
+        return kind == link::down ? n->down() : kind == link::up ? n->up() : n->next();
+    }
+
+    /// Whether following the link of the same kind from where a change leads comes back to where it starts.
+    bool closes_chain(const link_change& change) const {
+        std::set<const node_impl*> seen;
+        for (const node_impl* n = change.to; n; n = follow(n, change.kind))
+            if (n == change.from || !seen.insert(n).second) return true;
+        return false;
+    }
+
+    /// Whether a walk over a tree, which goes down, on to the next sibling and back up, would come a second time to the
+    /// step that a change alters. It goes on above any root that it was given, so it never stops too soon.
+    bool closes_walk(const link_change& change) const {
+        std::set<step> seen;
+        for (step s{change.from, change.kind == link::down}; s.first; s = after(s))
+            if (!seen.insert(s).second) return true;
+        return false;
+    }
+
+    /// Throws when the changes would leave a cycle, along which the player would search for ever.
+    void expect_no_cycle() const {
+        for (const link_change& change : m_changes)
+            if (closes_chain(change) || closes_walk(change))
+                throw std::invalid_argument("the link would close a cycle in the tree");
+    }
+
+private:
+    using step = std::pair<const node_impl*, bool>;  ///< A node, and whether the walk enters it or leaves it.
+
+    step after(step s) const {
+        const auto [n, entering] = s;
+        if (entering) return follow(n, link::down) ? step{follow(n, link::down), true} : step{n, false};
+        if (const node_impl* sibling = follow(n, link::next)) return {sibling, true};
+        return {follow(n, link::up), false};
+    }
+
+    std::vector<link_change> m_changes;
+};
+
+/// A built-in node holds only its own kind, and so refuses another kind rather than forget the link.
+const node_impl* expect_builtin(const node* n) {
+    const node_impl* const own = builtin(n);
+    if (n && !own) throw std::invalid_argument("a built-in node links only to built-in nodes");
+    return own;
+}
+
+template <link Kind>
+void set_link(node& self, node* n) {
+    if (const node_impl* own = builtin(&self)) changed_links({{own, Kind, expect_builtin(n)}}).expect_no_cycle();
+    if constexpr (Kind == link::down) self.down(n);
+    if constexpr (Kind == link::up) self.up(n);
+    if constexpr (Kind == link::next) self.next(n);
+}
+
 node* append_child(node& self, node* child) {
-    if (is_builtin(&self) && is_builtin(child) && (child->up() || child->next() || child == self.get_root()))
-        throw std::invalid_argument("the child is in a tree already, or is the root of this one");
+    if (const node_impl* own = builtin(&self)) {
+        const node_impl* const appended = expect_builtin(child);
+        if (child->up() || child->next() || child == self.get_root())
+            throw std::invalid_argument("the child is in a tree already, or is the root of this one");
+        const node_impl* const last = own->get_last_child();
+        changed_links({last ? link_change{last, link::next, appended} : link_change{own, link::down, appended},
+                       {appended, link::up, own}})
+            .expect_no_cycle();
+    }
     return self.append_child(child);
 }
 
 node* detach(node& self) {
-    if (is_builtin(&self) && self.up() && !self.previous() && self.up()->down() != &self)
+    if (builtin(&self) && self.up() && !self.previous() && self.up()->down() != &self)
         throw std::runtime_error("the node is not among the children of its parent");
     return self.detach();
 }
@@ -74,9 +157,9 @@ constexpr method_def node_methods[] = {
     method<overload<node*()>(&node::down)>("down_2", "() -> (node* _rv)"),
     method<overload<node*()>(&node::up)>("up_2", "() -> (node* _rv)"),
     method<overload<node*()>(&node::next)>("next_2", "() -> (node* _rv)"),
-    method<overload<void(node*)>(&node::down), nullable(0)>("down_3", "(node* n) -> None"),
-    method<overload<void(node*)>(&node::up), nullable(0)>("up_3", "(node* n) -> None"),
-    method<overload<void(node*)>(&node::next), nullable(0)>("next_3", "(node* n) -> None"),
+    method<set_link<link::down>, nullable(0)>("down_3", "(node* n) -> None"),
+    method<set_link<link::up>, nullable(0)>("up_3", "(node* n) -> None"),
+    method<set_link<link::next>, nullable(0)>("next_3", "(node* n) -> None"),
     method<&node::previous>("previous", "() -> (const node* _rv)"),
     method<&node::get_last_child>("get_last_child", "() -> (const node* _rv)"),
     method<&node::locate_node>("locate_node", "(char* path) -> (node* _rv)"),
