@@ -15,9 +15,16 @@ void replace(Factory*& held, Factory* replacement) {
     if (held != replacement) delete std::exchange(held, replacement);
 }
 
+/// Forgets `held` when it is the process-wide registry, which lives as long as the process.
+template <class Registry>
+void let_go_of(Registry*& held, Registry* process_wide) {
+    if (held == process_wide) held = nullptr;
+}
+
 }  // namespace
 
 factories::~factories() {
+    let_go_of(m_playable_factory, get_global_playable_factory());
     delete m_playable_factory;
 }
 
@@ -39,6 +46,7 @@ void factories::init_state_component_factory() {
 }
 
 void factories::set_playable_factory(global_playable_factory* pf) {
+    let_go_of(m_playable_factory, get_global_playable_factory());
     replace(m_playable_factory, pf);
 }
 
@@ -47,7 +55,7 @@ void factories::set_datasource_factory(net::datasource_factory* df) {
 }
 
 void factories::set_state_component_factory(global_state_component_factory* sf) {
-    if (m_state_component_factory == get_global_state_component_factory()) m_state_component_factory = nullptr;
+    let_go_of(m_state_component_factory, get_global_state_component_factory());
     replace(m_state_component_factory, sf);
 }
 

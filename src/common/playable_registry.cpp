@@ -31,7 +31,8 @@ playable* global_playable_factory_impl::new_aux_audio_playable(playable_notifica
 }
 
 global_playable_factory* get_global_playable_factory() {
-    return new global_playable_factory_impl;
+    static auto* const registry = new global_playable_factory_impl;  // a factory in it may outlive any static object
+    return registry;
 }
 
 }  // namespace velmora::common

@@ -32,6 +32,17 @@ struct empty_playables : global_playable_factory {
     void add_factory(playable_factory*) override {}
 };
 
+struct no_playables : playable_factory {
+    playable* new_playable(playable_notification*, playable::cookie_type, const lib::node*,
+                           lib::event_processor*) override {
+        return nullptr;
+    }
+    playable* new_aux_audio_playable(playable_notification*, playable::cookie_type, const lib::node*,
+                                     lib::event_processor*, net::audio_datasource*) override {
+        return nullptr;
+    }
+};
+
 struct empty_states : global_state_component_factory {
     state_component* new_state_component(const char*) override {
         ++asked;
@@ -69,6 +80,20 @@ TEST(factories, data_source_and_state_factories_are_deleted_only_when_replaced) 
         }
     }
     EXPECT_EQ(deletions, 2);
+}
+
+TEST(factories, the_process_wide_playable_registry_survives_its_records) {
+    int deletions = 0;
+    global_playable_factory* const registry = get_global_playable_factory();
+    registry->add_factory(new counted<no_playables>(deletions));
+    for (int twice = 0; twice < 2; ++twice) {
+        factories record;
+        record.set_playable_factory(registry);
+        record.set_playable_factory(nullptr);
+        record.set_playable_factory(get_global_playable_factory());
+    }
+    EXPECT_EQ(get_global_playable_factory(), registry);
+    EXPECT_EQ(deletions, 0);
 }
 
 TEST(factories, the_process_wide_state_registry_survives_being_replaced) {

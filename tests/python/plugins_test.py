@@ -1,5 +1,6 @@
 """A host starts Python and runs the Python plug-ins."""
 
+import re
 import sys
 import unittest
 
@@ -51,6 +52,41 @@ def initialize(version, factories, player):
     warnings.simplefilter("ignore")
     registry = factories.get_playable_factory()
     registry.add_factory(implement(velmora.playable_factory, new_playable=new_playable))
+"""
+
+# Plays <ref type="x-test/note"/> by writing down that it started, in the file the alt text names.
+NOTE_TAKER = """
+import velmora
+
+class Note(velmora.playable):
+    def __init__(self, context, cookie, node):
+        self.context, self.cookie, self.path = context, cookie, node.get_attribute_1("alt")
+
+    def start(self, t):
+        with open(self.path, "w") as note:
+            note.write("started")
+        self.context.stopped(self.cookie, t)
+
+    def get_dur(self):
+        return False, 0
+
+    def get_cookie(self):
+        return self.cookie
+
+    stop = pause = resume = seek = wantclicks = preroll = get_renderer = lambda self, *args: None
+
+class Notes(velmora.playable_factory):
+    def __init__(self):
+        pass
+
+    def new_playable(self, context, cookie, node, events):
+        return Note(context, cookie, node) if node.get_attribute_1("type") == "x-test/note" else None
+
+    def new_aux_audio_playable(self, *args):
+        return None
+
+def initialize(version, factories, player):
+    velmora.get_global_playable_factory().add_factory(Notes())
 """
 
 
@@ -124,6 +160,15 @@ class Plugins(Case):
             output = self.host("extra")
             self.assertIn("python_plugin: extra_data: " + text, output)
             self.assertNotIn("pyvxplugin_a 5", output)
+
+    def test_play_their_media_through_the_process_wide_registry(self):
+        self.write("pyvxplugin_notes.py", NOTE_TAKER)
+        note = self.folder / "note"
+        document = self.write("a.smil", f'<smil><body><ref xml:id="n" type="x-test/note" alt="{note}"/></body></smil>')
+        result = run_player("--trace", "--plugins", self.folder, document)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+        self.assertEqual(re.findall(r"(start|stop) ref n", result.stdout), ["start", "stop"])
+        self.assertEqual(note.read_text(), "started")
 
     def test_carry_the_private_data_of_a_renderer_there_and_back(self):
         self.write("pyvxplugin_a.py", PAGE_SHOWER)

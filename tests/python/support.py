@@ -32,10 +32,32 @@ def fail(*args):
     raise RuntimeError("as asked")
 
 
+class Registry(velmora.global_playable_factory):
+    """A host's own playable registry, which passes what its factories do not handle on to the process-wide one.
+    So what one test adds is not asked in the next."""
+
+    def __init__(self):
+        self.factories = []
+
+    def add_factory(self, factory):
+        self.factories.append(factory)
+
+    def new_playable(self, *args):
+        return self.first_made("new_playable", args)
+
+    def new_aux_audio_playable(self, *args):
+        return self.first_made("new_aux_audio_playable", args)
+
+    def first_made(self, operation, args):
+        for factory in self.factories + [velmora.get_global_playable_factory()]:
+            if (made := getattr(factory, operation)(*args)) is not None:
+                return made
+
+
 def make_host(kind=velmora.factories):
     host = kind()
     host.init_factories()
-    host.set_playable_factory(velmora.get_global_playable_factory())
+    host.set_playable_factory(Registry())
     host.set_window_factory(velmora.create_none_window_factory())
     host.set_parser_factory(velmora.get_parser_factory())
     host.set_datasource_factory(velmora.datasource_factory())

@@ -22,7 +22,7 @@ public:
     factories() = default;
     factories(const factories&) = delete;
     factories& operator=(const factories&) = delete;
-    /// Deletes the playable factory, and no other.
+    /// Deletes the playable factory, unless it is the process-wide registry, and no other.
     virtual ~factories();
 
     /// Calls the six operations below, in their order.
@@ -44,7 +44,7 @@ public:
     virtual lib::node_factory* get_node_factory() const { return m_node_factory; }
     virtual global_state_component_factory* get_state_component_factory() const { return m_state_component_factory; }
 
-    /// Takes ownership of `pf`, and deletes the factory that it replaces.
+    /// Takes ownership of `pf`, and deletes the factory that it replaces, unless that is the process-wide registry.
     virtual void set_playable_factory(global_playable_factory* pf);
     virtual void set_window_factory(window_factory* wf) { m_window_factory = wf; }
     /// Deletes the factory that `df` replaces. The last one set is the host's to delete.

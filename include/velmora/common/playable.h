@@ -131,7 +131,8 @@ public:
     virtual void add_factory(playable_factory* rf) = 0;
 };
 
-/// A new, empty registry, owned by the caller. What none of its factories handles gets a playable of the null GUI.
+/// The process-wide registry, made on the first call, where the host and its plug-ins add their factories. No record
+/// deletes it. What none of its factories handles gets a playable of the null GUI.
 global_playable_factory* get_global_playable_factory();
 
 }  // namespace velmora::common

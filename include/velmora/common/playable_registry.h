@@ -7,8 +7,8 @@
 
 namespace velmora::common {
 
-/// The registry that `get_global_playable_factory` makes. Its last resort is the null GUI, so every node gets a
-/// playable.
+/// The registry that `get_global_playable_factory` makes, or one of a host's own. Its last resort is the null GUI, so
+/// every node gets a playable.
 class global_playable_factory_impl : public global_playable_factory {
 public:
     global_playable_factory_impl();

@@ -6,6 +6,7 @@
 #include "support/log_capture.h"
 #include "support/media.h"
 #include "support/media_reader.h"
+#include "velmora/common/playable_registry.h"
 #include "velmora/gui/none_video_renderer.h"
 #include "velmora/net/ffmpeg_factory.h"
 
@@ -37,7 +38,8 @@ protected:
         m_sources.add_audio_filter_finder(net::get_ffmpeg_audio_filter_finder());
         common::factories& factories = m_rig->factories;
         factories.set_datasource_factory(&m_sources);
-        factories.set_playable_factory(common::get_global_playable_factory());
+        // A registry of its own: the process-wide one would keep what each test adds.
+        factories.set_playable_factory(new common::global_playable_factory_impl);
         factories.get_playable_factory()->add_factory(create_sdl_playable_factory(&factories));
         factories.get_playable_factory()->add_factory(none::create_none_video_factory(&factories));
 
