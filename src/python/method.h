@@ -19,15 +19,19 @@ namespace velmora::python {
 /// What the types of an operation's parameters do not say. Bit `i` is about parameter `i`.
 struct rules {
     constexpr rules operator|(rules other) const {
-        return {nullable | other.nullable, taken | other.taken, non_negative | other.non_negative};
+        return {nullable | other.nullable, taken | other.taken, kept | other.kept, non_negative | other.non_negative,
+                result_kept || other.result_kept};
     }
     constexpr bool is_nullable(std::size_t parameter) const { return (nullable >> parameter) & 1; }
-    constexpr bool is_taken(std::size_t parameter) const { return (taken >> parameter) & 1; }
+    constexpr bool is_taken(std::size_t parameter) const { return ((taken | kept) >> parameter) & 1; }
+    constexpr bool is_kept(std::size_t parameter) const { return (kept >> parameter) & 1; }
     constexpr bool is_non_negative(std::size_t parameter) const { return (non_negative >> parameter) & 1; }
 
     unsigned nullable = 0;
     unsigned taken = 0;
+    unsigned kept = 0;
     unsigned non_negative = 0;
+    bool result_kept = false;
 };
 
 /// The parameter accepts `None`. Any other pointer refuses it.
@@ -39,6 +43,14 @@ constexpr rules nullable(int parameter) {
 constexpr rules takes(int parameter) {
     return {.taken = 1u << parameter};
 }
+
+/// The object keeps the argument in its place for such objects, as their owner, and gives up the one held there.
+constexpr rules keeps(int parameter) {
+    return {.kept = 1u << parameter};
+}
+
+/// The result is what the object keeps in its place for such objects.
+constexpr rules kept_result{.result_kept = true};
 
 /// The parameter, an integer, refuses a value below zero.
 constexpr rules non_negative(int parameter) {
@@ -68,10 +80,20 @@ void expect_non_negative(PyObject* number);
 namespace detail {
 
 /// Where the argument for a `Parameter` is kept during the call.
-template <class Parameter, bool Taken>
-using slot_for = std::conditional_t<
-    Taken, owned<std::remove_pointer_t<Parameter>>,
-    std::conditional_t<std::is_same_v<Parameter, const char*>, c_string, std::remove_cvref_t<Parameter>>>;
+template <class Parameter, bool Taken, bool Kept>
+using slot_for = std::conditional_t<Kept, kept<std::remove_pointer_t<Parameter>>,
+                                    std::conditional_t<Taken, owned<std::remove_pointer_t<Parameter>>,
+                                                       std::conditional_t<std::is_same_v<Parameter, const char*>,
+                                                                          c_string, std::remove_cvref_t<Parameter>>>>;
+
+/// The object whose operation it is, or null for a function.
+template <class... Self>
+const void* address_of(Self&... self) {
+    if constexpr (sizeof...(Self) == 0)
+        return nullptr;
+    else
+        return (static_cast<const void*>(&self), ...);
+}
 
 template <class Value>
 void refuse_null(const Value&) {}
@@ -94,9 +116,10 @@ inline void refuse_null(const c_string& argument) {
 template <auto Operation, rules Rules, class... Parameters, std::size_t... I, class Finish, class... Self>
 auto run(std::index_sequence<I...>, arguments given, Finish finish, Self&... self) {
     expect_count(given, sizeof...(Parameters));
-    [[maybe_unused]] std::tuple<slot_for<Parameters, Rules.is_taken(I)>...> slots;
+    [[maybe_unused]] std::tuple<slot_for<Parameters, Rules.is_taken(I), Rules.is_kept(I)>...> slots;
     [[maybe_unused]] const auto fill = [&](auto& slot, std::size_t i, bool taken) {
         if (Rules.is_taken(i) != taken) return;
+        if constexpr (requires { slot.keeper; }) slot.keeper = address_of(self...);
         read(given[i], slot);
         if (!Rules.is_nullable(i)) refuse_null(slot);
         if (Rules.is_non_negative(i)) expect_non_negative(given[i]);
@@ -123,9 +146,13 @@ struct method_shape {
     template <auto Operation, rules Rules>
     static PyObject* entry(PyObject* self, PyObject* const* argv, Py_ssize_t argc) {
         return guarded<PyObject*>(nullptr, [&] {
+            Self& native = *static_cast<Self*>(native_of(self, *class_of<Self>));
+            const auto finish = [&](const auto& result) {
+                if constexpr (Rules.result_kept) note_kept(&native, result);
+                return python_result(result);
+            };
             return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(), arguments(argv, argc),
-                                                        python_result,
-                                                        *static_cast<Self*>(native_of(self, *class_of<Self>)));
+                                                        finish, native);
         });
     }
 };

@@ -2,6 +2,8 @@
 
 #include "python/bridge.h"
 
+#include <algorithm>
+
 namespace velmora::python {
 namespace {
 
@@ -23,6 +25,50 @@ void* find_or_check_bridge(PyObject* source, const wrapped_class& wanted) {
     return nullptr;
 }
 
+/// An object that an owner keeps in a place of its own, as Python last saw it there.
+struct holding {
+    const void* keeper;
+    const wrapped_class* cls;
+    void* native;
+};
+
+/// Never freed: a keeper may be asked about while the process ends.
+std::vector<holding>& holdings() {
+    static auto* const all = new std::vector<holding>;
+    return *all;
+}
+
+bool is_process_wide(const wrapped_class& cls, const void* native) {
+    return cls.process_wide && native == cls.process_wide();
+}
+
+/// Whether an owner other than `keeper` holds `native` now. A keeper that has let it go since is forgotten.
+bool has_other_keeper(const wrapped_class& cls, const void* native, const void* keeper) {
+    std::vector<const void*> candidates;
+    for (const holding& h : holdings())
+        if (h.cls == &cls && h.native == native && h.keeper != keeper) candidates.push_back(h.keeper);
+    if (candidates.empty() || !cls.kept_by) return !candidates.empty();
+
+    std::vector<const void*> gone;
+    {
+        const python_leave unlocked;  // a keeper answers under its own lock, which a thread may hold that waits for us
+        for (const void* candidate : candidates)
+            if (cls.kept_by(candidate) != native) gone.push_back(candidate);
+    }
+    std::erase_if(holdings(), [&](const holding& h) {
+        return h.cls == &cls && h.native == native && std::ranges::count(gone, h.keeper) > 0;
+    });
+    return gone.size() < candidates.size();
+}
+
+/// Refuses a native object that has an owner already, and otherwise notes its new one.
+void change_owner(pycppbridgeObject& wrapper, const wrapped_class& wanted, void* native, const void* keeper) {
+    if (!native || is_process_wide(wanted, native)) return;
+    if (wrapper.handed_over || has_other_keeper(wanted, native, keeper))
+        raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
+    if (!keeper) wrapper.handed_over = true;  // a consumer does not say when it has deleted the object
+}
+
 }  // namespace
 
 object new_wrapper(native_ptr native) {
@@ -38,16 +84,22 @@ void* lend(PyObject* source, const wrapped_class& wanted) {
     return bridge ? bridge : wanted.new_bridge(source);
 }
 
-void* hand_over(PyObject* source, const wrapped_class& wanted) {
-    if (source == Py_None) return nullptr;
-    if (pycppbridgeObject* wrapper = plain_wrapper(source, wanted)) {
-        void* const native = wrapper->native.as(wanted);
-        if (native && !wanted.changes_owner && std::exchange(wrapper->handed_over, true))
-            raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
-        return native;
+void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper) {
+    void* native = nullptr;
+    if (pycppbridgeObject* wrapper = source == Py_None ? nullptr : plain_wrapper(source, wanted)) {
+        native = wrapper->native.as(wanted);
+        change_owner(*wrapper, wanted, native, keeper);
+    } else if (source != Py_None) {
+        find_or_check_bridge(source, wanted);
+        native = wanted.new_bridge(source);
     }
-    find_or_check_bridge(source, wanted);
-    return wanted.new_bridge(source);
+    if (keeper) note_kept(keeper, wanted, native);
+    return native;
+}
+
+void note_kept(const void* keeper, const wrapped_class& cls, void* native) {
+    std::erase_if(holdings(), [&](const holding& h) { return h.keeper == keeper && h.cls == &cls; });
+    if (native && !is_process_wide(cls, native)) holdings().push_back({keeper, &cls, native});
 }
 
 void raise_required(const wrapped_class& wanted) {

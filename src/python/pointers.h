@@ -18,14 +18,23 @@ struct owned {
     T* pointer = nullptr;
 };
 
+/// The same for a receiver, `keeper`, that keeps the object in a place of its own, and gives up the one held there.
+template <class T>
+struct kept : owned<T> {
+    const void* keeper = nullptr;
+};
+
 template <class T>
 concept wrapped = std::is_class_v<T> && !std::same_as<T, lib::ref_counted>;
 
 object new_wrapper(native_ptr native);
 /// The native object for `source`. A Python implementation is lent through the bridge that it has, if it has one.
 void* lend(PyObject* source, const wrapped_class& wanted);
-/// The same for an owner. Each owner gets a bridge of its own, and as a rule a wrapper is handed over only once.
-void* hand_over(PyObject* source, const wrapped_class& wanted);
+/// The same for an owner, who may be a `keeper`. A native object that has an owner is refused, unless it is the
+/// process-wide one. A Python implementation gives each owner a bridge of its own.
+void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper = nullptr);
+/// Notes that `keeper` now holds `native`, or null, in its place for a `cls`.
+void note_kept(const void* keeper, const wrapped_class& cls, void* native);
 /// Raises the `TypeError` for an argument that is not a `wanted`.
 [[noreturn]] void raise_required(const wrapped_class& wanted);
 
@@ -59,6 +68,18 @@ void read(PyObject* source, T*& pointer) {
 template <wrapped T>
 void read(PyObject* source, owned<T>& result) {
     result.pointer = static_cast<T*>(hand_over(source, *class_of<T>));
+}
+
+template <wrapped T>
+void read(PyObject* source, kept<T>& result) {
+    result.pointer = static_cast<T*>(hand_over(source, *class_of<T>, result.keeper));
+}
+
+/// Notes what a getter of `keeper` said that it holds.
+template <wrapped T>
+void note_kept(const void* keeper, T* pointer) {
+    using plain = std::remove_const_t<T>;
+    note_kept(keeper, *class_of<plain>, const_cast<plain*>(pointer));
 }
 
 }  // namespace velmora::python

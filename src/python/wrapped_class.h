@@ -28,8 +28,12 @@ struct wrapped_class {
     std::vector<std::string> operations = {};
     /// Where the base is wanted, a wrapper is unwrapped rather than bridged: its data cannot pass through Python.
     bool unwraps_as_base = false;
-    /// An owner may give such an object back, so one wrapper can hand it over more than once.
-    bool changes_owner = false;
+
+    // Who owns an object of the class. It has one owner, and a Python implementation a bridge for each.
+    /// The process-wide instance, which has no owner, so any owner may hold it and none deletes it.
+    void* (*process_wide)() = nullptr;
+    /// The object that `keeper`, an owner of the class that keeps one in a place of its own, holds there now.
+    void* (*kept_by)(const void* keeper) = nullptr;
 };
 
 /// Set when the module is made.
@@ -57,7 +61,7 @@ struct pycppbridgeObject {
     PyObject ob_base;
     cpppybridge* bridges;  ///< The oldest of the bridges to this object.
     native_ptr native;
-    bool handed_over;  ///< Through this wrapper, the native object has been given to an owner.
+    bool handed_over;  ///< Through this wrapper, the native object has been given to an owner that consumes it.
 };
 
 /// The type `velmora.pycppbridge`, the base of all wrappers.

@@ -4,7 +4,7 @@ import sys
 import unittest
 
 import velmora
-from support import BUILD_DIR, LAYOUT, Case, implement, load, make_host
+from support import BUILD_DIR, LAYOUT, Case, implement, load, make_host, run
 
 TONE = str(BUILD_DIR / "tests/media/tone.wav")
 
@@ -222,6 +222,65 @@ class Sources(Case):
         factory = velmora.create_stdio_datasource_factory()
         velmora.datasource_factory().add_raw_factory(factory)
         self.assertRaisesRegex(ValueError, "owner", velmora.datasource_factory().add_raw_factory, factory)
+
+
+# Makes players, and hands things over as the lines in braces say.
+OWNERS = """if True:
+    import velmora
+    def player():
+        record = velmora.factories()
+        record.init_factories()
+        record.set_parser_factory(velmora.get_parser_factory())
+        return velmora.create_smil2_player(velmora.create_from_string(record, "<smil/>", "a"), record, None)
+    first, second, p, d = velmora.gui_player(), velmora.gui_player(), player(), velmora.datasource_factory()
+    {given}
+    try:
+        {again}
+        print("accepted")
+    except ValueError as refusal:
+        print(refusal)
+    {dropped}
+    second.set_datasource_factory(None)
+"""
+
+
+class Owners(Case):
+    def test_refuse_a_second_owner_whatever_the_wrapper(self):
+        # Each owner lets go of the object in the end: two of them would delete it twice.
+        held_player = "first.set_player(p)", "first.restart(False); second.restart(False)"
+        held_sources = "first.set_datasource_factory(d)", "first.set_datasource_factory(None)"
+        for (given, dropped), again, refusal in [
+            (held_player, "second.set_player(p)", "player"),
+            (held_player, "second.set_player(first.get_player())", "player"),
+            (held_sources, "second.set_datasource_factory(d)", "datasource_factory"),
+            (held_sources, "second.set_datasource_factory(velmora.datasource_factory(d))", "datasource_factory"),
+            (held_sources, "second.set_datasource_factory(first.get_datasource_factory())", "datasource_factory"),
+        ]:
+            with self.subTest(again):
+                program = OWNERS.format(given=given, again=again, dropped=dropped)
+                result = run(sys.executable, "-c", program)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(f"this {refusal} already has an owner", result.stdout.splitlines())
+
+    def test_let_an_owner_give_an_object_up(self):
+        first, second = velmora.gui_player(), velmora.gui_player()
+        player = velmora.create_smil2_player(load("<body/>"), make_host(), None)
+        first.set_player(player)
+        first.set_player(player)
+        first.set_player(None)
+        second.set_player(player)
+        self.assertEqual(second.get_player(), player)
+        second.restart(False)
+        first.set_player(velmora.create_smil2_player(load("<body/>"), make_host(), None))
+
+    def test_let_every_record_hold_the_process_wide_registries(self):
+        first, second = velmora.factories(), velmora.factories()
+        first.init_factories()
+        first.set_playable_factory(velmora.get_global_playable_factory())
+        second.set_playable_factory(first.get_playable_factory())
+        second.set_state_component_factory(first.get_state_component_factory())
+        self.assertEqual(second.get_playable_factory(), velmora.get_global_playable_factory())
+        self.assertEqual(second.get_state_component_factory(), velmora.get_global_state_component_factory())
 
 
 if __name__ == "__main__":

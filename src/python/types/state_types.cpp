@@ -1,4 +1,5 @@
 #include "python/types/types.h"
+#include "velmora/common/factories.h"
 #include "velmora/common/state.h"
 
 namespace velmora::python {
@@ -108,7 +109,10 @@ void add_state_types(PyObject* module) {
     wrapped_class& registry =
         add_interface<global_state_component_factory, global_state_component_factory_bridge, state_component_factory>(
             module, "global_state_component_factory", global_state_component_factory_methods);
-    registry.changes_owner = true;
+    registry.process_wide = []() -> void* { return get_global_state_component_factory(); };
+    registry.kept_by = [](const void* record) -> void* {
+        return static_cast<const factories*>(record)->factories::get_state_component_factory();
+    };
 }
 
 }  // namespace velmora::python
