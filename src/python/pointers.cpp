@@ -90,8 +90,11 @@ void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keepe
         native = wrapper->native.as(wanted);
         change_owner(*wrapper, wanted, native, keeper);
     } else if (source != Py_None) {
-        find_or_check_bridge(source, wanted);
-        native = wanted.new_bridge(source);
+        native = find_or_check_bridge(source, wanted);
+        if (native && wanted.add_ref)
+            wanted.add_ref(native);
+        else
+            native = wanted.new_bridge(source);
     }
     if (keeper) note_kept(keeper, wanted, native);
     return native;

@@ -31,7 +31,7 @@ object new_wrapper(native_ptr native);
 /// The native object for `source`. A Python implementation is lent through the bridge that it has, if it has one.
 void* lend(PyObject* source, const wrapped_class& wanted);
 /// The same for an owner, who may be a `keeper`. A native object that has an owner is refused, unless it is the
-/// process-wide one. A Python implementation gives each owner a bridge of its own.
+/// process-wide one. A Python implementation gives each owner a bridge of its own, or a new reference to a shared one.
 void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper = nullptr);
 /// Notes that `keeper` now holds `native`, or null, in its place for a `cls`.
 void note_kept(const void* keeper, const wrapped_class& cls, void* native);

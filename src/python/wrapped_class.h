@@ -29,7 +29,9 @@ struct wrapped_class {
     /// Where the base is wanted, a wrapper is unwrapped rather than bridged: its data cannot pass through Python.
     bool unwraps_as_base = false;
 
-    // Who owns an object of the class. It has one owner, and a Python implementation a bridge for each.
+    // Who owns an object of the class. As a rule it has one owner, and a Python implementation a bridge for each.
+    /// Takes a reference for another owner. Owners of a reference-counted object share one bridge to a Python object.
+    void (*add_ref)(void*) = nullptr;
     /// The process-wide instance, which has no owner, so any owner may hold it and none deletes it.
     void* (*process_wide)() = nullptr;
     /// The object that `keeper`, an owner of the class that keeps one in a place of its own, holds there now.

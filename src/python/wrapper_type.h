@@ -2,7 +2,9 @@
 
 #include "python/bridge.h"
 #include "python/method_table.h"
+#include "velmora/lib/ref_counted.h"
 
+#include <concepts>
 #include <initializer_list>
 
 namespace velmora::python {
@@ -40,6 +42,8 @@ template <class T, class Bridge, class Base = void>
 wrapped_class& add_interface(PyObject* module, const char* name, method_table methods) {
     wrapped_class& cls = add_class<T, Base>(module, name, methods);
     cls.new_bridge = new_bridge<T, Bridge>;
+    if constexpr (std::derived_from<T, lib::ref_counted>)
+        cls.add_ref = [](void* bridge) { static_cast<T*>(bridge)->add_ref(); };
     return cls;
 }
 

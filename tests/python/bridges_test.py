@@ -306,6 +306,19 @@ class Sources(Case):
             with self.subTest(name), self.reports(f"datasource::{name}() callback:"):
                 self.assertIsNone(self.read(**{name: function})[1])
 
+    def test_share_one_bridge_among_the_owners_of_a_source(self):
+        post = lambda events, callback: events.add_event(callback, 0, MEDIUM)
+        ended = dict(stop=lambda: None, end_of_file=lambda: True, size=lambda: 0, readdone=lambda n: None)
+        source = implement(velmora.datasource, start=post, **ended)
+        sources = velmora.datasource_factory()
+        sources.add_raw_factory(implement(velmora.raw_datasource_factory, new_raw_datasource=lambda url: source))
+        references = sys.getrefcount(source)
+        for _ in range(3):
+            velmora.read_data_from_url("a", sources)
+        self.assertEqual(sys.getrefcount(source), references)
+        self.assertEqual([sources.new_raw_datasource("a") for _ in range(2)], [source, source])
+        self.assertEqual(sys.getrefcount(source), references + 1)  # the bridge, which Python never releases
+
     def test_pass_native_sources_on(self):
         files = velmora.create_posix_datasource_factory()
         path = self.write("real", "content")

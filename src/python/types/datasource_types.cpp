@@ -12,16 +12,13 @@ using namespace net;
 using lib::event;
 using lib::event_processor;
 
-/// What sources of bytes and of packets share. Their data has no Python form, and they are never deleted.
+/// What sources of bytes and of packets share. Their data has no Python form. Their owners share one bridge to a
+/// Python object, which the last of them deletes.
 ///
 /// A consumer waits for its callback, and asks again until the end has come. So once the Python object has failed to
 /// answer, or its data has been asked for, the next `start` finds the source at its end.
 template <class Source>
-struct source_bridge : Source, cpppybridge {
-    long add_ref() override { return 1; }
-    long release() override { return 1; }
-    long get_ref_count() const override { return 1; }
-
+struct source_bridge : Source, lib::ref_counted_obj, cpppybridge {
     void start(event_processor* evp, event* callback) override {
         if (!m_failed && !start_in_python(evp, callback)) return;
         m_ended = true;
