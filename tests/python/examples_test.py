@@ -18,6 +18,14 @@ class Examples(Case):
         heard = re.findall(r"^(loaded|playing|finished|st\w+ <audio)", result.stdout, re.MULTILINE)
         self.assertEqual(heard, ["loaded", "playing", "start <audio", "stop <audio", "finished"])
 
+    def test_the_readmes_program_says_when_it_cannot_load_the_document(self):
+        readme = (SOURCE_DIR / "README.md").read_text()
+        program = re.search(r"```python\n(.*?)```", readme, re.DOTALL)[1]
+        absent = str(self.folder / "absent.smil")
+        result = run(sys.executable, "-c", program, absent)
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr.splitlines()[-1], f"{absent}: the document could not be loaded")
+
     def test_a_plugin_supplies_a_playable(self):
         result = run_player("--trace", "--plugins", EXAMPLES, EXAMPLES / "countdown.smil")
         self.assertEqual((result.returncode, result.stderr), (0, ""))
