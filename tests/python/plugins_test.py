@@ -97,6 +97,8 @@ class Plugins(Case):
         (self.folder / "libvxplugin_python.so").symlink_to(BUILD_DIR / "plugins/libvxplugin_python.so")
 
     def host(self, *modes, **environment):
+        # A native host, so the address sanitizer may look for leaks, unless a test says otherwise.
+        environment = dict(ASAN_OPTIONS="", LD_PRELOAD="") | environment
         environment |= dict(VELMORA_PLUGIN_DIR=str(self.folder), PYTHONPATH="", LC_ALL="C.UTF-8")
         result = run(BUILD_DIR / "tests/python_test_host", *modes, **environment)
         self.assertEqual(result.returncode, 0, result.stderr)
