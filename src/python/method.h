@@ -162,8 +162,12 @@ struct function_shape {
     template <auto Operation, rules Rules>
     static PyObject* entry(PyObject*, PyObject* const* argv, Py_ssize_t argc) {
         return guarded<PyObject*>(nullptr, [&] {
+            const auto finish = [](const auto& made) {
+                note_new(made);
+                return python_result(made);
+            };
             return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(), arguments(argv, argc),
-                                                        python_result);
+                                                        finish);
         });
     }
 

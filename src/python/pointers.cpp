@@ -25,11 +25,11 @@ void* find_or_check_bridge(PyObject* source, const wrapped_class& wanted) {
     return nullptr;
 }
 
-/// An object that an owner keeps in a place of its own, as Python last saw it there.
+/// The owner of a native object that Python has handed over, as far as Python knows.
 struct holding {
-    const void* keeper;
     const wrapped_class* cls;
     void* native;
+    const void* keeper;  ///< Null for an owner that never gives the object back, nor says when it has deleted it.
 };
 
 /// Never freed: a keeper may be asked about while the process ends.
@@ -43,30 +43,32 @@ bool is_process_wide(const wrapped_class& cls, const void* native) {
 }
 
 /// Whether an owner other than `keeper` holds `native` now. A keeper that has let it go since is forgotten.
-bool has_other_keeper(const wrapped_class& cls, const void* native, const void* keeper) {
-    std::vector<const void*> candidates;
-    for (const holding& h : holdings())
-        if (h.cls == &cls && h.native == native && h.keeper != keeper) candidates.push_back(h.keeper);
-    if (candidates.empty() || !cls.kept_by) return !candidates.empty();
+bool has_other_owner(const wrapped_class& cls, const void* native, const void* keeper) {
+    std::vector<const void*> keepers;
+    for (const holding& h : holdings()) {
+        if (h.cls != &cls || h.native != native || (keeper && h.keeper == keeper)) continue;
+        if (!h.keeper || !cls.kept_by) return true;
+        keepers.push_back(h.keeper);
+    }
+    if (keepers.empty()) return false;
 
     std::vector<const void*> gone;
     {
         const python_leave unlocked;  // a keeper answers under its own lock, which a thread may hold that waits for us
-        for (const void* candidate : candidates)
+        for (const void* candidate : keepers)
             if (cls.kept_by(candidate) != native) gone.push_back(candidate);
     }
     std::erase_if(holdings(), [&](const holding& h) {
         return h.cls == &cls && h.native == native && std::ranges::count(gone, h.keeper) > 0;
     });
-    return gone.size() < candidates.size();
+    return gone.size() < keepers.size();
 }
 
 /// Refuses a native object that has an owner already, and otherwise notes its new one.
-void change_owner(pycppbridgeObject& wrapper, const wrapped_class& wanted, void* native, const void* keeper) {
+void change_owner(const wrapped_class& wanted, void* native, const void* keeper) {
     if (!native || is_process_wide(wanted, native)) return;
-    if (wrapper.handed_over || has_other_keeper(wanted, native, keeper))
-        raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
-    if (!keeper) wrapper.handed_over = true;  // a consumer does not say when it has deleted the object
+    if (has_other_owner(wanted, native, keeper)) raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
+    if (!keeper) holdings().push_back({&wanted, native, nullptr});
 }
 
 }  // namespace
@@ -86,9 +88,9 @@ void* lend(PyObject* source, const wrapped_class& wanted) {
 
 void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper) {
     void* native = nullptr;
-    if (pycppbridgeObject* wrapper = source == Py_None ? nullptr : plain_wrapper(source, wanted)) {
+    if (const pycppbridgeObject* wrapper = source == Py_None ? nullptr : plain_wrapper(source, wanted)) {
         native = wrapper->native.as(wanted);
-        change_owner(*wrapper, wanted, native, keeper);
+        change_owner(wanted, native, keeper);
     } else if (source != Py_None) {
         native = find_or_check_bridge(source, wanted);
         if (native && wanted.add_ref)
@@ -102,7 +104,23 @@ void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keepe
 
 void note_kept(const void* keeper, const wrapped_class& cls, void* native) {
     std::erase_if(holdings(), [&](const holding& h) { return h.keeper == keeper && h.cls == &cls; });
-    if (native && !is_process_wide(cls, native)) holdings().push_back({keeper, &cls, native});
+    if (native && !is_process_wide(cls, native)) holdings().push_back({&cls, native, keeper});
+}
+
+void note_new(native_ptr made) {
+    std::vector<const void*> addresses;  // of the object as each of its classes, one of which a keeper may have had
+    for (const wrapped_class* level = made.cls; level; level = level->base) addresses.push_back(made.as(*level));
+    std::erase_if(holdings(), [&](const holding& h) {
+        return h.native == made.as(*h.cls) || std::ranges::count(addresses, h.keeper) > 0;
+    });
+}
+
+bool take_over(PyObject* source, const wrapped_class& wanted) {
+    const pycppbridgeObject* const wrapper = as_wrapper(source);
+    void* const native = wrapper ? wrapper->native.as(wanted) : nullptr;
+    if (!native || has_other_owner(wanted, native, nullptr)) return false;
+    holdings().push_back({&wanted, native, nullptr});
+    return true;
 }
 
 void raise_required(const wrapped_class& wanted) {

@@ -35,6 +35,10 @@ void* lend(PyObject* source, const wrapped_class& wanted);
 void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper = nullptr);
 /// Notes that `keeper` now holds `native`, or null, in its place for a `cls`.
 void note_kept(const void* keeper, const wrapped_class& cls, void* native);
+/// Forgets what was noted of the owners at the address of an object just made, which one deleted since may have had.
+void note_new(native_ptr made);
+/// Whether the native object for `source` had no owner, and so now has one that Python does not know.
+bool take_over(PyObject* source, const wrapped_class& wanted);
 /// Raises the `TypeError` for an argument that is not a `wanted`.
 [[noreturn]] void raise_required(const wrapped_class& wanted);
 
@@ -73,6 +77,15 @@ void read(PyObject* source, owned<T>& result) {
 template <wrapped T>
 void read(PyObject* source, kept<T>& result) {
     result.pointer = static_cast<T*>(hand_over(source, *class_of<T>, result.keeper));
+}
+
+/// The same for what a module function made, when that is a native object.
+template <class T>
+void note_new(const T& made) {
+    if constexpr (std::is_pointer_v<T> && wrapped<std::remove_cv_t<std::remove_pointer_t<T>>>) {
+        using plain = std::remove_cv_t<std::remove_pointer_t<T>>;
+        if (made) note_new({class_of<plain>, const_cast<plain*>(made)});
+    }
 }
 
 /// Notes what a getter of `keeper` said that it holds.

@@ -63,7 +63,6 @@ struct pycppbridgeObject {
     PyObject ob_base;
     cpppybridge* bridges;  ///< The oldest of the bridges to this object.
     native_ptr native;
-    bool handed_over;  ///< Through this wrapper, the native object has been given to an owner that consumes it.
 };
 
 /// The type `velmora.pycppbridge`, the base of all wrappers.

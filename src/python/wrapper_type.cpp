@@ -79,7 +79,7 @@ int init_wrapper(const wrapped_class& cls, PyObject* self, PyObject* args, PyObj
     return guarded(-1, [&] {
         void* const made = construct(cls, args);
         as_wrapper(self)->native = {&cls, made ? made : lend(itself_argument(args, keywords), cls)};
-        as_wrapper(self)->handed_over = false;
+        if (made) note_new(as_wrapper(self)->native);
         return 0;
     });
 }

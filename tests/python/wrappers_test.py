@@ -249,12 +249,17 @@ class Owners(Case):
         # Each owner lets go of the object in the end: two of them would delete it twice.
         held_player = "first.set_player(p)", "first.restart(False); second.restart(False)"
         held_sources = "first.set_datasource_factory(d)", "first.set_datasource_factory(None)"
+        files = "f = velmora.create_posix_datasource_factory(); d.add_raw_factory(f); " + held_sources[0]
+        held_files = files, held_sources[1]
+        other_sources = "e = velmora.datasource_factory(); second.set_datasource_factory(e); e.add_raw_factory"
         for (given, dropped), again, refusal in [
             (held_player, "second.set_player(p)", "player"),
             (held_player, "second.set_player(first.get_player())", "player"),
             (held_sources, "second.set_datasource_factory(d)", "datasource_factory"),
             (held_sources, "second.set_datasource_factory(velmora.datasource_factory(d))", "datasource_factory"),
             (held_sources, "second.set_datasource_factory(first.get_datasource_factory())", "datasource_factory"),
+            (held_files, other_sources + "(f)", "raw_datasource_factory"),
+            (held_files, other_sources + "(velmora.raw_datasource_factory(f))", "raw_datasource_factory"),
         ]:
             with self.subTest(again):
                 program = OWNERS.format(given=given, again=again, dropped=dropped)
@@ -272,6 +277,14 @@ class Owners(Case):
         self.assertEqual(second.get_player(), player)
         second.restart(False)
         first.set_player(velmora.create_smil2_player(load("<body/>"), make_host(), None))
+
+    def test_take_an_object_made_where_a_deleted_one_was(self):
+        host = velmora.factories()
+        for _ in range(20):  # each record deletes the one before, and its factory: their memory is used again
+            sources = velmora.datasource_factory()
+            sources.add_raw_factory(velmora.create_posix_datasource_factory())
+            host.set_datasource_factory(sources)
+        host.set_datasource_factory(None)
 
     def test_let_every_record_hold_the_process_wide_registries(self):
         first, second = velmora.factories(), velmora.factories()

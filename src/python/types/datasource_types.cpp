@@ -47,11 +47,11 @@ private:
     bool start_in_python(event_processor* evp, event* callback) {
         const python_entry entry;
         if (!entry) return true;
+        note_new(callback);
         const object argument = to_python(callback);
         if (attempt<ignored>("start", evp, argument)) return false;
         m_failed = true;
-        pycppbridgeObject* const wrapper = as_wrapper(argument.get());
-        return !wrapper || !std::exchange(wrapper->handed_over, true);
+        return !as_wrapper(argument.get()) || take_over(argument.get(), *class_of<event>);
     }
 
     mutable std::atomic<bool> m_failed = false;
