@@ -1,5 +1,6 @@
 #include "velmora/lib/tree_builder.h"
 
+#include "lib/regular_file.h"
 #include "velmora/common/preferences.h"
 #include "velmora/lib/c_handle.h"
 #include "velmora/lib/logger.h"
@@ -10,6 +11,7 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <system_error>
 
 namespace velmora::lib {
@@ -50,8 +52,13 @@ void tree_builder::reset() {
 bool tree_builder::build_tree_from_file(const char* filename) {
     if (!m_parser || view_of(filename).empty()) return false;
     m_filename = filename;
-    const c_handle<std::FILE, std::fclose> file(std::fopen(filename, "rbe"));
-    if (!file) return false;
+    std::string failure;
+    const c_handle<std::FILE, std::fclose> file(open_regular_stream(filename, failure));
+    if (!file) {
+        m_logged_error = true;
+        logger::get_logger()->error("%s: %s", filename, failure.c_str());
+        return false;
+    }
 
     m_well_formed = true;
     for (std::vector<char> piece(first_piece);; piece.resize(std::min(2 * piece.size(), largest_piece))) {
@@ -125,8 +132,8 @@ void tree_builder::error(const sax_error& err) {
     m_well_formed = false;
     m_logged_error = true;
     logger* const log = logger::get_logger();
-    log->trace("%s, line %d, column %d: Parse error: %s", m_filename.c_str(), err.get_line(), err.get_column(),
-               err.what());
+    log->warn("%s, line %d, column %d: Parse error: %s", m_filename.c_str(), err.get_line(), err.get_column(),
+              err.what());
     log->error("%s: Error parsing document", m_filename.c_str());
 }
 

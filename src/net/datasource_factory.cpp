@@ -3,6 +3,7 @@
 #include "net/mem_datasource.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/raw_audio_datasource.h"
+#include "velmora/net/read_failure.h"
 
 #include <filesystem>
 
@@ -40,6 +41,7 @@ bool is_refused(const url& location) {
     const char* const reason = refusal(location);
     if (!reason) return false;
     lib::logger::get_logger()->error("%s: %s", repr(location).c_str(), reason);
+    note_read_failure(location, {reason, true});
     return true;
 }
 

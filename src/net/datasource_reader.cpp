@@ -4,6 +4,7 @@
 #include "velmora/lib/c_handle.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/datasource_factory.h"
+#include "velmora/net/read_failure.h"
 
 #include <algorithm>
 #include <memory>
@@ -95,6 +96,7 @@ private:
 bool read_data_from_url(const url& location, datasource_factory* df, char** result, unsigned long* sizep) {
     *result = nullptr;
     *sizep = 0;
+    take_read_failure(location);
     const auto src = lib::adopt(df ? df->new_raw_datasource(location) : nullptr);
     if (!src) return false;
     datasource_reader reader(*src);

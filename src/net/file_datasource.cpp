@@ -1,12 +1,13 @@
 #include "velmora/net/file_datasource.h"
 
+#include "lib/regular_file.h"
 #include "net/mem_datasource.h"
 #include "velmora/lib/c_handle.h"
 #include "velmora/lib/logger.h"
+#include "velmora/net/read_failure.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <span>
 #include <sys/stat.h>
 #include <system_error>
@@ -16,36 +17,24 @@ namespace velmora::net {
 
 namespace {
 
-/// A descriptor of a regular file, or -1. A pipe or a device could keep its reader waiting for ever, or never end, so
-/// none is served; opening one does not wait.
-int open_for_reading(const std::string& path) {
-    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor < 0) return -1;
-    struct stat status {};
-    if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && fcntl(descriptor, F_SETFL, 0) == 0)
-        return descriptor;
-    close(descriptor);
-    return -1;
-}
-
-std::FILE* open_stream(const std::string& path) {
-    const int descriptor = open_for_reading(path);
-    if (descriptor < 0) return nullptr;
-    std::FILE* const stream = fdopen(descriptor, "rb");
-    if (!stream) close(descriptor);
-    return stream;
-}
-
 /// A local file, which is read whole at the first `start`, however much it has grown since it was opened.
 class file_datasource : public mem_datasource {
 public:
-    /// Whether the file is open and small enough to serve.
-    bool is_usable() const { return descriptor() >= 0 && check_size(filesize()); }
+    /// Whether the file is open and small enough to serve. When it is not, notes why for `location`.
+    bool is_usable(const url& location) const {
+        if (descriptor() < 0) {
+            note_read_failure(location, {m_open_failure});
+            return false;
+        }
+        if (check_size(filesize())) return true;
+        note_read_failure(location, {"File too large to read"});
+        return false;
+    }
 
 protected:
     explicit file_datasource(std::string path) : m_path(std::move(path)) {}
 
-    /// Negative when the file could not be opened.
+    /// Negative when the file could not be opened, for the reason in `m_open_failure`.
     virtual int descriptor() const = 0;
     /// Returns the count of bytes read, 0 at the end, or -1 with `errno` set.
     virtual ssize_t read_some(std::span<char> room) = 0;
@@ -84,11 +73,15 @@ private:
     }
 
     const std::string m_path;
+
+protected:
+    std::string m_open_failure;
 };
 
 class posix_datasource final : public file_datasource {
 public:
-    explicit posix_datasource(const std::string& path) : file_datasource(path), m_descriptor(open_for_reading(path)) {}
+    explicit posix_datasource(const std::string& path)
+        : file_datasource(path), m_descriptor(lib::open_regular_file(path, m_open_failure)) {}
 
     ~posix_datasource() override {
         if (m_descriptor >= 0) close(m_descriptor);
@@ -103,7 +96,8 @@ private:
 
 class stdio_datasource final : public file_datasource {
 public:
-    explicit stdio_datasource(const std::string& path) : file_datasource(path), m_stream(open_stream(path)) {}
+    explicit stdio_datasource(const std::string& path)
+        : file_datasource(path), m_stream(lib::open_regular_stream(path, m_open_failure)) {}
 
 private:
     int descriptor() const override { return m_stream ? fileno(m_stream.get()) : -1; }
@@ -123,7 +117,7 @@ public:
     datasource* new_raw_datasource(const url& location) override {
         if (!location.is_openable_file()) return nullptr;
         auto source = lib::make_ref<Source>(location.get_file());
-        return source->is_usable() ? source.detach() : nullptr;
+        return source->is_usable(location) ? source.detach() : nullptr;
     }
 };
 

@@ -1,12 +1,19 @@
 #include "support/documents.h"
+#include "support/http_server.h"
 #include "support/program.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <cerrno>
 #include <fstream>
+#include <netinet/in.h>
 #include <sstream>
 #include <string_view>
+#include <sys/socket.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace velmora::host {
 namespace {
@@ -104,6 +111,44 @@ TEST_F(command_line, opens_no_pipe_or_device) {
     EXPECT_EQ(as_media.status, 0);
     EXPECT_THAT(as_media.out, testing::EndsWith(" done\n"));
     EXPECT_EQ(occurrences(as_media.err, "Cannot open, not a regular file"), 4) << as_media.err;
+}
+
+/// A port of the loopback interface that refuses connections, for as long as this lives.
+class refusing_port {
+public:
+    refusing_port() : m_socket(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        // Bound and never listening, it cannot be taken by another server meanwhile.
+        if (bind(m_socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::system_error(errno, std::generic_category(), "refusing_port");
+        m_port = ntohs(address.sin_port);
+    }
+    ~refusing_port() { close(m_socket); }
+
+    int port() const { return m_port; }
+
+private:
+    int m_socket;
+    int m_port = 0;
+};
+
+TEST_F(command_line, says_in_one_line_why_a_document_did_not_arrive) {
+    const test::http_server server(folder.path());
+    const refusing_port refusing;
+    const std::pair<std::string, const char*> cases[] = {
+        {server.url_of("missing.smil"), ": Server returned 404 Not Found\n"},
+        {"http://127.0.0.1:" + std::to_string(refusing.port()) + "/show.smil", ": Connection refused\n"},
+    };
+    for (const auto& [location, reason] : cases) {
+        const auto result = run({location});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_THAT(result.err, HasSubstr(reason));
+        EXPECT_EQ(occurrences(result.err, "ERROR\t"), 1) << result.err;
+    }
 }
 
 TEST_F(command_line, says_what_is_wrong) {

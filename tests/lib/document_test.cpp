@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <fstream>
 #include <set>
 #include <thread>
 
@@ -93,19 +94,28 @@ TEST_F(loaders, bad_text_gives_an_error_and_no_document) {
         EXPECT_FALSE(from_file(file) || from_url(file) || parse_document(text)) << text;
         EXPECT_EQ(log.count(std::string("test.smil: ") + message), 3) << log.text();
     }
+
+    log.clear();
+    const auto file = folder.write("test.smil", "<smil>\n<body></smil>");
+    EXPECT_FALSE(from_file(file) || from_url(file));
+    EXPECT_EQ(log.count("WARN\t"), 2) << log.text();
+    EXPECT_EQ(log.count("test.smil, line 2, column 8: Parse error: mismatched tag\n"), 2) << log.text();
 }
 
 TEST_F(loaders, what_cannot_be_read_gives_one_error_and_no_document) {
-    const std::string missing = folder.path() / "missing.smil";
-    EXPECT_FALSE(from_file(missing) || from_url(missing));
-    EXPECT_EQ(log.count(missing + ": Not a valid XML document"), 2) << log.text();
-    EXPECT_EQ(log.count("ERROR\t"), 2) << log.text();
-
-    log.clear();
-    const std::string folder_name = folder.path();
-    EXPECT_FALSE(from_file(folder_name) || from_url(folder_name));
-    EXPECT_EQ(log.count(folder_name + ": Error parsing document"), 1) << log.text();
-    EXPECT_EQ(log.count(folder_name + ": Cannot open, not a regular file"), 1) << log.text();
+    const std::pair<std::string, const char*> cases[] = {
+        {folder.path() / "missing.smil", ": No such file or directory\n"},
+        {folder.path(), ": Cannot open, not a regular file\n"},
+        {folder.make_pipe("pipe"), ": Cannot open, not a regular file\n"},
+    };
+    std::fstream writer(cases[2].first);  // that stays silent; for reading too, or opening would wait
+    for (const auto& [file, reason] : cases) {
+        log.clear();
+        EXPECT_FALSE(from_file(file) || from_url(file)) << file;
+        EXPECT_EQ(log.count("ERROR\t" + file + reason), 1) << log.text();
+        EXPECT_EQ(log.count("ERROR\t" + repr(net::url::from_filename(file)) + reason), 1) << log.text();
+        EXPECT_EQ(log.count("ERROR\t"), 2) << log.text();
+    }
 
     EXPECT_EQ(document::create_from_url(&factories, net::url("none://me:secret@host/a.smil")), nullptr);
     EXPECT_FALSE(log.contains("secret"));

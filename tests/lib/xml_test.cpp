@@ -67,7 +67,7 @@ TEST(tree_builder, a_syntax_error_is_logged_with_its_place) {
     const test::log_capture log;
     tree_builder builder(get_builtin_node_factory());
     EXPECT_FALSE(builder.build_tree_from_str("<a>\n<b></a>"));
-    EXPECT_TRUE(log.contains("TRACE\t<no filename>, line 2, column 5: Parse error: mismatched tag")) << log.text();
+    EXPECT_TRUE(log.contains("WARN\t<no filename>, line 2, column 5: Parse error: mismatched tag")) << log.text();
     EXPECT_TRUE(log.contains("ERROR\t<no filename>: Error parsing document"));
 }
 

@@ -21,8 +21,8 @@ public:
     tree_builder(const tree_builder&) = delete;
     tree_builder& operator=(const tree_builder&) = delete;
 
-    /// Each returns whether the text is well formed, and logs where it is not. A file that cannot be opened gives
-    /// false without a message.
+    /// Each returns whether the text is well formed, and logs where it is not. A file that cannot be opened, or is not
+    /// a regular file, gives false with an error that says why.
     bool build_tree_from_file(const char* filename);
     bool build_tree_from_str(const std::string& text);
     bool build_tree_from_str(const char* begin, const char* end);

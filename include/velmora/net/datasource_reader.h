@@ -8,7 +8,7 @@ class url;
 
 /// Reads all that the URL names, blocking until its end. `*result` becomes a `malloc` block of `*sizep` bytes, without
 /// a terminating zero, for the caller to free; it is null when there are no bytes. Returns false when the URL cannot be
-/// opened or holds 2 GiB or more.
+/// opened or holds 2 GiB or more; `take_read_failure(location)` may then say why.
 bool read_data_from_url(const url& location, datasource_factory* df, char** result, unsigned long* sizep);
 
 /// The same for an open source. The caller keeps its reference.

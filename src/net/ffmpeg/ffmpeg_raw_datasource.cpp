@@ -1,6 +1,7 @@
 #include "net/ffmpeg/ffmpeg_raw_datasource.h"
 
 #include "velmora/lib/logger.h"
+#include "velmora/net/read_failure.h"
 
 #include <algorithm>
 #include <cassert>
@@ -11,8 +12,13 @@ namespace detail {
 
 std::unique_ptr<byte_input> ffmpeg_rawreader::supported(const url& location) {
     auto input = std::make_unique<byte_input>(location);
-    const bool is_open = open_in_time(location, [&](const std::string& name) { return input->open(name) == 0; });
-    return is_open ? std::move(input) : nullptr;
+    int error = 0;
+    if (open_in_time(location, [&](const std::string& name) { return (error = input->open(name)) == 0; })) return input;
+    if (error == AVERROR_EXIT)
+        note_read_failure(location, {"Cannot open, no answer in time"});
+    else if (error != 0)
+        note_read_failure(location, {ffmpeg_error_text(error)});
+    return nullptr;
 }
 
 void ffmpeg_rawreader::stop() {

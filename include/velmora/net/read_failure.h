@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace velmora::net {
+
+class url;
+
+/// Why a URL gave no bytes, such as "No such file or directory" or "Server returned 404 Not Found": noted by the part
+/// that gave up on it, a raw factory or a reader, for the one that tells the user. A note belongs to the thread that
+/// made it, as factories answer on the thread that asks them.
+struct read_failure {
+    std::string reason;
+    bool told = false;  ///< Already logged at ERROR.
+};
+
+/// Replaces any earlier note of this thread.
+void note_read_failure(const url& location, read_failure failure);
+/// This thread's note for `location`, which it forgets; none when the last note was for another URL.
+std::optional<read_failure> take_read_failure(const url& location);
+
+}  // namespace velmora::net
