@@ -7,91 +7,154 @@
 #include "velmora/net/read_failure.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace velmora::net {
 
 namespace {
 
+using clock = std::chrono::steady_clock;
+
+/// The least that a read must gain within the stall limit.
+constexpr std::size_t least_progress = 1024;
+
+lib::critical_section g_limits_lock;
+read_limits g_limits;
+
+std::string amount(std::size_t bytes) {
+    return bytes % (1 << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+std::string duration(std::chrono::milliseconds time) {
+    return time.count() % 1000 == 0 ? std::to_string(time.count() / 1000) + " s" : std::to_string(time.count()) + " ms";
+}
+
 /// Collects all the bytes of a source, on an event processor of its own.
 class datasource_reader {
 public:
-    explicit datasource_reader(datasource& src) : m_src(src) {}
+    datasource_reader(datasource& src, const read_limits& limits) : m_src(src), m_limits(limits) {}
 
-    /// Blocks until the source has ended or has proved unreadable.
-    bool run(char** result, unsigned long* sizep) {
-        request();
+    /// A read that failed may have left a callback with the source, which must not reach the event processor after it.
+    ~datasource_reader() {
+        if (m_outcome && !m_outcome->empty()) m_src.stop();
+    }
+
+    /// Blocks until the source has ended, has proved unreadable or has broken a limit. Returns why it failed, or an
+    /// empty text.
+    std::string run(char** result, unsigned long* sizep) {
+        request();  // which reads a whole file, before any time counts
         const lib::scoped_lock lock(m_lock);
-        m_finished.wait_until(m_lock, [this] { return m_succeeded.has_value(); });
-        if (!*m_succeeded) return false;
+        m_progress.time = clock::now();
+        while (!m_outcome) {
+            const clock::time_point deadline = m_progress.time + m_limits.stall;
+            if (clock::now() >= deadline) {
+                m_outcome = "Less than 1 KB in " + duration(m_limits.stall);
+                break;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock::now());
+            m_finished.wait(static_cast<int>(std::min<std::int64_t>(left.count() + 1, 1'000'000)), m_lock);
+        }
+        if (!m_outcome->empty()) return *m_outcome;
         *result = m_data.release();
         *sizep = m_size;
-        return true;
+        return {};
     }
 
 private:
+    struct progress {
+        clock::time_point time;
+        std::size_t size;
+    };
+
     void request() {
         m_src.start(m_processor.get(), new lib::no_arg_callback_event(this, &datasource_reader::readdone));
     }
 
+    /// Under the lock, so that nothing is asked of the source once the outcome is known.
     void readdone() {
-        if (!m_src.end_of_file() && !collect()) return finish(false);
-        if (m_src.end_of_file()) return finish(true);
+        const lib::scoped_lock lock(m_lock);
+        if (m_outcome) return;
+        if (!m_src.end_of_file()) {
+            if (std::string failure = collect(); !failure.empty()) return finish(std::move(failure));
+        }
+        if (m_src.end_of_file()) return finish({});
         request();
     }
 
-    bool collect() {
+    /// Returns why the bytes cannot be taken, or an empty text.
+    std::string collect() {
         const int count = m_src.size();
         if (count <= 0) {
             lib::logger::get_logger()->debug("datasource_readed::readdone: callback, but no data available");
-            return true;
+            return {};
         }
-        if (m_size + count > max_source_size) {
-            lib::logger::get_logger()->warn("datasource_reader: source too large to read");
-            return false;
-        }
+        if (m_size + count > m_limits.max_size) return "Larger than " + amount(m_limits.max_size);
+        if (!reserve(m_size + count)) return "Out of memory after " + amount(m_size);
         const char* bytes = m_src.get_read_ptr();
-        if (!bytes) {
-            lib::logger::get_logger()->warn("datasource_reader: source does not hand over its bytes");
-            return false;
-        }
-        reserve(m_size + count);
+        if (!bytes) return "The source does not hand over its bytes";
         std::copy_n(bytes, count, m_data.get() + m_size);
         m_size += count;
         m_src.readdone(count);
+        note_progress();
+        return {};
+    }
+
+    bool reserve(std::size_t needed) {
+        if (needed <= m_capacity) return true;
+        const std::size_t capacity = std::min(std::max(needed, 2 * m_capacity), m_limits.max_size);
+        char* const grown = static_cast<char*>(std::realloc(m_data.get(), capacity));
+        if (!grown) return false;
+        static_cast<void>(m_data.release());
+        m_data.reset(grown);
+        m_capacity = capacity;
         return true;
     }
 
-    void reserve(std::size_t needed) {
-        if (needed <= m_capacity) return;
-        m_capacity = std::max(needed, 2 * m_capacity);
-        m_data.reset(static_cast<char*>(std::realloc(m_data.release(), m_capacity)));
-        if (m_data) return;
-        lib::logger::get_logger()->fatal("datasource_reader: out of memory");
-        std::abort();
+    void note_progress() {
+        if (m_size - m_progress.size >= least_progress) m_progress = {clock::now(), m_size};
     }
 
-    void finish(bool succeeded) {
-        const lib::scoped_lock lock(m_lock);
-        m_succeeded = succeeded;
+    void finish(std::string failure) {
+        m_outcome = std::move(failure);
         m_finished.signal();
     }
 
     datasource& m_src;
-    /// The bytes belong to the processor's thread until `m_succeeded` is set.
+    const read_limits m_limits;
+    /// Guards what follows.
+    lib::critical_section m_lock;
     lib::malloc_ptr m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    std::optional<bool> m_succeeded;
-    lib::critical_section m_lock;
+    progress m_progress{clock::now(), 0};
+    std::optional<std::string> m_outcome;  ///< Empty on success, else why the read failed.
     lib::condition m_finished;
     const std::unique_ptr<lib::timer> m_timer{lib::realtime_timer_factory()};
     /// Last, so that its thread ends before anything that the callbacks use.
     const std::unique_ptr<lib::event_processor> m_processor{lib::event_processor_factory(m_timer.get())};
 };
 
+/// Reads `src` whole within the limits, or says why not.
+std::string read_whole(datasource& src, char** result, unsigned long* sizep) {
+    return datasource_reader(src, get_read_limits()).run(result, sizep);
+}
+
 }  // namespace
+
+void set_read_limits(const read_limits& limits) {
+    const lib::scoped_lock lock(g_limits_lock);
+    g_limits = limits;
+}
+
+read_limits get_read_limits() {
+    const lib::scoped_lock lock(g_limits_lock);
+    return g_limits;
+}
 
 bool read_data_from_url(const url& location, datasource_factory* df, char** result, unsigned long* sizep) {
     *result = nullptr;
@@ -99,17 +162,18 @@ bool read_data_from_url(const url& location, datasource_factory* df, char** resu
     take_read_failure(location);
     const auto src = lib::adopt(df ? df->new_raw_datasource(location) : nullptr);
     if (!src) return false;
-    datasource_reader reader(*src);
-    const bool succeeded = reader.run(result, sizep);
+    std::string failure = read_whole(*src, result, sizep);
     src->stop();
-    return succeeded;
+    if (failure.empty()) return true;
+    note_read_failure(location, {std::move(failure)});
+    return false;
 }
 
 bool read_data_from_datasource(datasource* src, char** result, unsigned long* sizep) {
     *result = nullptr;
     *sizep = 0;
     const auto reference = lib::retain(src);
-    return src && datasource_reader(*src).run(result, sizep);
+    return src && read_whole(*src, result, sizep).empty();
 }
 
 }  // namespace velmora::net

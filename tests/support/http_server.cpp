@@ -8,6 +8,7 @@
 #include <string_view>
 #include <sys/socket.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace velmora::test {
@@ -26,6 +27,23 @@ void send_all(int client, std::string_view bytes) {
         if (sent <= 0) return;
         bytes.remove_prefix(sent);
     }
+}
+
+/// Sends the header at once, and then a byte at each `pace`, until the client hangs up.
+void trickle(int client, std::string_view response, std::chrono::milliseconds pace) {
+    const std::size_t body = std::min(response.find("\r\n\r\n") + 4, response.size());
+    send_all(client, response.substr(0, body));
+    for (const char byte : response.substr(body)) {
+        std::this_thread::sleep_for(pace);
+        if (send(client, &byte, 1, MSG_NOSIGNAL) != 1) return;
+    }
+}
+
+/// Sends bytes without end, until the client hangs up.
+void flood(int client) {
+    send_all(client, "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    const std::string block(64 * 1024, 'x');
+    while (send(client, block.data(), block.size(), MSG_NOSIGNAL) > 0) continue;
 }
 
 /// What follows `key`, up to the first of `ends`.
@@ -73,8 +91,14 @@ void http_server::accept_clients() {
 }
 
 void http_server::serve(int client) const {
-    const std::string response = response_to(read_request(client));
-    send_all(client, std::string_view(response).substr(0, m_habits.fail_after));
+    const std::string request = read_request(client);
+    if (m_habits.floods) return flood(client);
+    const std::string response = response_to(request);
+    const std::string_view sent = std::string_view(response).substr(0, m_habits.fail_after);
+    if (m_habits.pace > std::chrono::milliseconds(0))
+        trickle(client, sent, m_habits.pace);
+    else
+        send_all(client, sent);
     if (!m_habits.stalls || response.size() <= m_habits.fail_after) shutdown(client, SHUT_WR);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -14,6 +15,8 @@ struct http_habits {
     bool ranges = true;                          ///< Whether it serves a file from the middle.
     std::size_t fail_after = std::string::npos;  ///< The bytes of a response, header included, after which it fails,
     bool stalls = false;                         ///< by falling silent or else by hanging up.
+    std::chrono::milliseconds pace{0};           ///< When set, the body goes one byte at a time, at this interval.
+    bool floods = false;                         ///< Whether it answers with a body that never ends.
 };
 
 /// Serves a folder's files on a free port of the loopback interface.

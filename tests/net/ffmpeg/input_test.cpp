@@ -6,6 +6,7 @@
 #include "support/http_server.h"
 #include "velmora/gui/none_video_renderer.h"
 #include "velmora/lib/document.h"
+#include "velmora/net/datasource_reader.h"
 
 #include <fstream>
 #include <random>
@@ -199,6 +200,42 @@ TEST_F(raw_source, opens_no_pipe_or_device_by_its_file_name) {
         EXPECT_FALSE(open_audio(location, aac_format)) << repr(location);
         EXPECT_FALSE(open_video(location)) << repr(location);
     }
+}
+
+/// Reads documents within limits that a test can wait for.
+class document_limits : public http_media {
+protected:
+    document_limits() {
+        set_read_limits({.max_size = 1 << 20, .stall = 300ms});
+        host.get_datasource_factory()->add_raw_factory(get_ffmpeg_raw_datasource_factory());
+    }
+    ~document_limits() override { set_read_limits({}); }
+
+    std::unique_ptr<lib::document> load(const std::string& location) {
+        return std::unique_ptr<lib::document>(lib::document::create_from_url(&host, url(location)));
+    }
+
+    test::headless_player host;
+};
+
+TEST_F(document_limits, end_a_document_that_stalls_or_never_ends) {
+    write_media("show.smil", test::smil_text("<img dur='1s'/>"));
+    const test::http_server slow(folder.path(), {.pace = 20ms});
+    const test::http_server endless(folder.path(), {.floods = true});
+    const std::pair<std::string, const char*> cases[] = {
+        {slow.url_of("show.smil"), ": Less than 1 KB in 300 ms\n"},
+        {endless.url_of("show.smil"), ": Larger than 1 MB\n"},
+    };
+    for (const auto& [location, reason] : cases) {
+        log.clear();
+        EXPECT_EQ(load(location), nullptr);
+        EXPECT_TRUE(log.contains("ERROR\t" + location + reason)) << log.text();
+        EXPECT_EQ(log.count("ERROR\t"), 1) << log.text();
+    }
+
+    set_read_limits({});
+    const test::http_server steady(folder.path(), {.pace = 1ms});
+    EXPECT_NE(load(steady.url_of("show.smil")), nullptr) << log.text();
 }
 
 TEST_F(http_media, does_not_keep_a_player_from_stopping_or_closing_while_it_opens) {
