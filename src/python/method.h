@@ -19,7 +19,11 @@ namespace velmora::python {
 /// What the types of an operation's parameters do not say. Bit `i` is about parameter `i`.
 struct rules {
     constexpr rules operator|(rules other) const {
-        return {nullable | other.nullable, taken | other.taken, kept | other.kept, non_negative | other.non_negative,
+        return {nullable | other.nullable,
+                taken | other.taken,
+                kept | other.kept,
+                kept ? place : other.place,
+                non_negative | other.non_negative,
                 result_kept || other.result_kept};
     }
     constexpr bool is_nullable(std::size_t parameter) const { return (nullable >> parameter) & 1; }
@@ -30,6 +34,7 @@ struct rules {
     unsigned nullable = 0;
     unsigned taken = 0;
     unsigned kept = 0;
+    const struct place* place = nullptr;  ///< Where the object keeps what its kept parameter gives it.
     unsigned non_negative = 0;
     bool result_kept = false;
 };
@@ -44,12 +49,13 @@ constexpr rules takes(int parameter) {
     return {.taken = 1u << parameter};
 }
 
-/// The object keeps the argument in its place for such objects, as their owner, and gives up the one held there.
+/// The object keeps the argument, as its owner, in the place that `Getter` reads, and gives up the one held there.
+template <auto Getter>
 constexpr rules keeps(int parameter) {
-    return {.kept = 1u << parameter};
+    return {.kept = 1u << parameter, .place = &place_read_by<Getter>};
 }
 
-/// The result is what the object keeps in its place for such objects.
+/// The operation, a getter, reads what the object keeps in a place of its own.
 constexpr rules kept_result{.result_kept = true};
 
 /// The parameter, an integer, refuses a value below zero.
@@ -119,7 +125,7 @@ auto run(std::index_sequence<I...>, arguments given, Finish finish, Self&... sel
     [[maybe_unused]] std::tuple<slot_for<Parameters, Rules.is_taken(I), Rules.is_kept(I)>...> slots;
     [[maybe_unused]] const auto fill = [&](auto& slot, std::size_t i, bool taken) {
         if (Rules.is_taken(i) != taken) return;
-        if constexpr (requires { slot.keeper; }) slot.keeper = address_of(self...);
+        if constexpr (requires { slot.keeper; }) slot = {{}, address_of(self...), Rules.place};
         read(given[i], slot);
         if (!Rules.is_nullable(i)) refuse_null(slot);
         if (Rules.is_non_negative(i)) expect_non_negative(given[i]);
@@ -148,7 +154,7 @@ struct method_shape {
         return guarded<PyObject*>(nullptr, [&] {
             Self& native = *static_cast<Self*>(native_of(self, *class_of<Self>));
             const auto finish = [&](const auto& result) {
-                if constexpr (Rules.result_kept) note_kept(&native, result);
+                if constexpr (Rules.result_kept) note_kept(&native, place_read_by<Operation>, result);
                 return python_result(result);
             };
             return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(), arguments(argv, argc),

@@ -3,6 +3,8 @@
 #include "python/bridge.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <utility>
 
 namespace velmora::python {
 namespace {
@@ -30,11 +32,18 @@ struct holding {
     const wrapped_class* cls;
     void* native;
     const void* keeper;  ///< Null for an owner that never gives the object back, nor says when it has deleted it.
+    const place* where;
 };
 
 /// Never freed: a keeper may be asked about while the process ends.
 std::vector<holding>& holdings() {
     static auto* const all = new std::vector<holding>;
+    return *all;
+}
+
+/// How many wrappers carry each native address. What no wrapper carries, Python cannot hand over again.
+std::unordered_map<const void*, int>& wrapper_counts() {
+    static auto* const all = new std::unordered_map<const void*, int>;
     return *all;
 }
 
@@ -44,19 +53,19 @@ bool is_process_wide(const wrapped_class& cls, const void* native) {
 
 /// Whether an owner other than `keeper` holds `native` now. A keeper that has let it go since is forgotten.
 bool has_other_owner(const wrapped_class& cls, const void* native, const void* keeper) {
-    std::vector<const void*> keepers;
+    std::vector<holding> keepers;
     for (const holding& h : holdings()) {
         if (h.cls != &cls || h.native != native || (keeper && h.keeper == keeper)) continue;
-        if (!h.keeper || !cls.kept_by) return true;
-        keepers.push_back(h.keeper);
+        if (!h.keeper) return true;
+        keepers.push_back(h);
     }
     if (keepers.empty()) return false;
 
     std::vector<const void*> gone;
     {
         const python_leave unlocked;  // a keeper answers under its own lock, which a thread may hold that waits for us
-        for (const void* candidate : keepers)
-            if (cls.kept_by(candidate) != native) gone.push_back(candidate);
+        for (const holding& h : keepers)
+            if (h.where->held(h.keeper) != native) gone.push_back(h.keeper);
     }
     std::erase_if(holdings(), [&](const holding& h) {
         return h.cls == &cls && h.native == native && std::ranges::count(gone, h.keeper) > 0;
@@ -68,15 +77,24 @@ bool has_other_owner(const wrapped_class& cls, const void* native, const void* k
 void change_owner(const wrapped_class& wanted, void* native, const void* keeper) {
     if (!native || is_process_wide(wanted, native)) return;
     if (has_other_owner(wanted, native, keeper)) raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
-    if (!keeper) holdings().push_back({&wanted, native, nullptr});
+    if (!keeper) holdings().push_back({&wanted, native, nullptr, nullptr});
 }
 
 }  // namespace
 
 object new_wrapper(native_ptr native) {
     object wrapper = checked(PyType_GenericAlloc(native.cls->type, 0));
-    reinterpret_cast<pycppbridgeObject*>(wrapper.get())->native = native;
+    carry(*as_wrapper(wrapper.get()), native);
     return wrapper;
+}
+
+void carry(pycppbridgeObject& wrapper, native_ptr native) {
+    const native_ptr before = std::exchange(wrapper.native, native);
+    if (native.address) ++wrapper_counts()[native.address];
+    if (!before.address || --wrapper_counts()[before.address] > 0) return;
+    // A consumer's object is named no more, so it cannot come back; a keeper is asked what it holds.
+    wrapper_counts().erase(before.address);
+    std::erase_if(holdings(), [&](const holding& h) { return !h.keeper && h.native == before.as(*h.cls); });
 }
 
 void* lend(PyObject* source, const wrapped_class& wanted) {
@@ -86,7 +104,7 @@ void* lend(PyObject* source, const wrapped_class& wanted) {
     return bridge ? bridge : wanted.new_bridge(source);
 }
 
-void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper) {
+void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper, const place* where) {
     void* native = nullptr;
     if (const pycppbridgeObject* wrapper = source == Py_None ? nullptr : plain_wrapper(source, wanted)) {
         native = wrapper->native.as(wanted);
@@ -98,13 +116,13 @@ void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keepe
         else
             native = wanted.new_bridge(source);
     }
-    if (keeper) note_kept(keeper, wanted, native);
+    if (keeper) note_kept(keeper, *where, wanted, native);
     return native;
 }
 
-void note_kept(const void* keeper, const wrapped_class& cls, void* native) {
-    std::erase_if(holdings(), [&](const holding& h) { return h.keeper == keeper && h.cls == &cls; });
-    if (native && !is_process_wide(cls, native)) holdings().push_back({&cls, native, keeper});
+void note_kept(const void* keeper, const place& where, const wrapped_class& cls, void* native) {
+    std::erase_if(holdings(), [&](const holding& h) { return h.keeper == keeper && h.where == &where; });
+    if (native && !is_process_wide(cls, native)) holdings().push_back({&cls, native, keeper, &where});
 }
 
 void note_new(native_ptr made) {
@@ -119,7 +137,7 @@ bool take_over(PyObject* source, const wrapped_class& wanted) {
     const pycppbridgeObject* const wrapper = as_wrapper(source);
     void* const native = wrapper ? wrapper->native.as(wanted) : nullptr;
     if (!native || has_other_owner(wanted, native, nullptr)) return false;
-    holdings().push_back({&wanted, native, nullptr});
+    holdings().push_back({&wanted, native, nullptr, nullptr});
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "python/values.h"
 #include "python/wrapped_class.h"
 
+#include <functional>
 #include <type_traits>
 
 // The Python forms of pointers to the player's objects: `None` for null, a wrapper for a native object, and for a
@@ -18,23 +19,51 @@ struct owned {
     T* pointer = nullptr;
 };
 
-/// The same for a receiver, `keeper`, that keeps the object in a place of its own, and gives up the one held there.
+/// A place where an object keeps another, as its owner.
+struct place {
+    /// What `keeper` holds there now.
+    void* (*held)(const void* keeper);
+};
+
+template <class Getter>
+struct getter_of;
+template <class Result, class Self>
+struct getter_of<Result (Self::*)() const> {
+    using self = Self;
+};
+
+/// The place that `Getter`, a member function without parameters, reads.
+template <auto Getter>
+void* read_place(const void* keeper) {
+    using self = typename getter_of<decltype(Getter)>::self;
+    return const_cast<void*>(static_cast<const void*>(std::invoke(Getter, *static_cast<const self*>(keeper))));
+}
+
+template <auto Getter>
+inline constexpr place place_read_by{read_place<Getter>};
+
+/// A pointer for a receiver, `keeper`, that keeps the object in its `place`, and gives up the one held there.
 template <class T>
 struct kept : owned<T> {
     const void* keeper = nullptr;
+    const struct place* place = nullptr;
 };
 
 template <class T>
 concept wrapped = std::is_class_v<T> && !std::same_as<T, lib::ref_counted>;
 
 object new_wrapper(native_ptr native);
+/// Lets `wrapper` carry `native` in place of what it carried. Python forgets the owner of a consumed object once no
+/// wrapper carries it.
+void carry(pycppbridgeObject& wrapper, native_ptr native);
 /// The native object for `source`. A Python implementation is lent through the bridge that it has, if it has one.
 void* lend(PyObject* source, const wrapped_class& wanted);
 /// The same for an owner, who may be a `keeper`. A native object that has an owner is refused, unless it is the
 /// process-wide one. A Python implementation gives each owner a bridge of its own, or a new reference to a shared one.
-void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper = nullptr);
-/// Notes that `keeper` now holds `native`, or null, in its place for a `cls`.
-void note_kept(const void* keeper, const wrapped_class& cls, void* native);
+void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper = nullptr,
+                const place* where = nullptr);
+/// Notes that `keeper` now holds `native`, or null, in the place `where`.
+void note_kept(const void* keeper, const place& where, const wrapped_class& cls, void* native);
 /// Forgets what was noted of the owners at the address of an object just made, which one deleted since may have had.
 void note_new(native_ptr made);
 /// Whether the native object for `source` had no owner, and so now has one that Python does not know.
@@ -76,7 +105,7 @@ void read(PyObject* source, owned<T>& result) {
 
 template <wrapped T>
 void read(PyObject* source, kept<T>& result) {
-    result.pointer = static_cast<T*>(hand_over(source, *class_of<T>, result.keeper));
+    result.pointer = static_cast<T*>(hand_over(source, *class_of<T>, result.keeper, result.place));
 }
 
 /// The same for what a module function made, when that is a native object.
@@ -90,9 +119,9 @@ void note_new(const T& made) {
 
 /// Notes what a getter of `keeper` said that it holds.
 template <wrapped T>
-void note_kept(const void* keeper, T* pointer) {
+void note_kept(const void* keeper, const place& where, T* pointer) {
     using plain = std::remove_const_t<T>;
-    note_kept(keeper, *class_of<plain>, const_cast<plain*>(pointer));
+    note_kept(keeper, where, *class_of<plain>, const_cast<plain*>(pointer));
 }
 
 }  // namespace velmora::python

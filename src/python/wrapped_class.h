@@ -34,8 +34,6 @@ struct wrapped_class {
     void (*add_ref)(void*) = nullptr;
     /// The process-wide instance, which has no owner, so any owner may hold it and none deletes it.
     void* (*process_wide)() = nullptr;
-    /// The object that `keeper`, an owner of the class that keeps one in a place of its own, holds there now.
-    void* (*kept_by)(const void* keeper) = nullptr;
 };
 
 /// Set when the module is made.

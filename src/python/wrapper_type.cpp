@@ -27,6 +27,13 @@ std::string operation_name(std::string_view method) {
     return std::string(lib::is_digit(method.back()) ? method.substr(0, method.rfind('_')) : method);
 }
 
+void forget(PyObject* self) {
+    PyTypeObject* const type = Py_TYPE(self);
+    carry(*as_wrapper(self), {});
+    type->tp_free(self);
+    Py_DECREF(type);
+}
+
 }  // namespace
 
 PyTypeObject* add_python_type(PyObject* module, const char* name, PyTypeObject* base, method_table methods,
@@ -43,8 +50,9 @@ PyTypeObject* add_python_type(PyObject* module, const char* name, PyTypeObject* 
 }
 
 void add_base_type(PyObject* module) {
-    pycppbridge_Type =
-        add_python_type(module, "pycppbridge", nullptr, {}, {{Py_tp_new, reinterpret_cast<void*>(PyType_GenericNew)}});
+    pycppbridge_Type = add_python_type(
+        module, "pycppbridge", nullptr, {},
+        {{Py_tp_new, reinterpret_cast<void*>(PyType_GenericNew)}, {Py_tp_dealloc, reinterpret_cast<void*>(forget)}});
 }
 
 void add_wrapper_type(PyObject* module, wrapped_class& cls, method_table methods, initproc init) {
@@ -78,7 +86,7 @@ PyObject* itself_argument(PyObject* args, PyObject* keywords) {
 int init_wrapper(const wrapped_class& cls, PyObject* self, PyObject* args, PyObject* keywords) {
     return guarded(-1, [&] {
         void* const made = construct(cls, args);
-        as_wrapper(self)->native = {&cls, made ? made : lend(itself_argument(args, keywords), cls)};
+        carry(*as_wrapper(self), {&cls, made ? made : lend(itself_argument(args, keywords), cls)});
         if (made) note_new(as_wrapper(self)->native);
         return 0;
     });

@@ -325,7 +325,8 @@ class Sources(Case):
         sources = velmora.datasource_factory()
         redirect = lambda url: files.new_raw_datasource(path)
         sources.add_raw_factory(implement(velmora.raw_datasource_factory, new_raw_datasource=redirect))
-        self.assertEqual(velmora.read_data_from_url("app://anything", sources), (True, b"content"))
+        read = [velmora.read_data_from_url("app://anything", sources) for _ in range(3)]  # each source a new one
+        self.assertEqual(read, [(True, b"content")] * 3)
 
     def test_get_a_copy_of_the_formats(self):
         def widen(url, formats, begin, end):

@@ -1,5 +1,4 @@
 #include "python/types/types.h"
-#include "velmora/common/factories.h"
 #include "velmora/net/datasource_factory.h"
 
 #include <atomic>
@@ -201,9 +200,6 @@ void add_datasource_types(PyObject* module) {
     add_class<video_datasource>(module, "video_datasource");
     wrapped_class& registry = add_class<datasource_factory>(module, "datasource_factory", datasource_factory_methods);
     registry.constructors = {constructor<make<datasource_factory>>};
-    registry.kept_by = [](const void* record) -> void* {
-        return static_cast<const common::factories*>(record)->common::factories::get_datasource_factory();
-    };
     add_interface<raw_datasource_factory, raw_factory_bridge>(module, "raw_datasource_factory", raw_factory_methods);
     add_interface<audio_datasource_factory, audio_factory_bridge>(module, "audio_datasource_factory",
                                                                   audio_factory_methods);

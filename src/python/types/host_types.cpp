@@ -50,14 +50,14 @@ constexpr method_def factories_methods[] = {
     method<&factories::get_node_factory>("get_node_factory", "() -> (node_factory* _rv)"),
     method<&factories::get_state_component_factory, kept_result>("get_state_component_factory",
                                                                  "() -> (global_state_component_factory* _rv)"),
-    method<&factories::set_playable_factory, keeps(0) | nullable(0)>("set_playable_factory",
-                                                                     "(global_playable_factory* pf) -> None"),
+    method<&factories::set_playable_factory, keeps<&factories::get_playable_factory>(0) | nullable(0)>(
+        "set_playable_factory", "(global_playable_factory* pf) -> None"),
     method<&factories::set_window_factory, nullable(0)>("set_window_factory", "(window_factory* wf) -> None"),
-    method<&factories::set_datasource_factory, keeps(0) | nullable(0)>("set_datasource_factory",
-                                                                       "(datasource_factory* df) -> None"),
+    method<&factories::set_datasource_factory, keeps<&factories::get_datasource_factory>(0) | nullable(0)>(
+        "set_datasource_factory", "(datasource_factory* df) -> None"),
     method<&factories::set_parser_factory, nullable(0)>("set_parser_factory", "(global_parser_factory* pf) -> None"),
     method<&factories::set_node_factory, nullable(0)>("set_node_factory", "(node_factory* nf) -> None"),
-    method<&factories::set_state_component_factory, keeps(0) | nullable(0)>(
+    method<&factories::set_state_component_factory, keeps<&factories::get_state_component_factory>(0) | nullable(0)>(
         "set_state_component_factory", "(global_state_component_factory* sf) -> None"),
 };
 
@@ -153,7 +153,8 @@ constexpr method_def gui_player_methods[] = {
     method<&gui_player::get_embedder>("get_embedder", "() -> (embedder* _rv)"),
     method<&gui_player::set_embedder, nullable(0)>("set_embedder", "(embedder* em) -> None"),
     method<&gui_player::get_player, kept_result>("get_player", "() -> (player* _rv)"),
-    method<&gui_player::set_player, keeps(0) | nullable(0)>("set_player", "(player* pl) -> None"),
+    method<&gui_player::set_player, keeps<&gui_player::get_player>(0) | nullable(0)>("set_player",
+                                                                                     "(player* pl) -> None"),
     method<&gui_player::get_url>("get_url", "() -> (url _rv)"),
     method<&gui_player::get_gui_screen>("get_gui_screen", "() -> (gui_screen* _rv)"),
 };

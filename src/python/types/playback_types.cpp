@@ -1,6 +1,4 @@
 #include "python/types/types.h"
-#include "velmora/common/factories.h"
-#include "velmora/common/gui_player.h"
 #include "velmora/common/playable.h"
 #include "velmora/common/player.h"
 #include "velmora/common/renderer.h"
@@ -164,13 +162,8 @@ void add_playback_types(PyObject* module) {
     wrapped_class& registry = add_interface<global_playable_factory, global_playable_factory_bridge, playable_factory>(
         module, "global_playable_factory", global_playable_factory_methods);
     registry.process_wide = []() -> void* { return get_global_playable_factory(); };
-    registry.kept_by = [](const void* record) -> void* {
-        return static_cast<const factories*>(record)->factories::get_playable_factory();
-    };
     add_interface<player_feedback, player_feedback_bridge>(module, "player_feedback", player_feedback_methods);
-    add_interface<player, player_bridge>(module, "player", player_methods).kept_by = [](const void* host) -> void* {
-        return static_cast<const gui_player*>(host)->gui_player::get_player();
-    };
+    add_interface<player, player_bridge>(module, "player", player_methods);
 }
 
 }  // namespace velmora::python

@@ -1,5 +1,4 @@
 #include "python/types/types.h"
-#include "velmora/common/factories.h"
 #include "velmora/common/state.h"
 
 namespace velmora::python {
@@ -110,9 +109,6 @@ void add_state_types(PyObject* module) {
         add_interface<global_state_component_factory, global_state_component_factory_bridge, state_component_factory>(
             module, "global_state_component_factory", global_state_component_factory_methods);
     registry.process_wide = []() -> void* { return get_global_state_component_factory(); };
-    registry.kept_by = [](const void* record) -> void* {
-        return static_cast<const factories*>(record)->factories::get_state_component_factory();
-    };
 }
 
 }  // namespace velmora::python
