@@ -54,17 +54,20 @@ def initialize(version, factories, player):
     registry.add_factory(implement(velmora.playable_factory, new_playable=new_playable))
 """
 
-# Plays <ref type="x-test/note"/> by writing down that it started, in the file the alt text names.
-NOTE_TAKER = """
+# Plays <ref type="x-test/copy"/> by copying its medium, read through the host's data sources, into the file that
+# its alt text names.
+COPIER = """
 import velmora
 
-class Note(velmora.playable):
-    def __init__(self, context, cookie, node):
-        self.context, self.cookie, self.path = context, cookie, node.get_attribute_1("alt")
+class Copy(velmora.playable):
+    def __init__(self, context, cookie, node, sources):
+        self.context, self.cookie, self.node, self.sources = context, cookie, node, sources
 
     def start(self, t):
-        with open(self.path, "w") as note:
-            note.write("started")
+        self.context.started(self.cookie, t)
+        read, content = velmora.read_data_from_url(self.node.get_url("src"), self.sources)
+        with open(self.node.get_attribute_1("alt"), "wb") as copy:
+            copy.write(content if read else b"nothing read")
         self.context.stopped(self.cookie, t)
 
     def get_dur(self):
@@ -75,18 +78,19 @@ class Note(velmora.playable):
 
     stop = pause = resume = seek = wantclicks = preroll = get_renderer = lambda self, *args: None
 
-class Notes(velmora.playable_factory):
-    def __init__(self):
-        pass
+class Copies(velmora.playable_factory):
+    def __init__(self, sources):
+        self.sources = sources
 
     def new_playable(self, context, cookie, node, events):
-        return Note(context, cookie, node) if node.get_attribute_1("type") == "x-test/note" else None
+        if node.get_attribute_1("type") == "x-test/copy":
+            return Copy(context, cookie, node, self.sources)
 
     def new_aux_audio_playable(self, *args):
         return None
 
 def initialize(version, factories, player):
-    velmora.get_global_playable_factory().add_factory(Notes())
+    velmora.get_global_playable_factory().add_factory(Copies(factories.get_datasource_factory()))
 """
 
 
@@ -164,13 +168,15 @@ class Plugins(Case):
             self.assertNotIn("pyvxplugin_a 5", output)
 
     def test_play_their_media_through_the_process_wide_registry(self):
-        self.write("pyvxplugin_notes.py", NOTE_TAKER)
-        note = self.folder / "note"
-        document = self.write("a.smil", f'<smil><body><ref xml:id="n" type="x-test/note" alt="{note}"/></body></smil>')
+        self.write("pyvxplugin_copies.py", COPIER)
+        self.write("words.txt", "words to be played")
+        copy = self.folder / "copy"
+        ref = f'<ref xml:id="c" src="words.txt" type="x-test/copy" alt="{copy}"/>'
+        document = self.write("a.smil", f"<smil><body>{ref}</body></smil>")
         result = run_player("--trace", "--plugins", self.folder, document)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
-        self.assertEqual(re.findall(r"(start|stop) ref n", result.stdout), ["start", "stop"])
-        self.assertEqual(note.read_text(), "started")
+        self.assertEqual(re.findall(r"(start|stop) ref c", result.stdout), ["start", "stop"])
+        self.assertEqual(copy.read_text(), "words to be played")
 
     def test_carry_the_private_data_of_a_renderer_there_and_back(self):
         self.write("pyvxplugin_a.py", PAGE_SHOWER)
