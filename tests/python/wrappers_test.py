@@ -279,10 +279,11 @@ class Owners(Case):
         first.set_player(velmora.create_smil2_player(load("<body/>"), make_host(), None))
 
     def test_take_an_object_made_where_a_deleted_one_was(self):
-        host = velmora.factories()
+        host, made = velmora.factories(), []
         for _ in range(20):  # each record deletes the one before, and its factory: their memory is used again
             sources = velmora.datasource_factory()
-            sources.add_raw_factory(velmora.create_posix_datasource_factory())
+            made.append(velmora.create_posix_datasource_factory())  # a wrapper that outlives its object
+            sources.add_raw_factory(made[-1])
             host.set_datasource_factory(sources)
         host.set_datasource_factory(None)
 
