@@ -143,10 +143,12 @@ std::optional<timestamp_t> demux_base::take_seek() {
 
 void demux_base::deliver(const demux_packet& packet) {
     if (!has_slot(packet.stream_index)) return;
-    while (!offer(packet)) {
-        const lib::scoped_lock lock(m_lock);
-        m_changed.wait(retry_microseconds, m_lock);
-    }
+    while (!offer(packet)) wait_for_room();
+}
+
+void demux_base::wait_for_room() {
+    const lib::scoped_lock lock(m_lock);
+    m_changed.wait(retry_microseconds, m_lock);
 }
 
 /// False when the sink is full; true when it took the packet, or the packet is no longer wanted.

@@ -45,6 +45,8 @@ protected:
     virtual void interrupt() = 0;
     /// The length of the whole medium, if known. Any thread.
     virtual std::optional<timestamp_t> medium_duration() const = 0;
+    /// Passes some of the time that a full sink keeps the thread waiting. On the demux's thread.
+    virtual void wait_for_room();
 
     bool has_sink(int stream_index) const;
     /// True from just before `interrupt` is called.

@@ -135,9 +135,19 @@ std::optional<demux_packet> rtsp_demux::read_packet() {
 }
 
 int rtsp_demux::read_frame(AVPacket& packet) {
+    return m_session.read(packet, patience());
+}
+
+/// The server goes on sending, and a socket that is left unread takes its goodbye before what was sent ahead of it: the
+/// streams would end there, with packets still waiting. So the session reads ahead while it can.
+void rtsp_demux::wait_for_room() {
+    if (!m_session.read_ahead(patience())) ffmpeg_demux::wait_for_room();
+}
+
+std::chrono::microseconds rtsp_demux::patience() const {
     // Without a duration no silence is the end; the session fails on one that passes the stall limit.
     const timestamp_t left = m_context->duration ? *m_context->duration - m_timeline.latest() : max_media_time;
-    return m_session.read(packet, std::chrono::microseconds(std::clamp(left, least_patience, max_media_time)));
+    return std::chrono::microseconds(std::clamp(left, least_patience, max_media_time));
 }
 
 }  // namespace velmora::net

@@ -4,6 +4,7 @@
 #include "net/rtsp/rtsp_session.h"
 #include "net/rtsp/rtsp_timeline.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -22,7 +23,7 @@ struct rtsp_context_t {
 /// seek; its destructor sends TEARDOWN.
 ///
 /// The streams end when the server closes them, when their times pass the duration, or when nothing has come for as
-/// long as was left of the duration.
+/// long as was left of the duration. While a sink is full, the thread goes on reading the session, up to a limit.
 class rtsp_demux final : public ffmpeg_demux {
 public:
     /// Describes and sets up the session. Null when the protocol is not "rtsp", and after a failure, which is logged.
@@ -40,9 +41,12 @@ protected:
     int read_frame(AVPacket& packet) override;
     void reposition(timestamp_t time) override;
     void interrupt() override { m_session.abandon(); }
+    void wait_for_room() override;
     std::optional<timestamp_t> medium_duration() const override { return m_context->duration; }
 
 private:
+    std::chrono::microseconds patience() const;
+
     const std::unique_ptr<rtsp_context_t> m_context;  ///< Its session has passed to the base class.
     rtsp_session& m_session;
     bool m_has_played = false;

@@ -22,6 +22,9 @@ constexpr const char* played_media = "audio+video";
 /// Just under the interval at which libavformat looks up from its sockets.
 constexpr auto one_poll = 90ms;
 
+/// Minutes of what is streamed, read ahead while the player takes nothing. Beyond it the sockets hold what comes.
+constexpr std::size_t most_held_bytes = 64 << 20;
+
 /// A server that still sends after this many payloads has not paused.
 constexpr int most_stale_payloads = 10000;
 
@@ -76,6 +79,7 @@ void rtsp_session::choose_subsession(void* container, std::string_view line) {
 
 bool rtsp_session::play(timestamp_t from) {
     m_frames.clear();
+    m_held_bytes = 0;
     m_parsers.clear();
     m_read_error = 0;
     allow(stall_limit());
@@ -114,21 +118,34 @@ bool rtsp_session::discard_received() {
 
 int rtsp_session::read(AVPacket& frame, std::chrono::microseconds patience) {
     allow(patience);
-    while (m_frames.empty() && m_read_error == 0) {
-        if (const int result = receive(); result < 0) {
-            // An interruption in the middle of a packet goes by other names.
-            m_read_error = interrupt().is_raised() ? AVERROR_EOF : result;
-            for (auto& [index, parser] : m_parsers) parser.finish();
-        } else {
-            const int index = m_payload->stream_index;
-            m_parsers.try_emplace(index, index, *context()->streams[index]->codecpar, m_frames)
-                .first->second.add(*m_payload);
-        }
-    }
+    while (m_frames.empty() && m_read_error == 0) take_payload();
     if (m_frames.empty()) return m_read_error;
+    m_held_bytes -= m_frames.front()->size;
     av_packet_move_ref(&frame, m_frames.front().get());
     m_frames.pop_front();
     return 0;
+}
+
+bool rtsp_session::read_ahead(std::chrono::microseconds patience) {
+    if (m_read_error != 0 || m_held_bytes >= most_held_bytes) return false;
+    allow(patience);
+    take_payload();
+    return m_read_error == 0;
+}
+
+/// Adds the frames that the next payload completes, or notes the error.
+void rtsp_session::take_payload() {
+    const std::size_t known = m_frames.size();
+    if (const int result = receive(); result < 0) {
+        // An interruption in the middle of a packet goes by other names.
+        m_read_error = interrupt().is_raised() ? AVERROR_EOF : result;
+        for (auto& [index, parser] : m_parsers) parser.finish();
+    } else {
+        const int index = m_payload->stream_index;
+        m_parsers.try_emplace(index, index, *context()->streams[index]->codecpar, m_frames)
+            .first->second.add(*m_payload);
+    }
+    for (std::size_t added = known; added < m_frames.size(); ++added) m_held_bytes += m_frames[added]->size;
 }
 
 int rtsp_session::receive() {

@@ -42,6 +42,9 @@ public:
     /// Reads a whole frame. Returns 0 or FFmpeg's error, which lasts until the next `play`: `AVERROR_EOF` when the
     /// server has closed the streams, or no frame has come within `patience`.
     int read(AVPacket& frame, std::chrono::microseconds patience);
+    /// Takes what the server sends next and keeps it for `read`. False, and nothing is taken, once that holds too much
+    /// or has come to its error.
+    bool read_ahead(std::chrono::microseconds patience);
 
     /// Makes the calls above fail soon, now and from now on. Any thread.
     void abandon();
@@ -49,6 +52,7 @@ public:
 private:
     void choose_subsession(void* container, std::string_view line);
     void allow(std::chrono::microseconds time);
+    void take_payload();
     int receive();
     bool discard_received();
 
@@ -56,6 +60,7 @@ private:
     std::string m_sdp;
     std::vector<std::string> m_media;
     std::deque<packet_ptr> m_frames;
+    std::size_t m_held_bytes = 0;           ///< In `m_frames`.
     std::map<int, frame_parser> m_parsers;  ///< By stream.
     const packet_ptr m_payload{av_packet_alloc()};
     int m_read_error = 0;

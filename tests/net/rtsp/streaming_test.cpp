@@ -106,6 +106,27 @@ TEST_P(transport, yields_nothing_that_was_left_unread_before_a_seek) {
     EXPECT_TRUE(first_frame_from(0, 0) == first);
 }
 
+TEST_P(transport, keeps_all_that_the_server_sends_while_the_player_takes_nothing) {
+    // The player pauses until the server has sent all and said goodbye, as in a long pause near the end of a clip. At
+    // 96 kHz the queue of the sound is full after 3.2 s of the 5.
+    const url clip = make_media("fast_sound.mp4", {"-i", test::media_file("long.mp4"), "-t", "5", "-c:v", "copy", "-ar",
+                                                   "96000", "-c:a", "aac"});
+    video_datasource* video = stream_video(serve(clip.get_file(), test::rtsp_server::h264_aac, {"--tell-goodbye"}));
+    ASSERT_TRUE(video);
+    audio_datasource* sound = keep(video->get_audio_datasource());
+    auto frames = read.frames(*video, 25);
+    auto samples = read.samples(*sound, 2 * 96000);
+    ASSERT_TRUE(test::eventually([&] { return server->requests().ends_with("BYE\nBYE\n"); }));
+
+    while (!video->end_of_file() || !sound->end_of_file()) {
+        std::ranges::copy(read.frames(*video, 25), std::back_inserter(frames));
+        std::ranges::copy(read.samples(*sound, 2 * 96000), std::back_inserter(samples));
+    }
+    EXPECT_THAT(frames, are_frames(0, static_cast<int>(read.frames(*open_video(clip)).size())));
+    for (const int second : {1, 2, 3, 4})
+        EXPECT_EQ(pitch_at(samples, sound->get_audio_format(), second + 0.5), second % 4);
+}
+
 TEST_P(transport, ends_when_the_server_closes_and_can_go_back_from_there) {
     set_stall_limit(std::chrono::hours(1));
     video_datasource* video =

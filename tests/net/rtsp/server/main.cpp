@@ -1,7 +1,8 @@
 // Serves a GStreamer pipeline as /media on a free port of the loopback interface, until it is killed. It prints the
-// port, and then a line for each request.
+// port, and then a line for each request and, when asked, for each goodbye of a stream.
 
 #include <gst/app/gstappsink.h>
+#include <gst/rtp/gstrtcpbuffer.h>
 #include <gst/rtsp-server/rtsp-server.h>
 
 #include <cstdio>
@@ -16,6 +17,7 @@ char* g_password = nullptr;
 char* g_replaced = nullptr;
 char* g_replacement = nullptr;
 gboolean g_without_range = FALSE;
+gboolean g_tell_goodbye = FALSE;
 
 constexpr GOptionEntry options[] = {
     {"refuse", 0, 0, G_OPTION_ARG_STRING, &g_refused, "Answer this method with an error", "METHOD"},
@@ -24,6 +26,8 @@ constexpr GOptionEntry options[] = {
     {"replace", 0, 0, G_OPTION_ARG_STRING, &g_replaced, "Replace what matches in the description", "REGEX"},
     {"with", 0, 0, G_OPTION_ARG_STRING, &g_replacement, "What replaces it", "TEXT"},
     {"without-range", 0, 0, G_OPTION_ARG_NONE, &g_without_range, "Do not say where a PLAY begins", nullptr},
+    {"tell-goodbye", 0, 0, G_OPTION_ARG_NONE, &g_tell_goodbye, "Print \"BYE\" when a stream sends its goodbye",
+     nullptr},
     {},
 };
 
@@ -56,6 +60,29 @@ void on_client(GstRTSPServer*, GstRTSPClient* client, gpointer) {
          {"pre-describe-request", "pre-setup-request", "pre-play-request", "pre-pause-request", "pre-teardown-request"})
         g_signal_connect(client, signal, G_CALLBACK(on_request), nullptr);
     g_signal_connect(client, "send-message", G_CALLBACK(on_response), nullptr);
+}
+
+gboolean on_sending_rtcp(GObject*, GstBuffer* buffer, gboolean, gpointer) {
+    GstRTCPBuffer rtcp = GST_RTCP_BUFFER_INIT;
+    if (!gst_rtcp_buffer_map(buffer, GST_MAP_READ, &rtcp)) return FALSE;
+    GstRTCPPacket packet;
+    for (bool more = gst_rtcp_buffer_get_first_packet(&rtcp, &packet); more;
+         more = gst_rtcp_packet_move_to_next(&packet))
+        if (gst_rtcp_packet_get_type(&packet) == GST_RTCP_TYPE_BYE) std::puts("BYE");
+    gst_rtcp_buffer_unmap(&rtcp);
+    return FALSE;
+}
+
+void on_prepared(GstRTSPMedia* media, gpointer) {
+    for (guint index = 0; index < gst_rtsp_media_n_streams(media); ++index) {
+        GObject* session = gst_rtsp_stream_get_rtpsession(gst_rtsp_media_get_stream(media, index));
+        g_signal_connect(session, "on-sending-rtcp", G_CALLBACK(on_sending_rtcp), nullptr);
+        g_object_unref(session);
+    }
+}
+
+void on_media(GstRTSPMediaFactory*, GstRTSPMedia* media, gpointer) {
+    g_signal_connect(media, "prepared", G_CALLBACK(on_prepared), nullptr);
 }
 
 void require_password(GstRTSPServer* server, GstRTSPMediaFactory* factory) {
@@ -92,6 +119,7 @@ int main(int argc, char** argv) {
     gst_rtsp_server_set_address(server, "127.0.0.1");
     gst_rtsp_server_set_service(server, "0");
     if (g_password) require_password(server, factory);
+    if (g_tell_goodbye) g_signal_connect(factory, "media-configure", G_CALLBACK(on_media), nullptr);
     gst_rtsp_mount_points_add_factory(gst_rtsp_server_get_mount_points(server), "/media", factory);
     g_signal_connect(server, "client-connected", G_CALLBACK(on_client), nullptr);
     if (gst_rtsp_server_attach(server, nullptr) == 0) return 1;
