@@ -20,11 +20,6 @@ constexpr std::size_t frames_in_reserve = voice::samplerate / 10;
 constexpr std::size_t shortest_tick = 5;
 constexpr std::size_t longest_tick = 50;
 
-common::playable_notification* nobody() {
-    static auto* const ignore_reports = new common::empty_playable_notification;
-    return ignore_reports;
-}
-
 }  // namespace
 
 sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, cookie_type cookie,
@@ -38,9 +33,10 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
     if (!m_src) lib::logger::get_logger()->warn("Cannot open audio: %s", repr(location).c_str());
 }
 
-sdl_audio_renderer::sdl_audio_renderer(cookie_type cookie, const lib::node* node, lib::event_processor* evp,
+sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, cookie_type cookie,
+                                       const lib::node* node, lib::event_processor* evp,
                                        lib::ref_ptr<net::audio_datasource> sound_track)
-    : renderer_playable(nobody(), cookie, node, evp), m_src(std::move(sound_track)) {}
+    : renderer_playable(context, cookie, node, evp), m_src(std::move(sound_track)) {}
 
 void sdl_audio_renderer::start(double t) {
     const lib::scoped_lock lock(m_lock);

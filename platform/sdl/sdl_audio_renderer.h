@@ -16,9 +16,9 @@ public:
     /// Plays the node's "src", which it opens with `sources`, if there are any.
     sdl_audio_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                        lib::event_processor* evp, net::datasource_factory* sources);
-    /// Plays the sound track of the node's video. It reports nothing, since the video's own end is the one that counts.
-    sdl_audio_renderer(cookie_type cookie, const lib::node_interface* node, lib::event_processor* evp,
-                       lib::ref_ptr<net::audio_datasource> sound_track);
+    /// Plays the sound track of the node's video, and reports to `context`, which the video gives.
+    sdl_audio_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
+                       lib::event_processor* evp, lib::ref_ptr<net::audio_datasource> sound_track);
     ~sdl_audio_renderer() override { stop(); }
 
     void start(double t) override;

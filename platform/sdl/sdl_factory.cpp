@@ -20,9 +20,9 @@ public:
         return new sdl_audio_renderer(context, cookie, node, evp, sources());
     }
 
-    common::playable* new_aux_audio_playable(common::playable_notification*, common::playable::cookie_type cookie,
-                                             const lib::node* node, lib::event_processor* evp,
-                                             net::audio_datasource* src) override {
+    common::playable* new_aux_audio_playable(common::playable_notification* context,
+                                             common::playable::cookie_type cookie, const lib::node* node,
+                                             lib::event_processor* evp, net::audio_datasource* src) override {
         if (!src || !sources()) return nullptr;
         src->add_ref();
         auto sound =
@@ -32,7 +32,7 @@ public:
             return nullptr;
         }
         keep_device_open();
-        return new sdl_audio_renderer(cookie, node, evp, std::move(sound));
+        return new sdl_audio_renderer(context, cookie, node, evp, std::move(sound));
     }
 
 private:

@@ -23,6 +23,7 @@ video_renderer::video_renderer(playable_notification* context, cookie_type cooki
 video_renderer::~video_renderer() {
     video_renderer::stop();
     close_media();
+    m_sound_end.close();
 }
 
 void video_renderer::start(double where) {
@@ -84,12 +85,15 @@ void video_renderer::resume() {
 void video_renderer::seek(double t) {
     const lib::scoped_lock lock(m_lock);
     if (!m_src) {
-        // The end is a place to stay at: only a seek to before it needs the source back.
-        if (m_started && m_clip_begin + net::to_microseconds(t) < m_last_frame_timestamp) replay_from(t);
+        // The last picture is a place to stay at: only a seek to before it needs the pictures back.
+        if (m_started && m_clip_begin + net::to_microseconds(t) < m_last_frame_timestamp)
+            replay_from(t);
+        else if (m_started)
+            move_sound(t);
         return;
     }
     m_src->seek(net::to_microseconds(t));
-    if (m_audio_renderer) m_audio_renderer->seek(t);
+    move_sound(t);
     if (!m_started) return;
     set_clock(t);
     if (!m_request_pending) request_frame(media_time());
@@ -121,14 +125,15 @@ void video_renderer::open_media() {
     const auto sound = lib::adopt(m_src->has_audio() ? m_src->get_audio_datasource() : nullptr);
     if (!sound) return;
     if (playable_factory* playables = m_factory->get_playable_factory()) {
-        m_audio_renderer =
-            lib::adopt(playables->new_aux_audio_playable(m_context, m_cookie, m_node, m_event_processor, sound.get()));
+        m_audio_renderer = lib::adopt(
+            playables->new_aux_audio_playable(&m_sound_listener, m_cookie, m_node, m_event_processor, sound.get()));
     }
     // Sound that nobody reads would fill its queue, and hold up the frames behind it.
     if (!m_audio_renderer) sound->stop();
 }
 
 void video_renderer::close_media() {
+    m_sound_playing = false;
     if (const auto audio = std::move(m_audio_renderer)) audio->stop();
     close_source();
 }
@@ -145,8 +150,33 @@ void video_renderer::play_from(double where) {
     if (!m_audio_renderer) return;
     // The region says how loud the sound is.
     if (renderer* sound = m_audio_renderer->get_renderer()) sound->set_surface(m_dest);
+    m_sound_playing = true;
+    ++m_sound_round;
     m_audio_renderer->start(std::max(where, 0.0));
     if (m_paused) m_audio_renderer->pause();
+}
+
+void video_renderer::move_sound(double where) {
+    if (!m_audio_renderer) return;
+    m_sound_playing = true;
+    ++m_sound_round;
+    m_audio_renderer->seek(where);
+}
+
+/// The report may come while the renderer is being destroyed on another thread, which then withdraws the call.
+void video_renderer::sound_track_listener::stopped(cookie_type, double) {
+    video_renderer& owner = m_owner;
+    owner.m_sound_end.post(*owner.m_event_processor, 0, lib::ep_med,
+                           [&owner, round = owner.m_sound_round.load()] { owner.sound_ended(round); });
+}
+
+/// The pictures may have ended before.
+void video_renderer::sound_ended(unsigned round) {
+    {
+        const lib::scoped_lock lock(m_lock);
+        if (round != m_sound_round || !std::exchange(m_sound_playing, false) || !m_started || m_src) return;
+    }
+    m_context->stopped(m_cookie);
 }
 
 /// Sources and sound playables that have reached their end cannot go back, so this takes new ones.
@@ -216,7 +246,8 @@ video_renderer::frame_result video_renderer::take_frame() {
     if (m_src->end_of_file() || (frame && m_clip_end > 0 && timestamp > m_clip_end)) {
         close_source();
         log_statistics();
-        return frame_result::ended;
+        // The last picture stays while the sound goes on.
+        return m_sound_playing ? frame_result::not_shown : frame_result::ended;
     }
     if (!frame) {
         ++m_frames.missing;

@@ -218,7 +218,11 @@ TEST_F(video, stops_a_sound_track_that_nothing_plays) {
 }
 
 struct loudspeaker : playable_imp {
-    explicit loudspeaker(test::journal& j) : playable_imp(nullptr, 0, nullptr, nullptr), events(j) {}
+    loudspeaker(playable_notification* context, cookie_type cookie, test::journal& j)
+        : playable_imp(context, cookie, nullptr, nullptr), events(j) {}
+
+    /// Reports that the last sample has been heard.
+    void play_out() { m_context->stopped(m_cookie); }
 
     void start(double) override { events.add("start"); }
     void stop() override { events.add("stop"); }
@@ -232,12 +236,13 @@ struct loudspeaker : playable_imp {
 struct loudspeaker_factory : gui::none::none_playable_factory {
     explicit loudspeaker_factory(test::journal& j) : events(j) {}
 
-    playable* new_aux_audio_playable(playable_notification*, playable::cookie_type, const lib::node*,
+    playable* new_aux_audio_playable(playable_notification* context, playable::cookie_type cookie, const lib::node*,
                                      lib::event_processor*, net::audio_datasource*) override {
-        return new loudspeaker(events);
+        return latest = new loudspeaker(context, cookie, events);
     }
 
     test::journal& events;
+    loudspeaker* latest = nullptr;  ///< The video holds it.
 };
 
 TEST_F(video, takes_its_sound_along) {
@@ -250,6 +255,41 @@ TEST_F(video, takes_its_sound_along) {
     v->start(0);
     v->stop();
     EXPECT_EQ(source.events.take(), "start, pause, resume, seek, stop, start, stop");
+}
+
+TEST_F(video, lasts_until_both_its_tracks_have_played_out) {
+    source.has_sound = true;
+    auto* speakers = new loudspeaker_factory(source.events);
+    host.get_playable_factory()->add_factory(speakers);
+
+    // The last picture stays while the sound goes on.
+    play();
+    EXPECT_EQ(shown_in(2000), "0@1, 100@100, 200@200, 300@300, 400@400");
+    EXPECT_EQ(reports.take(), "");
+    speakers->latest->play_out();
+    evp.advance(0);
+    EXPECT_EQ(reports.take(), "stopped");
+
+    // Sound that ends first waits for the pictures.
+    v->start(0);
+    speakers->latest->play_out();
+    EXPECT_EQ(shown_in(450), "0@2001, 100@2100, 200@2200, 300@2300, 400@2400");
+    EXPECT_EQ(reports.take(), "");
+    evp.advance(100);
+    EXPECT_EQ(reports.take(), "stopped");
+
+    // An end from before a seek counts for nothing, also when only the sound is left to move.
+    v->start(0);
+    evp.advance(1000);
+    speakers->latest->play_out();
+    v->seek(0.45);
+    evp.advance(1000);
+    EXPECT_EQ(reports.take(), "");
+    speakers->latest->play_out();
+    evp.advance(0);
+    EXPECT_EQ(reports.take(), "stopped");
+    EXPECT_EQ(v->shown.take(), "0@2551, 100@2650, 200@2750, 300@2850, 400@2950");
+    EXPECT_EQ(source.events.take(), "start, stop, start, stop, start, seek");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "support/http_server.h"
 #include "support/media.h"
 #include "support/program.h"
+#include "toolkit/image_codec.h"
 
 #include <gmock/gmock.h>
 
@@ -22,7 +23,17 @@ protected:
             std::filesystem::create_symlink(media_file(name), folder.path() / name);
     }
 
-    std::string document(const std::string& body) const { return folder.write("show.smil", smil_text(body)); }
+    std::string document(const std::string& body, const std::string& head = "") const {
+        return folder.write("show.smil", smil_text(body, head));
+    }
+
+    /// Has the ffmpeg program make a file in the folder.
+    void make_media(const std::string& name, std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-v", "error"});
+        arguments.push_back(folder.path() / name);
+        const auto made = run_program(arguments);
+        ASSERT_EQ(made.status, 0) << made.err;
+    }
 
     void play(const std::string& location, std::vector<std::string> options = {}) {
         options.insert(options.begin(), {build_dir() / "bin/velmora-play", "--gui", "none", "--trace", location});
@@ -40,6 +51,8 @@ protected:
     }
 
     /// The second of the test media that was heard in each tenth of a second, without repeats.
+    double seconds_of_sound() const { return static_cast<double>(m_device.heard().size()) / (2 * 44100); }
+
     std::vector<int> seconds_heard() const {
         const auto sound = m_device.heard();
         constexpr std::size_t tenth = 2 * 4410;
@@ -90,6 +103,33 @@ TEST_F(playback, goes_on_after_media_that_cannot_be_played) {
     for (const char* name : {"junk.mp4", "missing.mp4", "empty.mp3"}) EXPECT_THAT(result.err, HasSubstr(name));
     EXPECT_GE(end_of("last"), 290) << result.out;
     EXPECT_THAT(seconds_heard(), ElementsAre(2));
+}
+
+TEST_F(playback, lets_a_video_last_until_its_longer_track_has_played_out_or_until_its_clip_end) {
+    // Half a second of pictures beside 2 s of sound, and beside 16 s, which is more than the queues hold.
+    const auto unequal = [&](const std::string& name, const std::string& sound_option, const std::string& value) {
+        make_media(name, {"-t", "0.5", "-i", folder.path() / "mpeg4.mp4", sound_option, value, "-i",
+                          folder.path() / "tone.mp3", "-map", "0:v", "-map", "1:a", "-c:v", "mpeg4", "-q:v", "2",
+                          "-c:a", "copy"});
+    };
+    unequal("short.mp4", "-t", "2");
+    unequal("long.mp4", "-stream_loop", "3");
+    const std::string shot = folder.path() / "shot.png";
+    play(document("<video id='cut' src='long.mp4' clipEnd='1s'/><video id='whole' src='short.mp4'/>",
+                  "<layout><root-layout width='150' height='110'/></layout>"),
+         {"--gui", "offscreen", "--at", "2500:shot=" + shot, "--at", "9000:stop"});
+
+    EXPECT_THAT(end_of("cut"), testing::AllOf(testing::Ge(990), testing::Lt(1500))) << result.out;
+    EXPECT_GE(end_of("whole") - end_of("cut"), 1990);
+    EXPECT_THAT(seconds_heard(), ElementsAre(0, 1));
+    EXPECT_NEAR(seconds_of_sound(), 3, 0.05);
+
+    // Halfway through the second sound, the last of its pictures: the number 12, in the red of the first second.
+    const toolkit::image picture = toolkit::decode_image(read_file(shot));
+    ASSERT_EQ(picture.size(), lib::size(150, 110));
+    const auto red = [&](int x, int y) { return static_cast<int>(picture.row(y)[x] >> 16 & 0xff); };
+    EXPECT_EQ(frame_number(150, 110, red), 12);
+    EXPECT_GT(red(75, 100), 200);
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 
 #include "velmora/common/renderer_playable.h"
 #include "velmora/lib/locks.h"
+#include "velmora/lib/pending_call.h"
 #include "velmora/net/datasource.h"
+
+#include <atomic>
 
 namespace velmora::common {
 
 /// A base for renderers of decoded video. It pulls each frame from the node's "src" when it is due, and has the sound
 /// track played by an auxiliary playable; a subclass only draws.
+///
+/// The media end when both tracks have played out, or at the clip end; the last picture stays while the sound goes on.
 class video_renderer : public renderer_playable {
 public:
     /// `factory` must live until the renderer is stopped.
@@ -42,6 +47,16 @@ protected:
 private:
     enum class frame_result { not_shown, shown, ended };
 
+    /// Hears the sound track's end. A report may come with the playable's locks held, so this posts it on.
+    class sound_track_listener final : public empty_playable_notification {
+    public:
+        explicit sound_track_listener(video_renderer& owner) : m_owner(owner) {}
+        void stopped(cookie_type n, double t) override;
+
+    private:
+        video_renderer& m_owner;
+    };
+
     struct statistics {
         int displayed = 0;
         int duplicate = 0;
@@ -54,6 +69,8 @@ private:
     void close_media();
     void close_source();
     void play_from(double where);
+    void move_sound(double where);
+    void sound_ended(unsigned round);
     void replay_from(double where);
     void set_clock(double where);
     net::timestamp_t timer_time() const;
@@ -68,6 +85,11 @@ private:
     factories* const m_factory;
     lib::ref_ptr<net::video_datasource> m_src;  ///< Null when it could not be opened, and after its end.
     lib::ref_ptr<playable> m_audio_renderer;
+    sound_track_listener m_sound_listener{*this};
+    lib::pending_call m_sound_end;  ///< Brings the sound track's end to the event processor.
+    bool m_sound_playing = false;   ///< The sound track has yet to play out.
+    /// Numbers the starts and seeks of the sound, so that an end that was reported before one is ignored.
+    std::atomic<unsigned> m_sound_round = 0;
     bool m_started = false;
     bool m_paused = false;
     net::timestamp_t m_epoch = 0;      ///< The timer's time at media time 0.

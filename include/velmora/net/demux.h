@@ -27,7 +27,7 @@ public:
 /// Splits a medium into its streams on a thread of its own, and pushes each stream's packets to that stream's sink.
 ///
 /// Times count from the start of the medium, wherever reading begins. After a clip begin or a seek the first packets
-/// lie before the wanted time, as far as a decoder needs; reading does not stop at the clip end. Any thread.
+/// lie before the wanted time, as far as a decoder needs; each stream ends a little after the clip end. Any thread.
 class abstract_demux : public lib::posix_thread, public lib::ref_counted_obj {
 protected:
     void run() override = 0;

@@ -10,6 +10,9 @@ namespace {
 
 constexpr int retry_microseconds = 10000;
 
+/// How much of a stream follows its clip end: a decoder may need a little more than it shows.
+constexpr timestamp_t clip_end_margin = 500000;
+
 bool has_slot(int stream_index) {
     return stream_index >= 0 && stream_index < MAX_STREAMS;
 }
@@ -126,6 +129,7 @@ void demux_base::run() {
             reposition(*target);
         } else if (const auto packet = read_packet()) {
             if (!packet->data.empty()) deliver(*packet);
+            if (has_ended_every_stream()) wait_for_seek();
         } else {
             wait_for_seek();
         }
@@ -141,8 +145,19 @@ std::optional<timestamp_t> demux_base::take_seek() {
     return std::nullopt;
 }
 
+bool demux_base::is_past_clip_end(const demux_packet& packet) const {
+    const timestamp_t time = packet.decoding_time != no_timestamp ? packet.decoding_time : packet.timestamp;
+    return m_clip_end > 0 && time != no_timestamp && time > m_clip_end + clip_end_margin;
+}
+
+bool demux_base::has_ended_every_stream() const {
+    const lib::scoped_lock lock(m_lock);
+    return std::ranges::none_of(m_sinks, [](const slot& s) { return s.sink && !s.ended; });
+}
+
 void demux_base::deliver(const demux_packet& packet) {
     if (!has_slot(packet.stream_index)) return;
+    if (is_past_clip_end(packet)) return void(offer({packet.stream_index}));
     while (!offer(packet)) wait_for_room();
 }
 

@@ -14,11 +14,15 @@ struct demux_packet {
     int stream_index = 0;
     timestamp_t timestamp = 0;
     std::span<const unsigned char> data = {};
+    /// When it is decoded, where that differs from `timestamp`. It never falls from one packet of a stream to the next.
+    timestamp_t decoding_time = no_timestamp;
 };
 
 /// All of a demux that does not depend on where its packets come from: the sinks, the clip, seeking and the thread.
 ///
-/// At the end of the medium the thread waits for a seek. A subclass calls `stop` in its destructor.
+/// A stream ends once it has passed the clip end, so that a sink that has all it needs holds up no other. When every
+/// stream has ended, at the clip end or at the end of the medium, the thread waits for a seek. A subclass calls `stop`
+/// in its destructor.
 class demux_base : public abstract_demux {
 public:
     /// Does not wait for a read that is blocked. The sinks get the end of their streams.
@@ -62,6 +66,8 @@ private:
 
     void move_to(std::optional<timestamp_t> clip_begin, std::optional<timestamp_t> position);
     std::optional<timestamp_t> take_seek();
+    bool is_past_clip_end(const demux_packet& packet) const;
+    bool has_ended_every_stream() const;
     void deliver(const demux_packet& packet);
     bool offer(const demux_packet& packet);
     void announce_end();

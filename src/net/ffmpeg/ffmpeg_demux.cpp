@@ -90,9 +90,10 @@ std::optional<demux_packet> ffmpeg_demux::read_packet() {
     m_is_at_start = false;
     const int result = read_frame(*m_packet);
     if (result >= 0)
-        return demux_packet{m_packet->stream_index,
-                            presentation_time(*m_packet),
-                            {m_packet->data, static_cast<std::size_t>(m_packet->size)}};
+        return demux_packet{m_packet->stream_index, presentation_time(*m_packet),
+                            std::span(m_packet->data, static_cast<std::size_t>(m_packet->size)),
+                            m_packet->dts == AV_NOPTS_VALUE ? no_timestamp
+                                                            : media_time(m_packet->stream_index, m_packet->dts)};
 
     if (result != AVERROR_EOF && !is_stopping()) log_read_error(m_input->location(), result);
     return std::nullopt;

@@ -119,6 +119,8 @@ std::optional<demux_packet> rtsp_demux::read_packet() {
 
     auto packet = ffmpeg_demux::read_packet();
     if (!packet) return packet;
+    // Only the presentation times are brought onto the medium's clock.
+    packet->decoding_time = no_timestamp;
     // The container numbers only the subsessions that were set up.
     const bool is_video = packet->stream_index == ffmpeg_demux::video_stream_nr();
     const bool is_audio = packet->stream_index == ffmpeg_demux::audio_stream_nr();

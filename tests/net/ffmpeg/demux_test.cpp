@@ -14,11 +14,13 @@ namespace {
 using testing::ElementsAre;
 
 constexpr timestamp_t end_mark = -1;
+constexpr timestamp_t one_second = 1'000'000;
 
-/// Stream 0 is audio and stream 1 video; each has a packet at every time below `length`.
+/// Stream 0 is audio and stream 1 video; each has a packet at every multiple of `spacing` below `length`.
 class counting_demux final : public demux_base {
 public:
-    explicit counting_demux(timestamp_t length) : demux_base(0, no_clip_end), m_length(length) {}
+    explicit counting_demux(timestamp_t length, timestamp_t clip_end = no_clip_end, timestamp_t spacing = 1)
+        : demux_base(0, clip_end), m_length(length), m_spacing(spacing) {}
     ~counting_demux() override { stop(); }
 
     int audio_stream_nr() override { return 0; }
@@ -28,22 +30,25 @@ public:
     video_format& get_video_format() override { return m_video_format; }
 
     std::atomic<int> repositions = 0;
+    std::atomic<int> reads = 0;
 
 private:
     std::optional<demux_packet> read_packet() override {
         static constexpr unsigned char byte[1] = {7};
+        ++reads;
         const timestamp_t count = m_count++;
-        if (count / 2 >= m_length) return std::nullopt;
-        return demux_packet{static_cast<int>(count % 2), count / 2, byte};
+        if (count / 2 * m_spacing >= m_length) return std::nullopt;
+        return demux_packet{static_cast<int>(count % 2), count / 2 * m_spacing, byte};
     }
     void reposition(timestamp_t time) override {
-        m_count = 2 * time;
+        m_count = 2 * time / m_spacing;
         ++repositions;
     }
     void interrupt() override {}
     std::optional<timestamp_t> medium_duration() const override { return std::nullopt; }
 
     const timestamp_t m_length;
+    const timestamp_t m_spacing;
     timestamp_t m_count = 0;
     audio_format m_audio_format;
     video_format m_video_format;
@@ -121,6 +126,31 @@ TEST(demux, survives_a_last_sink_that_removes_itself) {
     demux->start();
     ASSERT_TRUE(test::eventually([&] { return sink->get_ref_count() == 1; }));
     EXPECT_THAT(sink->offers(), ElementsAre(0, end_mark));
+}
+
+TEST(demux, ends_every_stream_after_the_clip_end_so_that_a_sink_that_has_had_enough_holds_up_no_other) {
+    constexpr timestamp_t tenth = one_second / 10;
+    const auto demux = lib::retain(new counting_demux(60 * one_second, one_second, tenth));
+    const auto done = lib::make_ref<recording_sink>();
+    const auto other = lib::make_ref<recording_sink>();
+    // Like the packet source of a decoder that has reached the clip end: it fills up, and nobody takes from it.
+    done->accepts = [&] { return done->offers().size() <= 20; };
+    demux->add_datasink(done.get(), 0);
+    demux->add_datasink(other.get(), 1);
+    demux->start();
+    ASSERT_TRUE(other->reaches_the_end());
+    ASSERT_TRUE(done->reaches_the_end());
+    const std::vector<timestamp_t> offers = other->offers();
+    ASSERT_LT(offers.size(), 20);
+    EXPECT_GT(offers.end()[-2], one_second);
+
+    // A seek makes them begin again. Between the two, reading has rested: the medium has 1200 packets.
+    demux->seek(0);
+    ASSERT_TRUE(other->reaches_the_end());
+    EXPECT_EQ(other->offers(), offers);
+    EXPECT_LT(demux->reads, 100);
+    demux->remove_datasink(0);
+    demux->remove_datasink(1);
 }
 
 TEST(demux, pushes_nothing_from_before_a_seek_after_it) {
