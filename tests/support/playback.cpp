@@ -22,11 +22,20 @@ smil2::smil_player& playback::player() {
     if (!m_host.get_player()) {
         add_factory(new fake_media_factory(&media));
         const auto make_processor = [this](lib::timer* t) { return m_events = new manual_event_processor(m_clock, t); };
-        m_host.set_player(new smil2::smil_player(m_document.get(), &m_host, this, &m_clock, make_processor));
+        std::unique_ptr<smil2::media_opener> opener = std::make_unique<instant_opener>();
+        if (m_opens_by_hand) opener.reset(m_manual_opener = new manual_opener);
+        m_host.set_player(
+            new smil2::smil_player(m_document.get(), &m_host, this, &m_clock, make_processor, std::move(opener)));
         m_host.get_player()->set_feedback(this);
         m_host.get_player()->initialize();
     }
     return static_cast<smil2::smil_player&>(*m_host.get_player());
+}
+
+manual_opener& playback::open_by_hand() {
+    m_opens_by_hand = true;
+    player();
+    return *m_manual_opener;
 }
 
 void playback::start() {

@@ -4,6 +4,7 @@
 #include "support/headless_player.h"
 #include "support/journal.h"
 #include "support/manual_clock.h"
+#include "support/openers.h"
 #include "velmora/common/animation_destination.h"
 #include "velmora/lib/document.h"
 
@@ -29,6 +30,9 @@ public:
     /// Both are for before the first use of the player. Takes ownership of `factory`.
     void add_factory(common::playable_factory* factory);
     common::factories& factories() { return m_host; }
+    /// Media are opened at once, inside the step that begins their element, unless the test opens them by hand with
+    /// this, which it calls before the first use of the player.
+    manual_opener& open_by_hand();
 
     /// Made and initialised on first use.
     smil2::smil_player& player();
@@ -77,6 +81,8 @@ private:
     std::unique_ptr<lib::document> m_document;
     headless_player m_host;
     manual_event_processor* m_events = nullptr;  ///< The player's.
+    manual_opener* m_manual_opener = nullptr;    ///< The player's, if the test opens by hand.
+    bool m_opens_by_hand = false;
 };
 
 }  // namespace velmora::test

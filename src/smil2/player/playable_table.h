@@ -1,5 +1,6 @@
 #pragma once
 
+#include "smil2/player/pending_playable.h"
 #include "velmora/common/alignment.h"
 #include "velmora/common/playable.h"
 
@@ -8,10 +9,12 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 namespace velmora::smil2 {
 
-/// The playables that a player has made and not yet stopped, in the document order of their elements.
+/// The playables that a player has made and not yet stopped, in the document order of their elements; and, apart from
+/// them, those that it has opened ahead for elements that are to begin next.
 class playable_table {
 public:
     using cookie_type = common::playable::cookie_type;
@@ -23,9 +26,16 @@ public:
         const lib::node_interface* node = nullptr;
         generation since = 0;
         std::unique_ptr<const common::alignment> alignment;
+        /// `opening` itself until the factory has made the playable.
         lib::ref_ptr<common::playable> playable;
+        /// Passes the playable's reports on until the entry is stopped.
+        lib::ref_ptr<pending_playable> opening;
         /// The timeline has paused it, for a fill or for an `excl`: the user's pause and resume pass it by.
         bool held = false;
+        /// For an entry that is opened ahead: the elements whose playables foretell that it begins next.
+        std::vector<cookie_type> foretold_by;
+
+        bool is_opening() const { return playable.get() == static_cast<common::playable*>(opening.get()); }
     };
 
     /// Any thread.
@@ -43,8 +53,23 @@ public:
 
     /// Stops and releases the element's playable, if it has one.
     void stop(const lib::node_interface* node);
-    /// Stops and releases the playables that the timeline has left behind.
+    /// Stops and releases the playables that the timeline has left behind, and those opened ahead.
     void stop_all();
+
+    /// For an element that has no entry yet.
+    void add_ahead(entry e);
+    entry* find_ahead(cookie_type cookie);
+    /// Makes the entry that was opened ahead for the element one of the others. False when there is none.
+    bool claim(const lib::node_interface* node);
+    /// Cancels what was opened ahead and is no longer foretold by any element that has a playable.
+    void drop_unforetold();
+    void drop_ahead();
+    void forget_ahead(const lib::node_interface* node);
+    /// Releases a playable that was made for nothing: it was never started, and `opening`, through which it reports,
+    /// is cancelled.
+    void let_go(lib::ref_ptr<pending_playable> opening, lib::ref_ptr<common::playable> made);
+    /// Releases the playables that were stopped while others held them, once nobody else does.
+    void let_go_of_lingering();
     void pause_all();
     void resume_all();
 
@@ -53,9 +78,15 @@ public:
 
 private:
     /// Returns the count of references that others still hold.
-    static long stop_and_release(entry e);
+    long stop_and_release(entry e);
+    /// Releases one that was never started, and so needs no `stop`, without letting it report.
+    void cancel(entry e);
+    void let_go(entry e);
 
     std::map<cookie_type, entry> m_entries;
+    std::map<cookie_type, entry> m_ahead;
+    /// Stopped or given up while others still held them, with what they use: kept until they are the last holder.
+    std::vector<entry> m_lingering;
     std::unordered_map<const lib::node_interface*, double> m_durations;
     std::atomic<generation> m_generation = 0;
 };

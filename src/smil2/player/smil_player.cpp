@@ -45,9 +45,10 @@ const lib::node* state_element_of(const lib::document& doc) {
 }  // namespace
 
 smil_player::smil_player(lib::document* doc, common::factories* factory, common::embedder* sys, lib::timer* real_time,
-                         const processor_maker& make_processor)
+                         const processor_maker& make_processor, std::unique_ptr<media_opener> opener)
     : m_doc(doc), m_factory(factory), m_system(sys), m_timer(make_clock(real_time)),
-      m_steps(m_timer, std::unique_ptr<lib::event_processor>(make_processor(m_timer.get()))) {}
+      m_steps(m_timer, std::unique_ptr<lib::event_processor>(make_processor(m_timer.get()))),
+      m_opener(std::move(opener)) {}
 
 smil_player::~smil_player() {
     m_steps.close([this] { tear_down(); });
@@ -214,8 +215,10 @@ void smil_player::tear_down() {
         const common::redraw_batch batch;
         if (m_scheduler) rewind();
         m_playables.stop_all();
+        drop_openings();
     }
     cancel_all_events();
+    m_playables.let_go_of_lingering();
     m_scheduler.reset();
     m_animation_engine.reset();
     m_layout_manager.reset();
@@ -271,6 +274,7 @@ void smil_player::update() {
     }
     if (m_link_target) delay = chained_link_delay;
 
+    m_playables.drop_unforetold();
     if (!m_link_target && !m_root->is_active()) {
         rewind();
     } else if (is_playing()) {
@@ -285,6 +289,8 @@ void smil_player::rewind() {
     m_next_update.cancel();
     m_timer->pause();
     m_scheduler->reset_document();
+    m_playables.drop_ahead();
+    take_deliveries();
     m_animation_engine->reset();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lib/event_processor_impl.h"
+#include "smil2/player/media_opener.h"
 #include "smil2/player/playable_table.h"
 #include "smil2/player/step_processor.h"
 #include "smil2/timing/timegraph.h"
@@ -32,10 +33,11 @@ public:
     /// Returns a new event processor over the given timer.
     using processor_maker = std::function<lib::event_processor*(lib::timer*)>;
 
-    /// With a manual `real_time` and a processor without a thread, a document runs deterministically. `real_time` stays
-    /// the caller's; null stands for the system's clock.
+    /// With a manual `real_time`, a processor without a thread and an opener that opens at once, a document runs
+    /// deterministically. `real_time` stays the caller's; null stands for the system's clock.
     smil_player(lib::document* doc, common::factories* factory, common::embedder* sys, lib::timer* real_time = nullptr,
-                const processor_maker& make_processor = lib::quiet_event_processor_factory);
+                const processor_maker& make_processor = lib::quiet_event_processor_factory,
+                std::unique_ptr<media_opener> opener = std::make_unique<threaded_media_opener>());
     ~smil_player() override;
 
     void initialize() override;
@@ -137,7 +139,16 @@ private:
     void tell_feedback(void (common::player_feedback::*operation)(Args...), std::type_identity_t<Args>... args);
 
     // Playables and their reports: smil_player_playables.cpp
-    common::playable* new_playable(const lib::node_interface* n);
+    playable_table::entry* claimed(const lib::node_interface* n);
+    playable_table::entry* new_playable(const lib::node_interface* n);
+    playable_table::entry new_entry(const lib::node_interface* n);
+    void open(const playable_table::entry& e);
+    void take_delivery(pending_playable* opening);
+    void take_deliveries();
+    void place(playable_table::entry& e);
+    void open_ahead(const lib::node_interface* n);
+    void foretell(const time_node& next, cookie_type foreteller);
+    void drop_openings();
     time_node* find_time_node(cookie_type n) const;
     void post(news deliver, horizon effect = horizon::raise);
     void post(time_node* node, void (time_node::*operation)(q_smil_time));
@@ -168,6 +179,9 @@ private:
     std::unique_ptr<scheduler> m_scheduler;
 
     playable_table m_playables;
+    const std::unique_ptr<media_opener> m_opener;
+    /// The openings whose playables have not been taken yet.
+    std::unordered_map<pending_playable*, lib::ref_ptr<pending_playable>> m_in_transit;
     std::unordered_map<int, cookie_type> m_accesskey_map;
     const lib::node_interface* m_focus = nullptr;
     time_node* m_link_target = nullptr;  ///< Where a link leads, until the tree is free to go there.

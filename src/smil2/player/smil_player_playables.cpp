@@ -14,12 +14,23 @@
 
 namespace velmora::smil2 {
 
+namespace {
+
+/// What is opened ahead of one element's turn, at most.
+constexpr int foretold_limit = 8;
+
+}  // namespace
+
 common::playable* smil_player::create_playable(const lib::node* n) {
     if (const auto key = lib::first_utf8_char(lib::view_of(n->get_attribute("accesskey"))))
         m_accesskey_map[static_cast<int>(key->code_point)] = n->get_numid();
 
-    playable_table::entry* const known = m_playables.find(n);
-    if (!known) return new_playable(n);
+    playable_table::entry* known = m_playables.find(n);
+    if (!known) {
+        known = m_playables.claim(n) ? claimed(n) : new_playable(n);
+        if (!known) return nullptr;
+        open_ahead(n);
+    }
     known->held = false;  // it is asked for in order to be started
     return known->playable.get();
 }
@@ -27,7 +38,10 @@ common::playable* smil_player::create_playable(const lib::node* n) {
 void smil_player::start_playable(const lib::node* n, double t, const lib::transition_info* trans_in) {
     common::playable* const playable = create_playable(n);
     if (!playable) return;
-    if (common::renderer* renderer = trans_in ? playable->get_renderer() : nullptr) {
+    const playable_table::entry* const e = m_playables.find(n);
+    if (trans_in && e->is_opening()) {
+        e->opening->set_intransition(trans_in);
+    } else if (common::renderer* renderer = trans_in ? playable->get_renderer() : nullptr) {
         renderer->set_intransition(trans_in);
     } else if (trans_in) {
         const char* const id = n->get_attribute("id");
@@ -109,24 +123,146 @@ void smil_player::on_state_change(const char* ref) {
     if (ref) post([this, changed = std::string(ref)](q_smil_time t) { m_root->raise_state_change({t, changed}); });
 }
 
-common::playable* smil_player::new_playable(const lib::node* n) {
-    common::playable_factory* const factory = m_factory->get_playable_factory();
-    if (!factory) return nullptr;
-    common::surface* const surface = m_layout_manager->get_surface(n);
+/// The entry that was opened ahead for the element, which begins.
+playable_table::entry* smil_player::claimed(const lib::node* n) {
+    playable_table::entry* const e = m_playables.find(n);
+    if (!e->is_opening()) place(*e);
+    return e;
+}
+
+/// Null when there is no factory.
+playable_table::entry* smil_player::new_playable(const lib::node* n) {
+    if (!m_factory->get_playable_factory()) return nullptr;
+    m_playables.add(new_entry(n));
+    open(*m_playables.find(n));
+    return m_playables.find(n);
+}
+
+playable_table::entry smil_player::new_entry(const lib::node* n) {
     playable_table::entry e;
     e.node = n;
     e.since = m_playables.next_generation();
-    e.playable = lib::adopt(factory->new_playable(this, n->get_numid(), n, &m_steps));
-    common::playable* const playable = e.playable.get();
-    if (!playable) return nullptr;
+    e.opening = lib::make_ref<pending_playable>(this, n->get_numid());
+    e.playable = e.opening;
+    return e;
+}
 
-    if (common::renderer* renderer = playable->get_renderer()) {
-        renderer->set_surface(surface);
-        e.alignment.reset(m_layout_manager->get_alignment(n));
-        renderer->set_alignment(e.alignment.get());
+/// Has the factory make the entry's playable, away from the steps. A factory that is quick may have done so by the
+/// time this returns.
+void smil_player::open(const playable_table::entry& e) {
+    common::playable_factory* const factory = m_factory->get_playable_factory();
+    const lib::node* const n = e.node;
+    pending_playable* const opening = e.opening.get();
+    m_in_transit.try_emplace(opening, e.opening);
+    const auto make = [this, factory, n, opening = e.opening] {
+        opening->set_made(lib::adopt(factory->new_playable(opening.get(), n->get_numid(), n, &m_steps)));
+    };
+    const auto deliver = [this, opening = e.opening] {
+        m_steps.add_event(lib::make_event([this, opening] {
+                              const common::redraw_batch batch;
+                              take_delivery(opening.get());
+                          }),
+                          0, lib::ep_high);
+    };
+    m_opener->open(opening->interrupt(), make, deliver);
+    if (opening->is_made()) take_delivery(opening);
+}
+
+/// Puts the playable that a factory has made where its opening was, and lets it catch up with its element.
+void smil_player::take_delivery(pending_playable* opening) {
+    const auto in_transit = m_in_transit.extract(opening);
+    if (!in_transit) return;
+    lib::ref_ptr<common::playable> made = opening->take_made();
+    const cookie_type cookie = opening->get_cookie();
+    playable_table::entry* e = m_playables.find(cookie);
+    const bool is_claimed = e && e->opening.get() == opening;
+    if (!is_claimed) e = m_playables.find_ahead(cookie);
+    if (!e || e->opening.get() != opening || opening->is_cancelled())
+        return m_playables.let_go(std::move(in_transit.mapped()), std::move(made));
+
+    if (!made) {
+        // Only a host's own factory refuses an element. One that has begun ends; another one has no playable.
+        if (opening->is_started())
+            stopped(cookie);
+        else if (is_claimed)
+            m_playables.stop(e->node);
+        else
+            m_playables.forget_ahead(e->node);
+        return;
     }
-    m_playables.add(std::move(e));
-    return playable;
+    e->playable = std::move(made);
+    if (!is_claimed) return;
+    place(*e);
+    if (!opening->is_started()) return;
+    time_node* const node = find_time_node(cookie);
+    smil_time played = 0;
+    if (node && m_scheduler) {
+        const std::lock_guard tree(*m_scheduler);
+        played = node->get_simple_time();
+    }
+    opening->pass_on(*e->playable, played.count() / 1000.0);
+}
+
+/// Takes what has been made, also where `stop` has cancelled its delivery.
+void smil_player::take_deliveries() {
+    std::vector<pending_playable*> made;
+    for (const auto& [opening, keeper] : m_in_transit)
+        if (opening->is_made()) made.push_back(opening);
+    for (pending_playable* opening : made) take_delivery(opening);
+}
+
+/// Gives the entry's renderer its surface and its alignment.
+void smil_player::place(playable_table::entry& e) {
+    common::renderer* const renderer = e.playable->get_renderer();
+    if (!renderer) return;
+    renderer->set_surface(m_layout_manager->get_surface(e.node));
+    e.alignment.reset(m_layout_manager->get_alignment(e.node));
+    renderer->set_alignment(e.alignment.get());
+}
+
+/// Opens what begins when the sequence that holds the element moves on.
+void smil_player::open_ahead(const lib::node* n) {
+    for (const time_node* item = find_time_node(n->get_numid()); item && !item->is_root(); item = item->up()) {
+        if (item->parent_type() == common::tc_seq && item->next()) return foretell(*item->next(), n->get_numid());
+        if (item->parent_type() != common::tc_par && item->parent_type() != common::tc_seq) return;
+    }
+}
+
+/// Opens the media that begin with `next`: a `par`'s children, a `seq`'s first one.
+void smil_player::foretell(const time_node& next, cookie_type foreteller) {
+    std::vector<const time_node*> waiting{&next};
+    for (int count = 0; !waiting.empty() && count < foretold_limit;) {
+        const time_node* const item = waiting.back();
+        waiting.pop_back();
+        const lib::node* const n = item->dom_node();
+        if (item->is_playable()) {
+            ++count;
+            if (playable_table::entry* known = m_playables.find_ahead(n->get_numid())) {
+                known->foretold_by.push_back(foreteller);
+            } else if (!m_playables.find(n)) {
+                playable_table::entry e = new_entry(n);
+                e.foretold_by.push_back(foreteller);
+                m_playables.add_ahead(std::move(e));
+                open(*m_playables.find_ahead(n->get_numid()));
+            }
+        }
+        const time_node* child = item->down();
+        if (!child || child->parent_type() == common::tc_excl) continue;
+        if (child->parent_type() == common::tc_seq) {
+            waiting.push_back(child);
+            continue;
+        }
+        for (; child; child = child->next()) waiting.push_back(child);
+    }
+}
+
+/// Waits for the openings under way, which give up, and drops what they have made.
+void smil_player::drop_openings() {
+    m_opener->finish();
+    for (auto& [opening, keeper] : std::exchange(m_in_transit, {})) {
+        opening->cancel();
+        m_playables.let_go(std::move(keeper), opening->take_made());
+    }
 }
 
 time_node* smil_player::find_time_node(cookie_type n) const {

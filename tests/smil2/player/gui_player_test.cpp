@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
 
 namespace velmora::common {
 namespace {
@@ -37,6 +38,20 @@ protected:
     }
 
     lib::document* keep(lib::document* doc) { return documents.emplace_back(doc).get(); }
+
+    /// What the media have been told since the last take, without the times, once it ends with `expected`: media are
+    /// opened on threads of their own, and start as late as that makes them.
+    std::string media_calls(const std::string& expected) {
+        std::string heard;
+        (void)eventually(
+            [&] {
+                const std::string more = std::regex_replace(media.take(), std::regex(" [0-9.]+"), "");
+                heard += (heard.empty() || more.empty() ? "" : ", ") + more;
+                return heard.ends_with(expected);
+            },
+            std::chrono::seconds(5));
+        return heard;
+    }
 
     test::log_capture log;
     test::temp_folder folder;
@@ -95,12 +110,13 @@ TEST_F(hosting, restarts_into_the_state_that_it_was_in) {
     host.restart(false);
     EXPECT_TRUE(host.is_play_enabled() && !host.is_play_active());
     host.play();
+    EXPECT_EQ(media_calls("a start"), "a start");
     host.pause();
     media.take();
     host.restart(true);
     keep(host.get_document());
     EXPECT_TRUE(host.is_pause_active());
-    EXPECT_EQ(media.take(), "a stop, a start, a pause");
+    EXPECT_EQ(media_calls("a stop, a start, a pause"), "a stop, a start, a pause");
 
     write("no longer XML");
     host.restart(true);
@@ -113,20 +129,23 @@ TEST_F(hosting, keeps_a_node_for_the_next_play_of_the_same_document) {
     host.goto_node(host.get_document()->get_node("b"));
     EXPECT_FALSE(host.is_play_active());
     host.play();
+    EXPECT_THAT(media_calls("b start"), testing::EndsWith("b start"));
     host.stop();
     host.play();
+    EXPECT_EQ(media_calls("b stop, a start"), "b stop, a start");
     host.stop();
-    EXPECT_THAT(media.take(), testing::EndsWith("b start, b stop, a start, a stop"));
+    EXPECT_EQ(media.take(), "a stop");
 
     host.goto_node(host.get_document()->get_node("b"));
     host.restart(true);
     keep(host.get_document());
     host.play();
+    EXPECT_EQ(media_calls("a start"), "a start");
     host.stop();
     host.goto_node(host.get_document()->get_node("b"));
     host.set_document(host.get_document());  // as a new document at the old address would look
     host.play();
-    EXPECT_EQ(media.take(), "a start, a stop, a start");
+    EXPECT_EQ(media_calls("a stop, a start"), "a stop, a start");
 }
 
 TEST_F(hosting, may_play_stop_or_restart_when_done) {

@@ -1,0 +1,258 @@
+#include "support/playback.h"
+
+#include "net/ffmpeg/ffmpeg_io.h"
+#include "support/documents.h"
+#include "support/eventually.h"
+#include "support/fake_media.h"
+#include "support/files.h"
+#include "support/headless_player.h"
+#include "support/http_server.h"
+#include "support/log_capture.h"
+#include "velmora/common/renderer_playable.h"
+#include "velmora/gui/none_video_renderer.h"
+#include "velmora/lib/document.h"
+#include "velmora/lib/node.h"
+#include "velmora/lib/strings.h"
+#include "velmora/net/datasource_factory.h"
+#include "velmora/net/ffmpeg_factory.h"
+#include "velmora/net/io_interrupt.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace velmora::smil2 {
+namespace {
+
+using test::playback;
+using test::smil_text;
+
+/// Fake media, with a line for each one that it makes: "a made", or "a given up" when the player had given up
+/// waiting for it by then.
+class noting_factory final : public test::fake_media_factory {
+public:
+    noting_factory(test::journal* calls, test::journal* made) : fake_media_factory(calls), m_made(made) {}
+
+    common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
+                                   const lib::node* node, lib::event_processor* evp) override {
+        const bool given_up = net::io_interrupt::scope::is_any_raised();
+        m_made->add(std::string(lib::view_of(node->get_attribute("id"))) + (given_up ? " given up" : " made"));
+        return fake_media_factory::new_playable(context, cookie, node, evp);
+    }
+
+private:
+    test::journal* const m_made;
+};
+
+class opening : public testing::Test {
+protected:
+    ~opening() override { EXPECT_EQ(test::fake_media_factory::alive, 0); }
+
+    /// A presentation whose media open when the test says.
+    test::manual_opener& open_by_hand(playback& p) {
+        p.add_factory(new noting_factory(&p.media, &made));
+        return p.open_by_hand();
+    }
+
+    test::journal made;
+    test::log_capture log;
+};
+
+TEST_F(opening, lets_the_timeline_go_on_and_the_media_catch_up_when_they_are_ready) {
+    playback p(smil_text("<par><seq><img id='a' dur='200ms'/><img id='b' dur='200ms'/></seq>"
+                         "<video id='v' length='1000'/></par>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    ASSERT_TRUE(opener.open_next() && opener.open_next());  // a, and b ahead of its turn; v keeps waiting
+    EXPECT_EQ(made.take(), "a made, b made");
+    p.advance(300);
+    EXPECT_EQ(p.trace.take(), "0 start a, 0 start v, 200 stop a, 200 start b");
+    EXPECT_EQ(p.media.take(), "a start, a stop, b start");
+
+    ASSERT_TRUE(opener.open_next());
+    p.advance(0);
+    EXPECT_EQ(p.media.take(), "v start 0.3");
+    p.advance(700);
+    EXPECT_EQ(p.trace.take(), "400 stop b, 1000 stop v, 1000 done");
+    EXPECT_EQ(made.take(), "v made");
+}
+
+TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
+    playback p(smil_text("<seq><video id='a' length='500'/><par><video id='b' length='500'/><img id='t' dur='1s'/>"
+                         "</par><video id='c' length='500'/></seq>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    EXPECT_EQ(opener.waiting(), 3);
+    while (opener.open_next()) continue;
+    EXPECT_EQ(made.take(), "a made, t made, b made");
+    p.advance(500);
+    EXPECT_EQ(p.media.take(), "a start, a pause, a stop, b start, t start");
+    EXPECT_EQ(opener.waiting(), 1);
+    ASSERT_TRUE(opener.open_next());
+    p.advance(1000);
+    EXPECT_EQ(p.trace.take(),
+              "0 start a, 500 stop a, 500 start b, 500 start t, 1000 stop b, 1500 stop t, 1500 start c");
+    EXPECT_EQ(p.media.take(), "b pause, t stop, b stop, c start");
+}
+
+TEST_F(opening, gives_up_what_a_jump_an_end_or_a_stop_leaves_behind_without_a_trace) {
+    const std::string sequence = smil_text("<seq end='accesskey(x)'><video id='a' length='500'/>"
+                                           "<video id='b' length='500'/><video id='c' length='500'/></seq>");
+    const std::pair<std::function<void(playback&)>, const char*> changes[] = {
+        {[](playback& p) { p.player().goto_node(p.node("c")); }, "a given up, b given up, c made"},
+        {[](playback& p) { p.player().on_char('x'); }, "a given up, b given up"},
+        {[](playback& p) { p.player().stop(); }, "a given up, b given up"},
+    };
+    for (const auto& [change, openings] : changes) {
+        playback p(sequence);
+        test::manual_opener& opener = open_by_hand(p);
+        p.start();
+        p.advance(100);
+        change(p);
+        p.advance(0);
+        while (opener.open_next()) continue;
+        p.advance(0);
+        EXPECT_EQ(made.take(), openings);
+        EXPECT_EQ(p.media.take(), std::string(openings).ends_with("c made") ? "c start" : "");
+        EXPECT_EQ(test::fake_media_factory::alive, std::string(openings).ends_with("c made") ? 1 : 0);
+    }
+}
+
+TEST_F(opening, ends_an_element_whose_medium_fails_to_open_once_it_has_failed) {
+    playback p(smil_text("<seq><video id='v' src='missing.mp4'/><img id='after' dur='1s'/></seq>"));
+    p.add_factory(gui::none::create_none_video_factory(&p.factories()));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    p.advance(250);
+    EXPECT_EQ(p.trace.take(), "0 start v");
+    ASSERT_TRUE(opener.open_next());
+    p.advance(0);
+    while (opener.open_next()) continue;
+    p.advance(1000);
+    EXPECT_EQ(p.trace.take(), "250 stop v, 250 start after, 1250 stop after, 1250 done");
+    EXPECT_TRUE(log.contains("Cannot open video"));
+}
+
+/// Fake media that something else holds on to, as a late event holds a renderer, and that report whenever the test
+/// says.
+class held_media_factory final : public test::fake_media_factory {
+public:
+    using fake_media_factory::fake_media_factory;
+
+    common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
+                                   const lib::node* node, lib::event_processor* evp) override {
+        common::playable* const made = fake_media_factory::new_playable(context, cookie, node, evp);
+        held.push_back({lib::retain(made), context});
+        return made;
+    }
+
+    std::vector<std::pair<lib::ref_ptr<common::playable>, common::playable_notification*>> held;
+};
+
+TEST_F(opening, hears_nothing_from_a_playable_that_is_still_held_after_its_stop) {
+    playback p(smil_text("<seq><video id='a' length='100'/><video id='b' length='100'/>"
+                         "<video id='c' length='100'/></seq>"));
+    auto* const media = new held_media_factory(&p.media);
+    p.add_factory(media);
+    p.start();
+    p.advance(150);
+    ASSERT_EQ(media->held.size(), 3U);
+    EXPECT_EQ(p.trace.take(), "0 start a, 100 stop a, 100 start b");
+    const auto& [a, reports] = media->held[0];
+    reports->stopped(a->get_cookie());
+    reports->started(a->get_cookie());
+    p.advance(0);
+    EXPECT_EQ(p.trace.take(), "");
+    for (auto& held : media->held) held.first.reset();
+    p.advance(100);
+    EXPECT_EQ(test::fake_media_factory::alive, 1);  // c's only
+}
+
+/// Reads its "src" from wherever it is, and draws nothing.
+class reader final : public common::renderer_playable_dsall {
+public:
+    using renderer_playable_dsall::renderer_playable_dsall;
+
+    void redraw(const lib::rect&, common::gui_window*) override {}
+    void set_intransition(const lib::transition_info*) override {}
+    void start_outtransition(const lib::transition_info*) override {}
+};
+
+class reader_factory final : public common::playable_factory {
+public:
+    explicit reader_factory(common::factories* factory) : m_factory(factory) {}
+
+    common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
+                                   const lib::node* node, lib::event_processor* evp) override {
+        return node->get_local_name() == "ref" ? new reader(context, cookie, node, evp, m_factory) : nullptr;
+    }
+    common::playable* new_aux_audio_playable(common::playable_notification*, common::playable::cookie_type,
+                                             const lib::node*, lib::event_processor*, net::audio_datasource*) override {
+        return nullptr;
+    }
+
+private:
+    common::factories* const m_factory;
+};
+
+TEST(opening_on_threads, waits_for_no_silent_server_to_play_to_stop_or_to_end) {
+    // Only the interrupt makes the opening give up.
+    const auto usual_limit = net::stall_limit();
+    net::set_stall_limit(std::chrono::hours(1));
+    test::temp_folder folder;
+    test::http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
+    const std::string text = smil_text("<par><ref id='slow' src='" + silent.url_of("a.png") +
+                                       "'/><seq><img id='a' dur='50ms'/><img id='b' dur='50ms'/></seq></par>");
+    const auto file = folder.write("show.smil", text);
+
+    for (const bool stops_first : {true, false}) {
+        test::journal media;
+        test::headless_player host;
+        host.get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
+        host.get_playable_factory()->add_factory(new reader_factory(&host));
+        host.get_playable_factory()->add_factory(new test::fake_media_factory(&media));
+        const std::unique_ptr<lib::document> document(host.create_document(net::url::from_filename(file)));
+        host.set_document(document.get());
+        host.restart(false);
+        host.play();
+        EXPECT_TRUE(test::eventually([&] { return silent.has_had_clients() && media.count("b stop") == 1; }));
+        if (stops_first) host.stop();
+        host.close_player();
+    }
+    net::set_stall_limit(usual_limit);
+}
+
+TEST(opening_on_threads, lets_no_opening_that_hangs_hold_up_another_and_gives_up_on_those_left_at_the_end) {
+    struct counts {
+        std::atomic<int> hanging = 0, opened = 0, given_up = 0, delivered = 0;
+    } counts;
+    const auto hang = [&counts] {
+        ++counts.hanging;
+        while (!net::io_interrupt::scope::is_any_raised()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ++counts.given_up;
+    };
+    const auto open = [&counts] { ++counts.opened; };
+    const auto deliver = [&counts] { ++counts.delivered; };
+
+    threaded_media_opener opener;
+    for (int i = 0; i < threaded_media_opener::thread_limit - 1; ++i)
+        opener.open(std::make_shared<net::io_interrupt>(), hang, deliver);
+    opener.open(std::make_shared<net::io_interrupt>(), open, deliver);
+    ASSERT_TRUE(test::eventually([&] { return counts.opened == 1 && counts.delivered == 1; }));
+
+    // Once all its threads hang, one more opening waits, and is given up.
+    opener.open(std::make_shared<net::io_interrupt>(), hang, deliver);
+    ASSERT_TRUE(test::eventually([&] { return counts.hanging == threaded_media_opener::thread_limit; }));
+    opener.open(std::make_shared<net::io_interrupt>(), open, deliver);
+    opener.finish();
+    EXPECT_EQ(counts.given_up, threaded_media_opener::thread_limit);
+    EXPECT_EQ(counts.delivered, threaded_media_opener::thread_limit + 1);
+    EXPECT_EQ(counts.opened, 1);
+
+    opener.open(std::make_shared<net::io_interrupt>(), open, deliver);  // and it goes on after
+    EXPECT_TRUE(test::eventually([&] { return counts.opened == 2; }));
+}
+
+}  // namespace
+}  // namespace velmora::smil2

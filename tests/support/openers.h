@@ -1,0 +1,67 @@
+#pragma once
+
+#include "smil2/player/media_opener.h"
+#include "velmora/lib/locks.h"
+
+#include <deque>
+
+namespace velmora::test {
+
+/// Opens at once, inside the step that asks, as a presentation on a manual clock needs.
+class instant_opener final : public smil2::media_opener {
+public:
+    void open(std::shared_ptr<net::io_interrupt> interrupt, call open, call) override {
+        const net::io_interrupt::scope interruptible(*interrupt);
+        open();
+    }
+    void finish() override {}
+};
+
+/// Opens only when the test says so, on the test's thread. Any thread.
+class manual_opener final : public smil2::media_opener {
+public:
+    void open(std::shared_ptr<net::io_interrupt> interrupt, call open, call deliver) override {
+        const lib::scoped_lock lock(m_lock);
+        m_waiting.push_back({std::move(interrupt), std::move(open), std::move(deliver)});
+    }
+
+    /// Drops what waits.
+    void finish() override {
+        const lib::scoped_lock lock(m_lock);
+        m_waiting.clear();
+    }
+
+    /// Runs the opening that has waited longest, if there is one, and says whether there was.
+    bool open_next() {
+        opening next;
+        {
+            const lib::scoped_lock lock(m_lock);
+            if (m_waiting.empty()) return false;
+            next = std::move(m_waiting.front());
+            m_waiting.pop_front();
+        }
+        {
+            const net::io_interrupt::scope interruptible(*next.interrupt);
+            next.open();
+        }
+        next.deliver();
+        return true;
+    }
+
+    int waiting() const {
+        const lib::scoped_lock lock(m_lock);
+        return static_cast<int>(m_waiting.size());
+    }
+
+private:
+    struct opening {
+        std::shared_ptr<net::io_interrupt> interrupt;
+        call open;
+        call deliver;
+    };
+
+    mutable lib::critical_section m_lock;
+    std::deque<opening> m_waiting;
+};
+
+}  // namespace velmora::test
