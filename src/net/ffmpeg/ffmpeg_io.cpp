@@ -2,6 +2,7 @@
 
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
+#include "velmora/net/read_failure.h"
 
 #include <algorithm>
 #include <atomic>
@@ -83,7 +84,9 @@ bool open_in_time(const url& location, const std::function<bool(const std::strin
     if (!deadline.is_raised()) return is_open;
 
     stall = {*name, io_interrupt::clock::now()};
-    lib::logger::get_logger()->warn("%s: Cannot open, no answer in time", repr(location).c_str());
+    constexpr const char* reason = "Cannot open, no answer in time";
+    lib::logger::get_logger()->warn("%s: %s", repr(location).c_str(), reason);
+    note_read_failure(location, {reason, true});
     return false;
 }
 

@@ -14,10 +14,8 @@ std::unique_ptr<byte_input> ffmpeg_rawreader::supported(const url& location) {
     auto input = std::make_unique<byte_input>(location);
     int error = 0;
     if (open_in_time(location, [&](const std::string& name) { return (error = input->open(name)) == 0; })) return input;
-    if (error == AVERROR_EXIT)
-        note_read_failure(location, {"Cannot open, no answer in time"});
-    else if (error != 0)
-        note_read_failure(location, {ffmpeg_error_text(error)});
+    // An open that ran out of time has said so.
+    if (error != 0 && error != AVERROR_EXIT) note_read_failure(location, {ffmpeg_error_text(error)});
     return nullptr;
 }
 

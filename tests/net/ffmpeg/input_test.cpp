@@ -218,19 +218,25 @@ protected:
     test::headless_player host;
 };
 
-TEST_F(document_limits, end_a_document_that_stalls_or_never_ends) {
+TEST_F(document_limits, end_a_document_that_stalls_or_never_ends_in_one_line) {
     write_media("show.smil", test::smil_text("<img dur='1s'/>"));
+    const test::http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
     const test::http_server slow(folder.path(), {.pace = 20ms});
     const test::http_server endless(folder.path(), {.floods = true});
-    const std::pair<std::string, const char*> cases[] = {
-        {slow.url_of("show.smil"), ": Less than 1 KB in 300 ms\n"},
-        {endless.url_of("show.smil"), ": Larger than 1 MB\n"},
+    set_stall_limit(100ms);
+    const struct {
+        std::string location;
+        const char *level, *reason;
+    } cases[] = {
+        {silent.url_of("show.smil"), "WARN\t", ": Cannot open, no answer in time\n"},
+        {slow.url_of("show.smil"), "ERROR\t", ": Less than 1 KB in 300 ms\n"},
+        {endless.url_of("show.smil"), "ERROR\t", ": Larger than 1 MB\n"},
     };
-    for (const auto& [location, reason] : cases) {
+    for (const auto& c : cases) {
         log.clear();
-        EXPECT_EQ(load(location), nullptr);
-        EXPECT_TRUE(log.contains("ERROR\t" + location + reason)) << log.text();
-        EXPECT_EQ(log.count("ERROR\t"), 1) << log.text();
+        EXPECT_EQ(load(c.location), nullptr);
+        EXPECT_TRUE(log.contains(c.level + c.location + c.reason)) << log.text();
+        EXPECT_EQ(log.count("WARN\t") + log.count("ERROR\t"), 1) << log.text();
     }
 
     set_read_limits({});
