@@ -123,21 +123,26 @@ bool databuffer::is_full() const {
 }
 
 char* databuffer::reserve(std::size_t count) {
-    const std::size_t needed = m_size + count;
-    if (needed <= m_capacity) return m_buffer.get() + m_size;
+    if (m_size + count <= m_capacity) return m_buffer.get() + m_size;
 
-    m_capacity = std::max(needed, 2 * m_capacity);
-    lib::malloc_ptr block(static_cast<char*>(std::malloc(m_capacity)));
+    // The new block takes only the unread bytes: a producer that always keeps a write open would otherwise keep
+    // `readdone` from ever dropping the others, and the block would grow with all that ever passed through it.
+    const std::size_t unread = used();
+    const std::size_t needed = unread + count;
+    lib::malloc_ptr block(static_cast<char*>(std::malloc(2 * needed)));
     if (!block) {
         lib::logger::get_logger()->fatal("databuffer::get_write_ptr(size=%zu): out of memory", needed);
         std::abort();
     }
-    std::copy_n(m_buffer.get(), m_size, block.get());
+    std::copy_n(m_buffer.get() + m_rear, unread, block.get());
     if (m_reading && !m_old_buffer) {
         m_old_buffer = std::move(m_buffer);
-        m_old_size = m_size;
+        m_old_size = unread;  // what the reader's pointer reaches, as `m_rear` starts again from 0
     }
     m_buffer = std::move(block);
+    m_capacity = 2 * needed;
+    m_size = unread;
+    m_rear = 0;
     return m_buffer.get() + m_size;
 }
 

@@ -58,6 +58,21 @@ TEST(databuffer, shows_a_reader_only_what_its_pointer_reaches) {
     EXPECT_EQ(buffer.size(), 101'000);
 }
 
+TEST(databuffer, holds_no_more_than_is_unread_while_a_producer_keeps_a_write_open) {
+    databuffer buffer;
+    const std::string slot(1000, 'x');
+    for (int round = 0; round < 1000; ++round) {
+        char* room = buffer.get_write_ptr(static_cast<int>(slot.size()));
+        buffer.get_read_ptr();
+        buffer.readdone(buffer.size());
+        buffer.pushdata(static_cast<int>(slot.copy(room, slot.size())));
+    }
+    std::ostringstream text;
+    buffer.dump(text, false);
+    EXPECT_LE(std::stoi(text.str().substr(text.str().find(':') + 1)), 10'000) << text.str();
+    EXPECT_EQ(buffer.size(), 1000);
+}
+
 TEST(databuffer, carries_bytes_between_threads_in_order) {
     std::string sent;
     for (int i = 0; i < 100'000; ++i) sent += std::to_string(i);
