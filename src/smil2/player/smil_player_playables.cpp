@@ -220,10 +220,13 @@ void smil_player::place(playable_table::entry& e) {
     renderer->set_alignment(e.alignment.get());
 }
 
-/// Opens what begins when the sequence that holds the element moves on.
+/// Opens what begins when the sequence that holds the element moves on: its next item, or, after its last one, its
+/// first one when it plays again.
 void smil_player::open_ahead(const lib::node* n) {
     for (const time_node* item = find_time_node(n->get_numid()); item && !item->is_root(); item = item->up()) {
         if (item->parent_type() == common::tc_seq && item->next()) return foretell(*item->next(), n->get_numid());
+        if (item->parent_type() == common::tc_seq && item->up()->get_time_attrs()->repeats())
+            return foretell(*item->up()->down(), n->get_numid());
         if (item->parent_type() != common::tc_par && item->parent_type() != common::tc_seq) return;
     }
 }

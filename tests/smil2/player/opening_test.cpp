@@ -96,6 +96,20 @@ TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
     EXPECT_EQ(p.media.take(), "b pause, t stop, b stop, c start");
 }
 
+TEST_F(opening, opens_the_first_item_of_a_seq_that_plays_again_while_its_last_one_plays) {
+    playback p(smil_text("<seq repeatCount='2'><video id='a' length='500'/><video id='b' length='500'/></seq>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    while (opener.open_next()) continue;
+    p.advance(500);
+    EXPECT_EQ(made.take(), "a made, b made");
+    ASSERT_TRUE(opener.open_next());
+    EXPECT_EQ(made.take(), "a made");
+    p.advance(500);
+    EXPECT_EQ(p.trace.take(), "0 start a, 500 stop a, 500 start b, 1000 stop b, 1000 start a");
+    EXPECT_EQ(p.media.take(), "a start, a pause, a stop, b start, b pause, b stop, a start");
+}
+
 TEST_F(opening, gives_up_what_a_jump_an_end_or_a_stop_leaves_behind_without_a_trace) {
     const std::string sequence = smil_text("<seq end='accesskey(x)'><video id='a' length='500'/>"
                                            "<video id='b' length='500'/><video id='c' length='500'/></seq>");
