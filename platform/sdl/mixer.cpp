@@ -82,9 +82,12 @@ private:
     static constexpr int frames_per_block = 512;
     /// How far ahead of real time a device may take sound, to fill a buffer of its own.
     static constexpr frames lead{2 * frames_per_block};
-    /// How long a sound that has ended holds the device for the next one, which may still be opening. A device that
-    /// has been held, or is slow, catches up by as much at most.
-    static constexpr std::chrono::milliseconds longest_join{50};
+    /// How long a sound that has ended holds a device that has nothing else to play, for the next sound. One that opens
+    /// as its element begins takes some 20 to 50 ms to open and to collect its reserve on a busy machine; a hold costs
+    /// nothing, since the device would play silence meanwhile.
+    static constexpr std::chrono::milliseconds longest_join{200};
+    /// How far a device that has been held, or is slow, catches up at most.
+    static constexpr std::chrono::milliseconds greatest_lag{50};
 
     void open_device();
     void mix(std::span<std::int16_t> block);
@@ -186,9 +189,9 @@ void mixer::keep_to_real_time() {
     const auto now = clock::now();
     if (m_mixed == frames(0)) m_origin = now;
     auto due = m_origin + std::chrono::duration_cast<clock::duration>(m_mixed - lead);
-    if (due < now - longest_join) {
-        m_origin += now - longest_join - due;
-        due = now - longest_join;
+    if (due < now - greatest_lag) {
+        m_origin += now - greatest_lag - due;
+        due = now - greatest_lag;
     }
     for (auto left = due - now; !m_closing && left > clock::duration::zero(); left = due - clock::now())
         m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
