@@ -1,0 +1,233 @@
+#include "bench/support/figure.h"
+#include "bench/support/hd_movie.h"
+#include "support/documents.h"
+#include "support/files.h"
+#include "support/headless_player.h"
+#include "support/program.h"
+#include "toolkit/main_loop.h"
+#include "toolkit/window.h"
+#include "velmora/common/player.h"
+#include "velmora/gui/cocoa/cocoa_factories.h"
+#include "velmora/gui/cocoa/velmora_view.h"
+#include "velmora/lib/locks.h"
+#include "velmora/lib/node.h"
+#include "velmora/net/datasource_factory.h"
+#include "velmora/net/ffmpeg_factory.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+namespace velmora::bench {
+namespace {
+
+using clock = std::chrono::steady_clock;
+
+/// What the sound device takes: 16-bit stereo frames.
+constexpr int samplerate = 44100;
+constexpr int channels = 2;
+
+/// A seq of phrases, each a second of one long MP3 beside its text.
+std::string talking_book(int phrases) {
+    std::string body;
+    for (int n = 0; n < phrases; ++n) {
+        body += "<par><audio src='book.mp3' clipBegin='" + std::to_string(n) + "s' clipEnd='" + std::to_string(n + 1) +
+                "s'/><smilText>Phrase " + std::to_string(n) + "</smilText></par>\n";
+    }
+    return test::smil_text("<seq id='book'>" + body + "</seq>");
+}
+
+/// The recorded frames, from the first sound to the last.
+std::vector<std::int16_t> heard_frames(const std::string& recording) {
+    std::vector<std::int16_t> samples(recording.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), recording.data(), samples.size() * sizeof(std::int16_t));
+    const auto silent = [&](std::size_t frame) {
+        return samples[channels * frame] == 0 && samples[channels * frame + 1] == 0;
+    };
+    std::size_t first = 0;
+    std::size_t end = samples.size() / channels;
+    while (first < end && silent(first)) ++first;
+    while (end > first && silent(end - 1)) --end;
+    return {samples.begin() + static_cast<std::ptrdiff_t>(channels * first),
+            samples.begin() + static_cast<std::ptrdiff_t>(channels * end)};
+}
+
+/// The longest run of silent frames, in ms. The book is one continuous tone, so that any silence in it lies at a join.
+double longest_silence(const std::vector<std::int16_t>& heard) {
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t frame = 0; frame < heard.size() / channels; ++frame) {
+        run = heard[channels * frame] == 0 && heard[channels * frame + 1] == 0 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return 1000.0 * static_cast<double>(longest) / samplerate;
+}
+
+/// The ms of a line of the trace, or -1.
+int time_of(const std::string& trace, const std::string& event) {
+    std::istringstream lines(trace);
+    int ms = 0;
+    for (std::string line; lines >> ms && std::getline(lines, line);)
+        if (line == " " + event) return ms;
+    return -1;
+}
+
+/// Plays the book with its sound recorded, at the pace of real time.
+void talking_book_joins(benchmark::State& state) {
+    const int phrases = static_cast<int>(state.range(0));
+    const test::temp_folder folder;
+    const std::string tone = "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(phrases + 1);
+    run_ffmpeg({"-f", "lavfi", "-i", tone, "-ac", "2", folder.path() / "book.mp3"});
+    const std::filesystem::path document = folder.write("book.smil", talking_book(phrases));
+    const std::filesystem::path recording = folder.path() / "sound";
+
+    test::program_result result;
+    for (auto _ : state) {
+        result = test::run_program(
+            {test::build_dir() / "bin/velmora-play", "--gui", "offscreen", "--trace", document},
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
+    }
+    const int begin = time_of(result.out, "start seq book");
+    const int end = time_of(result.out, "stop seq book");
+    if (result.status != 0 || begin < 0 || end < 0) return state.SkipWithError("the book did not play");
+
+    const std::string book = std::to_string(phrases) + " phrases";
+    const std::vector<std::int16_t> heard = heard_frames(test::read_file(recording));
+    report({"Longest silence within a talking book of " + book, longest_silence(heard), 2, "ms"});
+    // Clips that overlap, or lose frames, make the sound shorter. The tone's first and last frames may be silent.
+    report({"Its sound's length beside that of its clips, " + book,
+            static_cast<double>(std::abs(std::ssize(heard) / channels - std::int64_t{samplerate} * phrases)), 2,
+            "frames"});
+    report({"Its seq's length beside that of its clips, " + book,
+            100.0 * std::abs(end - begin - 1000 * phrases) / (1000 * phrases), 0.2, "%"});
+}
+BENCHMARK(talking_book_joins)->Arg(30)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int clip_count = 100;
+constexpr int frames_per_clip = 10;
+constexpr int frame_rate = 25;
+constexpr lib::size clip_size{160, 120};
+
+/// The colour of clip `n`'s frames, as red and green: one of a grid that survives compression.
+int red_of(int clip) {
+    return 40 + 20 * (clip % 10);
+}
+int green_of(int clip) {
+    return 40 + 20 * (clip / 10);
+}
+
+/// One movie, of which each clip of `frames_per_clip` frames is a colour of its own.
+std::filesystem::path coloured_clips(const test::temp_folder& folder) {
+    const std::string clip = "floor(N/" + std::to_string(frames_per_clip) + ")";
+    const std::string colours = "geq=r='40+20*mod(" + clip + ",10)':g='40+20*floor(" + clip + "/10)':b='128'";
+    const std::filesystem::path movie = folder.path() / "clips.mp4";
+    run_ffmpeg({"-f", "lavfi", "-i",
+                "color=size=" + std::to_string(clip_size.w) + "x" + std::to_string(clip_size.h) +
+                    ":rate=" + std::to_string(frame_rate),
+                "-vf", "format=rgb24," + colours, "-frames:v", std::to_string(clip_count * frames_per_clip), "-c:v",
+                "libx264", "-pix_fmt", "yuv420p", movie});
+    return movie;
+}
+
+/// The clip whose colour a pixel has, or none.
+std::optional<int> clip_of(std::uint32_t pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xff);
+    const int green = static_cast<int>((pixel >> 8) & 0xff);
+    const int column = static_cast<int>(std::lround((red - 40) / 20.0));
+    const int row = static_cast<int>(std::lround((green - 40) / 20.0));
+    const int clip = 10 * row + column;
+    if (column < 0 || column > 9 || row < 0 || clip >= clip_count) return std::nullopt;
+    if (std::abs(red - red_of(clip)) > 6 || std::abs(green - green_of(clip)) > 6) return std::nullopt;
+    return clip;
+}
+
+/// When each clip began, and when its first frame was drawn.
+class clip_watch : public gui::cocoa::VelmoraView, public common::player_feedback {
+public:
+    clip_watch() : VelmoraView({}), m_begun(clip_count), m_shown(clip_count) {}
+
+    /// The latest that a clip's first frame was drawn after its begin, in ms; a clip never drawn counts as its length.
+    double greatest_lateness() const {
+        const lib::scoped_lock lock(m_lock);
+        double greatest = 0;
+        for (int n = 0; n < clip_count; ++n) {
+            const double late = m_begun[n] && m_shown[n]
+                                    ? std::chrono::duration<double, std::milli>(*m_shown[n] - *m_begun[n]).count()
+                                    : 1000.0 * frames_per_clip / frame_rate;
+            greatest = std::max(greatest, late);
+        }
+        return greatest;
+    }
+
+protected:
+    void drawRect(const lib::rect& dirty) override {
+        VelmoraView::drawRect(dirty);
+        const toolkit::image centre = getOnScreenImageForRect({{clip_size.w / 2, clip_size.h / 2}, {1, 1}});
+        const std::optional<int> clip = clip_of(centre.row(0)[0]);
+        const lib::scoped_lock lock(m_lock);
+        // The clip before may show this one's first frame as it ends.
+        if (clip && m_begun[*clip] && !m_shown[*clip]) m_shown[*clip] = clock::now();
+    }
+
+private:
+    void document_loaded(lib::document*) override {}
+    void document_started() override {}
+    void document_stopped() override {}
+    void node_started(const lib::node_interface* n) override {
+        const char* id = n->get_attribute("id");
+        if (n->get_local_name() != "video" || !id) return;
+        const lib::scoped_lock lock(m_lock);
+        m_begun[std::stoi(id + 1)] = clock::now();
+    }
+    void node_stopped(const lib::node_interface*) override {}
+    void node_focussed(const lib::node_interface*) override {}
+
+    mutable lib::critical_section m_lock;
+    std::vector<std::optional<clock::time_point>> m_begun;
+    std::vector<std::optional<clock::time_point>> m_shown;
+};
+
+/// Plays a seq of consecutive clips of one movie in a window of the Cocoa back-end.
+void video_clip_joins(benchmark::State& state) {
+    const test::temp_folder folder;
+    const std::filesystem::path movie = coloured_clips(folder);
+    const auto at = [](int frame) { return std::to_string(1000 * frame / frame_rate) + "ms"; };
+    std::string clips;
+    for (int n = 0; n < clip_count; ++n) {
+        clips += "<video id='v" + std::to_string(n) + "' region='r' src='" + movie.string() + "' clipBegin='" +
+                 at(n * frames_per_clip) + "' clipEnd='" + at((n + 1) * frames_per_clip) + "'/>\n";
+    }
+    const std::string layout = "<layout><root-layout width='" + std::to_string(clip_size.w) + "' height='" +
+                               std::to_string(clip_size.h) + "'/><region id='r' fit='fill'/></layout>";
+    const std::filesystem::path document =
+        folder.write("clips.smil", test::smil_text("<seq>" + clips + "</seq>", layout));
+
+    toolkit::window window({1, 1});
+    clip_watch view;
+    window.set_content_view(&view);
+    gui::cocoa::cocoa_window_factory windows(&view);
+    std::unique_ptr<lib::document> doc;
+    test::headless_player host;
+    host.set_window_factory(&windows);
+    host.set_feedback(&view);
+    host.get_playable_factory()->add_factory(gui::cocoa::create_cocoa_renderer_factory(&host));
+    host.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
+    doc.reset(host.create_document(net::url::from_filename(document)));
+    host.set_document(doc.get());
+    host.restart(false);
+    for (auto _ : state)
+        for (host.play(); host.is_play_active();) toolkit::main_loop::run_once(100);
+    report({"Latest first frame of " + std::to_string(clip_count) + " clips of one movie, after its begin",
+            view.greatest_lateness(), 40, "ms"});
+}
+BENCHMARK(video_clip_joins)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace velmora::bench
