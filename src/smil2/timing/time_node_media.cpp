@@ -71,11 +71,11 @@ void time_node::activate(smil_time now) {
 
 void time_node::start_clock() {
     if (!m_timer) return;
-    // Going by the document's clock keeps the two in step when the scheduler runs late. The root's clock is what
-    // events are stamped with, so it never has a speed.
+    // Going by the document's clock keeps the two in step when the scheduler runs late. The clock keeps the pace of
+    // the timeline that the interval lies on: `speed` has scaled the node's durations already, and what the node
+    // presents goes by both.
     const time_node* root = lib::node_navigator<const time_node>::get_root(this);
     const double begun_at = root->sync_time(timestamp(m_interval.begin)).count();
-    m_timer->set_speed(is_root() ? 1.0 : m_attrs.get_speed());
     m_timer->start(clock_reading(m_context->elapsed() - begun_at));
 }
 
@@ -197,10 +197,8 @@ void time_node::fill(smil_time now) {
     if (m_attrs.get_fill() == fill_remove) return remove();
     pause_playable(common::display_show);
     if (!m_timer) return;
-    // Whatever its speed, a node that has played to its end shows the last moment of its active duration.
-    const double speed = now < m_interval.end ? m_timer->get_speed() : 1.0;
     m_timer->pause();
-    m_timer->set_time(clock_reading((now - m_interval.begin - m_paused_time).count() * speed));
+    m_timer->set_time(clock_reading((now - m_interval.begin - m_paused_time).count()));
 }
 
 void time_node::remove() {

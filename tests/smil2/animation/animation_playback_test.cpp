@@ -189,6 +189,22 @@ TEST(animation, repeats_restarts_and_freezes_where_it_was_ended) {
     });
 }
 
+TEST(animation, keeps_pace_with_its_interval_whatever_its_speed) {
+    const std::string ramp = "from='0' to='100' fill='freeze' ";
+    check({
+        {"left='5'", left(ramp + "dur='2s' speed='0.5'"), "left", {{250, "25"}, {750, "75"}, {1500, "100"}}},
+        {"left='5'", left(ramp + "dur='2s' speed='2'"), "left", {{1000, "25"}, {3000, "75"}, {4500, "100"}}},
+        {"left='5'",
+         left(ramp + "dur='1s' speed='2' autoReverse='true'"),
+         "left",
+         {{1000, "50"}, {2000, "100"}, {3000, "50"}, {4500, "0"}}},
+        {"left='5'",
+         "<par speed='2' dur='3s'>" + left(ramp + "dur='2s'") + "</par>",
+         "left",
+         {{500, "25"}, {1500, "75"}, {2500, "100"}}},
+    });
+}
+
 TEST(animation, copes_with_dimensions_of_different_kinds) {
     check({
         {"left='10%'", left("by='20%' dur='1s'"), "left", {{500, "40"}}},

@@ -24,6 +24,15 @@ TEST(media, start_at_their_offset_and_again_with_each_repeat) {
               "0 start a 0.5, 500 start a 0, 1500 stop a");
 }
 
+TEST(media, last_their_duration_times_their_speed_and_are_sought_to_the_time_that_they_have_played) {
+    test::timeline timeline(with_body("<par><audio id='music' begin='1s' dur='2s' speed='2'/>"
+                                      "<seq><img dur='2s'/><img id='t' dur='1s'/></seq></par>"));
+    timeline.start("t");
+    timeline.play_until(6000);
+    EXPECT_EQ(timeline.take_calls(),
+              "1000 start music 0, 2000 start t 0, 2000 seek music 1, 3000 stop t, 5000 stop music");
+}
+
 TEST(media, stay_as_long_as_their_fill_says) {
     EXPECT_EQ(calls_of("<seq dur='5s'><img id='a' dur='1s' fill='freeze'/><img id='b' begin='1s' dur='1s' fill='hold'/>"
                        "<img id='c' dur='1s'/></seq>"),
