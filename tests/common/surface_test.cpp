@@ -168,15 +168,6 @@ TEST(surface, keeps_a_link_within_reach_while_its_media_draws_nothing) {
     EXPECT_EQ(picture(rig), "(root)(B)(i)i(A)");
 }
 
-TEST(surface, puts_a_link_around_several_items_above_all_in_its_region) {
-    const std::string two = R"( <img region="C" width="10"/> <img id="j" region="C" z-index="4"/> )";
-    for (const std::string& contents : {two, "<seq region='C'>" + two + "</seq>"}) {
-        test::layout_rig rig(stacked_regions, "<a id='L'>" + contents + "</a>");
-        const noting_renderer link(rig, "L", false), j(rig, "j");
-        EXPECT_EQ(receivers(rig, {75, 75}), "Lj") << contents;
-    }
-}
-
 TEST(surface, tells_overlapped_renderers_of_a_finished_transition) {
     test::layout_rig rig(stacked_regions + R"(<region id="far" left="150"/>)", items);
     const noting_renderer a(rig, "a"), c(rig, "c"), far(rig, "far");

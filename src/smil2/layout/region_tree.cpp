@@ -38,6 +38,11 @@ const lib::node* skip_text(const lib::node* n) {
     return n;
 }
 
+bool encloses_one_media_item(const lib::node* link) {
+    const lib::node* item = skip_text(link->down());
+    return item && layout_type_of(item) == common::l_media && !skip_text(item->next());
+}
+
 /// A link plays where the media that it belongs to does.
 const lib::node* region_bearer(const lib::node* element) {
     if (is_named(element, "area") && element->up()) return element->up();
@@ -127,12 +132,14 @@ void region_tree::add_subregion(const lib::node* element) {
     }
 }
 
-/// A link around one media item moves with it. Any other covers the region that its first child names.
+bool region_tree::has_own_area(const lib::node* link) const {
+    return own_region(link) || encloses_one_media_item(link);
+}
+
+/// A link around one media item moves with it, also while the item draws nothing.
 void region_tree::add_link_subregion(const lib::node* link, region_node& child) {
-    const bool has_one_item =
-        layout_type_of(child.dom_node()) == common::l_media && !skip_text(skip_text(link->down())->next());
-    region_node* subregion = new_subregion(link, has_one_item ? &child : named_region(link));
-    subregion->set_region_zindex(std::numeric_limits<common::zindex_t>::max());
+    if (!encloses_one_media_item(link)) return;
+    new_subregion(link, &child)->set_region_zindex(std::numeric_limits<common::zindex_t>::max());
 }
 
 region_node* region_tree::new_subregion(const lib::node* element, region_node* parent) {

@@ -24,6 +24,9 @@ public:
 
     /// The node that stands for `element` itself, or null.
     region_node* own_region(const lib::node* element) const;
+    /// Whether a link covers an area of its own: a region, or that of the one media item inside it. Any other link
+    /// has to be reached through its items.
+    bool has_own_area(const lib::node* link) const;
     /// The region in which `element` plays, or null.
     region_node* named_region(const lib::node* element) const;
     /// The `regPoint` element with that id, or null.

@@ -65,6 +65,10 @@ region_node* smil_layout_manager::get_region_node_for(const lib::node* node, boo
     return own ? own : m_regions->named_region(node);
 }
 
+bool smil_layout_manager::link_has_own_area(const lib::node* link) const {
+    return m_regions->has_own_area(link);
+}
+
 common::surface* smil_layout_manager::get_default_rendering_surface(const lib::node* node) {
     const char* id = node->get_attribute("id");
     lib::logger::get_logger()->trace("Returning default rendering surface for node %s", id ? id : "");

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace velmora::smil2 {
 
@@ -154,6 +155,9 @@ private:
     void post(time_node* node, void (time_node::*operation)(q_smil_time));
 
     // The user's input and links: smil_player_input.cpp
+    /// The elements whose input a report from the playable of `n` is. Any thread.
+    std::vector<cookie_type> input_takers(cookie_type n) const;
+    void activate(cookie_type n);
     time_node* find_activatable(cookie_type n) const;
     void raise_pointer_events(const std::set<cookie_type>& before, const std::set<cookie_type>& after);
     const lib::node_interface* next_focus() const;

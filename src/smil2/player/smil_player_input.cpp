@@ -1,5 +1,6 @@
 #include "smil2/player/smil_player.h"
 
+#include "smil2/layout/smil_layout_manager.h"
 #include "velmora/common/embedder.h"
 #include "velmora/common/renderer.h"
 #include "velmora/common/surface.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace velmora::smil2 {
 
@@ -30,9 +32,10 @@ void smil_player::before_mousemove(int cursor) {
 }
 
 void smil_player::pointed(cookie_type n, double) {
+    const std::vector<cookie_type> over = input_takers(n);
     const lib::scoped_lock lock(m_pointer_lock);
     if (m_pointer.now_over)
-        m_pointer.now_over->insert(n);
+        m_pointer.now_over->insert(over.begin(), over.end());
     else
         lib::logger::get_logger()->debug("smil_player::pointed: m_new_focussed_nodes==NULL, ignoring");
 }
@@ -78,6 +81,10 @@ std::string smil_player::get_pointed_node_str() const {
 }
 
 void smil_player::clicked(cookie_type n, double) {
+    for (const cookie_type taker : input_takers(n)) activate(taker);
+}
+
+void smil_player::activate(cookie_type n) {
     m_link_rest.cancel();
     if (time_node* node = find_activatable(n)) post(node, &time_node::raise_activate_event);
 }
@@ -104,7 +111,7 @@ void smil_player::on_focus_advance() {
 void smil_player::on_focus_activate() {
     run_step([this] {
         if (m_focus)
-            clicked(m_focus->get_numid());
+            activate(m_focus->get_numid());
         else
             lib::logger::get_logger()->trace("on_focus_activate: No current focus");
     });
@@ -135,6 +142,21 @@ void smil_player::show_link(const lib::node*, const net::url& href, src_playstat
         if (target) log->trace("show_link: ignoring unknown target \"%s\"", target);
         m_steps.queue_callback([this, href, destination, old] { m_system->open(href, destination == dst_play, old); });
     }
+}
+
+/// A link that has no area of its own takes the clicks and pointer moves of the media inside it, wherever they are
+/// shown, and none from its own playable.
+std::vector<smil_player::cookie_type> smil_player::input_takers(cookie_type n) const {
+    const time_node* const node = find_time_node(n);
+    const lib::node* const element = node ? node->dom_node() : nullptr;
+    if (!element || element->get_local_name() == "area") return {n};
+    const auto has_own_area = [this](const lib::node* link) { return m_layout_manager->link_has_own_area(link); };
+    if (element->get_local_name() == "a") return has_own_area(element) ? std::vector{n} : std::vector<cookie_type>{};
+
+    std::vector<cookie_type> takers{n};
+    for (const lib::node* around = element->up(); around; around = around->up())
+        if (around->get_local_name() == "a" && !has_own_area(around)) takers.push_back(around->get_numid());
+    return takers;
 }
 
 time_node* smil_player::find_activatable(cookie_type n) const {

@@ -124,6 +124,24 @@ TEST(window_host, without_a_display_plays_off_screen_and_takes_shots) {
     EXPECT_THAT(pixel(picture, 120, 10), is_near(blue, 8));
 }
 
+TEST(window_host, follows_a_link_from_each_of_its_pictures_and_from_nowhere_else) {
+    const temp_folder folder;
+    run_program({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:s=40x20", "-frames:v", "1",
+                 folder.path() / "red.png"});
+    const std::string document = folder.write(
+        "a.smil", smil_text("<par dur='300ms'><a href='#t'><par><img region='r' src='red.png' dur='300ms'/>"
+                            "<img region='s' src='red.png' dur='300ms'/></par></a>"
+                            "<brush id='t' begin='indefinite' dur='10ms'/></par>",
+                            "<layout><root-layout width='200' height='100'/><region id='r' width='40' height='20'/>"
+                            "<region id='s' left='150' top='70' width='40' height='20'/></layout>"));
+    for (const auto& [where, follows] : {std::pair{"20,10", true}, {"160,80", true}, {"100,50", false}}) {
+        const program_result result =
+            run_program({player, "--gui", "offscreen", "--trace", "--at", std::string("100:click=") + where, document});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out.find("start brush t") != std::string::npos, follows) << where;
+    }
+}
+
 TEST(window_host, plays_the_example_from_its_last_scene_without_a_complaint) {
     const program_result result = run_program(
         {player, "--gui", "offscreen", "--trace", "--at", "0:goto=night", build_dir() / "examples/welcome.smil"},

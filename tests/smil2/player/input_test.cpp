@@ -112,6 +112,22 @@ TEST_F(input, hands_links_that_leave_the_document_to_the_embedder) {
     EXPECT_EQ(log.count("Link destination not found"), 1);
 }
 
+TEST_F(input, follows_a_link_from_each_item_inside_it_and_from_nowhere_else) {
+    const std::string items = "<img region='left' width='20' dur='9s'/><img region='right' dur='9s'/>";
+    for (const std::string& contents : {items, "<par>" + items + "</par>"}) {
+        playback p(page("<par><a href='#t'>" + contents + "</a><img id='t' begin='indefinite' dur='10ms'/></par>"));
+        start_quietly(p);
+        for (const lib::point where : {lib::point{50, 10}, on_nothing, on_left, on_right}) {
+            p.advance(100);
+            const int cursor = p.move_pointer(where);
+            p.click(where);
+            EXPECT_EQ(cursor, where == on_left || where == on_right) << contents;
+        }
+        p.advance(100);
+        EXPECT_EQ(p.trace.take(), "300 start t, 310 stop t, 400 start t, 410 stop t") << contents;
+    }
+}
+
 TEST_F(input, follows_a_link_within_the_document_also_during_a_pause) {
     playback p(page("<img region='left' dur='9s'><area href='#last' coords='0,0,20,20'/></img>"
                     "<img dur='9s'/><img id='last' dur='1s'/>"));
