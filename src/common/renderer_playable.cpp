@@ -11,6 +11,7 @@
 #include <cassert>
 #include <new>
 #include <optional>
+#include <utility>
 
 namespace velmora::common {
 
@@ -39,7 +40,7 @@ void renderer_playable::start(double) {
     if (m_activated.exchange(true))
         lib::logger::get_logger()->trace("renderer_playable.start(%p): already started", static_cast<void*>(this));
     else if (m_dest)
-        m_dest->show(this);
+        show_on_surface();
     else
         lib::logger::get_logger()->trace("renderer_playable.start: no destination surface, skipping media item");
 }
@@ -47,9 +48,28 @@ void renderer_playable::start(double) {
 void renderer_playable::stop() {
     if (!m_activated)
         lib::logger::get_logger()->trace("renderer_playable.stop(%p): not started", static_cast<void*>(this));
-    else if (m_dest)
-        m_dest->renderer_done(this);
+    else
+        leave_surface();
     m_activated = false;
+}
+
+void renderer_playable::pause(pause_display d) {
+    if (d != display_hide || std::exchange(m_hidden, true)) return;
+    if (m_on_surface) m_dest->renderer_done(this);
+}
+
+void renderer_playable::resume() {
+    if (std::exchange(m_hidden, false) && m_on_surface) m_dest->show(this);
+}
+
+void renderer_playable::show_on_surface() {
+    if (!m_dest || std::exchange(m_on_surface, true)) return;
+    if (!m_hidden) m_dest->show(this);
+}
+
+void renderer_playable::leave_surface() {
+    const bool was_hidden = std::exchange(m_hidden, false);
+    if (std::exchange(m_on_surface, false) && !was_hidden) m_dest->renderer_done(this);
 }
 
 bool renderer_playable::user_event(const lib::point& where, int what) {

@@ -45,7 +45,7 @@ void video_renderer::start(double where) {
         m_started = true;
         play_from(where);
     }
-    m_dest->show(this);
+    show_on_surface();
 }
 
 void video_renderer::stop() {
@@ -57,7 +57,7 @@ void video_renderer::stop() {
         }
     }
     m_context->stopped(m_cookie);
-    if (m_dest) m_dest->renderer_done(this);
+    leave_surface();
 
     const lib::scoped_lock lock(m_lock);
     m_dest = nullptr;
@@ -66,20 +66,26 @@ void video_renderer::stop() {
 }
 
 void video_renderer::pause(pause_display d) {
-    const lib::scoped_lock lock(m_lock);
-    if (!m_started || m_paused) return;
-    if (m_audio_renderer) m_audio_renderer->pause(d);
-    m_paused = true;
-    m_paused_at = timer_time();
+    {
+        const lib::scoped_lock lock(m_lock);
+        if (!m_started || m_paused) return;
+        if (m_audio_renderer) m_audio_renderer->pause(d);
+        m_paused = true;
+        m_paused_at = timer_time();
+    }
+    renderer_playable::pause(d);  // which waits for a frame that is being drawn
 }
 
 void video_renderer::resume() {
-    const lib::scoped_lock lock(m_lock);
-    if (!m_started || !m_paused) return;
-    if (m_audio_renderer) m_audio_renderer->resume();
-    m_paused = false;
-    m_epoch += timer_time() - m_paused_at;
-    if (m_src && !m_request_pending) request_frame(media_time());
+    {
+        const lib::scoped_lock lock(m_lock);
+        if (!m_started || !m_paused) return;
+        if (m_audio_renderer) m_audio_renderer->resume();
+        m_paused = false;
+        m_epoch += timer_time() - m_paused_at;
+        if (m_src && !m_request_pending) request_frame(media_time());
+    }
+    renderer_playable::resume();
 }
 
 void video_renderer::seek(double t) {

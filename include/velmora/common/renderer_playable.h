@@ -12,7 +12,7 @@ namespace velmora::common {
 
 class factories;
 
-/// A base for playables that draw. It is on its surface from `start` until `stop`.
+/// A base for playables that draw. It is on its surface from `start` until `stop`, but for a pause that hides it.
 ///
 /// A subclass keeps the rules of `surface`: it guards what it draws with a lock of its own, and does not hold that lock
 /// when it calls `start` or `stop` of this class.
@@ -24,6 +24,9 @@ public:
     void start(double t) override;
     /// When this returns, no thread is drawing the renderer any more.
     void stop() override;
+    /// With `display_hide`, takes the renderer off its surface until `resume`.
+    void pause(pause_display d = display_show) override;
+    void resume() override;
     renderer* get_renderer() override { return this; }
 
     void set_surface(surface* destination) override { m_dest = destination; }
@@ -38,6 +41,10 @@ public:
 protected:
     /// Reads `m_clip_begin` and `m_clip_end` from the node.
     virtual void _init_clip_begin_end();
+    /// For a subclass that shows itself in its own way: the renderer is to be on its surface, unless it is hidden.
+    void show_on_surface();
+    /// The renderer is to leave its surface. When this returns, no thread is drawing it any more.
+    void leave_surface();
 
     surface* m_dest = nullptr;
     const alignment* m_alignment = nullptr;
@@ -45,6 +52,11 @@ protected:
     const bool m_erase_never;
     net::timestamp_t m_clip_begin = 0;
     net::timestamp_t m_clip_end = net::no_clip_end;
+
+private:
+    // Only `start`, `stop`, `pause` and `resume` change these, and a player makes those calls one at a time.
+    bool m_on_surface = false;  ///< Between `show_on_surface` and `leave_surface`.
+    bool m_hidden = false;      ///< Paused with `display_hide`.
 };
 
 /// A base for renderers that read the bytes of their node's "src".

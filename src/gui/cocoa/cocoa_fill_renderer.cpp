@@ -12,7 +12,7 @@ void cocoa_fill_renderer::start(double t) {
     if (m_activated.exchange(true))
         return log->trace("cocoa_fill_renderer.start(%p): already started", static_cast<void*>(this));
     if (!m_dest) return log->trace("cocoa_fill_renderer.start(%p): no surface", static_cast<void*>(this));
-    m_dest->show(this);
+    show_on_surface();
     m_context->started(m_cookie, 0);
     m_context->stopped(m_cookie, 0);
 }

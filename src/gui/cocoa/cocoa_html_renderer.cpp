@@ -16,6 +16,7 @@ public:
     void load(VelmoraView& host, const lib::rect& frame, const net::url& location) const {
         host.performOnMainThread([&host, web = m_view, frame, location] {
             web->setFrame(frame);
+            web->setHidden(false);
             if (web->superview() != &host) host.addSubview(*web);
             web->loadRequest(location);
         });
@@ -23,6 +24,10 @@ public:
 
     /// Main thread only.
     void place(const lib::rect& frame) const { m_view->setFrame(frame); }
+
+    void set_hidden(bool hidden) const {
+        m_view->performOnMainThread([web = m_view.get(), hidden] { web->setHidden(hidden); });
+    }
 
     void remove() const {
         m_view->performOnMainThread([web = m_view.get()] {
@@ -111,6 +116,21 @@ void cocoa_html_renderer::redraw(const lib::rect&, common::gui_window* window) {
     host->requireOverlayWindow();
     host->clearOverlayInRect(frame);
     host->useOverlayWindow();
+}
+
+void cocoa_html_renderer::pause(common::pause_display d) {
+    renderer_playable::pause(d);
+    if (d == common::display_hide) hide_page(true);
+}
+
+void cocoa_html_renderer::resume() {
+    renderer_playable::resume();
+    hide_page(false);
+}
+
+void cocoa_html_renderer::hide_page(bool hidden) {
+    const lib::scoped_lock lock(m_lock);
+    if (m_html_view) m_html_view->controller().set_hidden(hidden);
 }
 
 void cocoa_html_renderer::stop() {

@@ -17,6 +17,9 @@ public:
     /// Reports the item stopped at once; the page stays until `stop`.
     void start(double t) override;
     void stop() override;
+    /// With `display_hide`, hides the web view until `resume`.
+    void pause(common::pause_display d = common::display_show) override;
+    void resume() override;
     void seek(double) override {}
     /// The web view draws itself; this moves it with its region, and has what lies above it drawn over it.
     void redraw(const lib::rect& dirty, common::gui_window* window) override;
@@ -25,6 +28,7 @@ public:
 
 private:
     void show_page();
+    void hide_page(bool hidden);
 
     lib::critical_section m_lock;
     lib::ref_ptr<wvc_container> m_html_view;  ///< Null while the page is not shown.
