@@ -32,8 +32,11 @@ bgimage_loader::bgimage_loader(const lib::node* layout, common::factories* facto
       m_event_processor(lib::event_processor_factory(m_timer.get())) {}
 
 bgimage_loader::~bgimage_loader() {
+    m_giving_up.raise();
+    m_openers.clear();  // which joins them; each has posted its image's start, if it made a playable
     const auto stop_all = [this] {
-        for (image& i : m_images) std::exchange(i.playable, nullptr)->stop();
+        for (image& i : m_images)
+            if (const auto playable = std::exchange(i.playable, nullptr)) playable->stop();
         const lib::scoped_lock lock(m_lock);
         m_all_stopped = true;
         m_progress.signal();
@@ -51,10 +54,8 @@ void bgimage_loader::run(const smil_layout_manager& manager) {
         else
             lib::logger::get_logger()->debug("bgimage_loader: no surface");
     }
-    const auto start_all = [this] {
-        for (const image& i : m_images) i.playable->start(0);
-    };
-    m_event_processor->add_event(lib::make_event(start_all), 0, lib::ep_high);
+    for (cookie_type n = 0; n < static_cast<cookie_type>(m_images.size()); ++n)
+        m_openers.emplace_back([this, n] { open_image(n); });
     wait_for_images();
     for (common::gui_window* window : m_windows) window->redraw_now();
 }
@@ -69,25 +70,38 @@ void bgimage_loader::add_image(const lib::node& region, common::surface_template
     common::surface& surface = *destination.activate();
     const char* url = surface.get_info()->get_bgimage();
     lib::node_factory* nodes = m_factory->get_node_factory();
-    common::playable_factory* playables = m_factory->get_playable_factory();
-    if (!url || !nodes || !playables) return;
+    if (!url || !nodes || !m_factory->get_playable_factory()) return;
 
     std::unique_ptr<lib::node> element(new_image_element(*nodes, region, url));
     if (!element) return;
-    const auto cookie = static_cast<cookie_type>(m_images.size());
-    auto playable = lib::adopt(playables->new_playable(this, cookie, element.get(), m_event_processor.get()));
-    if (!playable) return;
+    if (common::gui_window* window = surface.get_gui_window()) m_windows.insert(window);
+    m_images.push_back({std::move(element), &destination, &surface, nullptr});
+    const lib::scoped_lock lock(m_lock);
+    m_loading.insert(static_cast<cookie_type>(m_images.size() - 1));
+}
 
+void bgimage_loader::open_image(cookie_type n) {
+    lib::ref_ptr<common::playable> playable;
+    {
+        const net::io_interrupt::scope giving_up(m_giving_up);
+        playable = lib::adopt(m_factory->get_playable_factory()->new_playable(this, n, m_images[n].element.get(),
+                                                                              m_event_processor.get()));
+    }
+    if (!playable) return stopped(n, 0);
+    auto start = [this, n, playable = std::move(playable)]() mutable { start_image(n, std::move(playable)); };
+    m_event_processor->add_event(lib::make_event(std::move(start)), 0, lib::ep_high);
+}
+
+void bgimage_loader::start_image(cookie_type n, lib::ref_ptr<common::playable> playable) {
+    image& i = m_images[n];
     if (common::renderer* renderer = playable->get_renderer()) {
-        renderer->set_surface(&surface);
-        destination.set_background_image(renderer);
-        if (common::gui_window* window = surface.get_gui_window()) m_windows.insert(window);
+        renderer->set_surface(i.surface);
+        i.destination->set_background_image(renderer);
     } else {
         lib::logger::get_logger()->debug("bgimage_loader: no renderer");
     }
-    m_images.push_back({std::move(element), std::move(playable)});
-    const lib::scoped_lock lock(m_lock);
-    m_loading.insert(cookie);
+    i.playable = std::move(playable);
+    if (!m_giving_up.is_raised()) i.playable->start(0);
 }
 
 void bgimage_loader::wait_for_images() {

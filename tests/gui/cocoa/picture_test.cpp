@@ -1,4 +1,8 @@
+#include "net/ffmpeg/ffmpeg_io.h"
 #include "stage_test.h"
+#include "support/http_server.h"
+
+#include <atomic>
 
 namespace velmora::gui::cocoa {
 namespace {
@@ -87,6 +91,27 @@ TEST_F(pictures, a_background_image_reaches_the_window_from_far_outside) {
     play(layout("", "<region left='-1000000010' top='-1000000000' backgroundImage='flag.png'/>"), "<par dur='1s'/>");
     EXPECT_EQ(pixel(at(0), 9, 100), red);
     EXPECT_EQ(pixel(picture(), 10, 100), blue);
+}
+
+TEST_F(pictures, background_images_from_servers_that_keep_silent_hold_the_start_for_a_while_and_come_when_they_arrive) {
+    const auto usual_limit = net::stall_limit();
+    net::set_stall_limit(std::chrono::hours(1));  // so that only the loader's own bound ends its wait
+    write_image("flag.png", flag());
+    std::atomic<bool> answering = false;
+    const http_server late(folder.path(), {.answers = &answering});
+    const http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
+    std::string silent_regions;
+    for (const std::string left : {"0", "60", "120"}) {
+        silent_regions += "<region left='" + left + "' top='100' width='20' height='20' backgroundImage='" +
+                          silent.url_of("flag.png") + "'/>";
+    }
+    play(layout("backgroundImage='" + late.url_of("flag.png") + "'", silent_regions), "<par dur='indefinite'/>");
+    EXPECT_EQ(pixel(at(0), 30, 20), black);
+    answering = true;
+    answering.notify_all();
+    EXPECT_TRUE(comes_to_show({30, 20}, red));
+    player().close();  // while the silent server still keeps its clients waiting
+    net::set_stall_limit(usual_limit);
 }
 
 TEST_F(pictures, what_is_never_erased_stays_without_what_lay_above_it) {

@@ -40,6 +40,7 @@ public:
             ->set_src_url(net::url::from_filename(folder.path() / "a.smil"));
         common::factories& factories = m_playback->factories();
         factories.set_window_factory(m_windows.get());
+        factories.get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
         factories.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
         m_playback->add_factory(gui::cocoa::create_cocoa_renderer_factory(&factories));
         m_playback->start();
