@@ -53,6 +53,12 @@ void view::addSubview(view& subview) {
     subview.viewDidMoveToSuperview();
 }
 
+void view::addSubview(view& subview, const view& below) {
+    addSubview(subview);
+    const auto place = std::ranges::find(m_subviews, &below);
+    if (place != m_subviews.end()) std::rotate(std::next(place), std::prev(m_subviews.end()), m_subviews.end());
+}
+
 void view::removeFromSuperview() {
     if (!m_superview) return;
     damage(bounds());

@@ -38,6 +38,8 @@ public:
     const std::vector<view*>& subviews() const { return m_subviews; }
     /// Places `subview` above the others.
     void addSubview(view& subview);
+    /// Places `subview` just above `below`, which is one of the subviews.
+    void addSubview(view& subview, const view& below);
     void removeFromSuperview();
     /// Whether the view grows and shrinks with its superview, keeping its margins. At first it does not.
     void setAutoresizes(bool autoresizes) { m_autoresizes = autoresizes; }

@@ -23,7 +23,10 @@ public:
     }
 
     /// Main thread only.
-    void place(const lib::rect& frame) const { m_view->setFrame(frame); }
+    void place(VelmoraView& host, const lib::rect& frame) const {
+        m_view->setFrame(frame);
+        host.stackSubview(*m_view);
+    }
 
     void set_hidden(bool hidden) const {
         m_view->performOnMainThread([web = m_view.get(), hidden] { web->setHidden(hidden); });
@@ -111,7 +114,7 @@ void cocoa_html_renderer::redraw(const lib::rect&, common::gui_window* window) {
     const lib::scoped_lock lock(m_lock);
     if (!host || !m_html_view) return;
     const lib::rect frame = m_dest->get_clipped_screen_rect();
-    m_html_view->controller().place(frame);
+    m_html_view->controller().place(*host, frame);
     // The web view lies above all that the view draws, so the regions above the page go to the overlay.
     host->requireOverlayWindow();
     host->clearOverlayInRect(frame);

@@ -111,6 +111,7 @@ void cocoa_video_renderer::redraw(const lib::rect&, common::gui_window* window) 
         schedule_poll();
     }
     m_movie_view->setFrame(frame);
+    host->stackSubview(*m_movie_view);
     m_movie_view->setSourceRect(shown_part);
     if (!m_hidden) host->clearOverlayInRect(frame);
     host->useOverlayWindow();

@@ -6,6 +6,7 @@
 #include "velmora/lib/logger.h"
 #include "velmora/smil2/transition_engine.h"
 
+#include <algorithm>
 #include <cassert>
 #include <climits>
 #include <cstdio>
@@ -66,6 +67,7 @@ bool VelmoraView::wantsDefaultClipping() const {
 }
 
 void VelmoraView::drawRect(const lib::rect& dirty) {
+    m_last_stacked = nullptr;
     prepare_overlay();
     draw_presentation(m_transition_count > 0 ? bounds() : dirty);
     finish_overlay();
@@ -188,6 +190,17 @@ void VelmoraView::dump(const image& picture, const char* ident) {
     char path[PATH_MAX];
     std::snprintf(path, sizeof path, "/tmp/vxdump/velmora_dump_%03d_%s.tiff", sequence++, ident);
     std::ofstream(path, std::ios::binary) << encode_image(picture, toolkit::image_type::tiff);
+}
+
+void VelmoraView::stackSubview(toolkit::view& subview) {
+    const toolkit::view* below = std::exchange(m_last_stacked, &subview);
+    if (!below) return;
+    // A pass may leave out some items, so only a view found below one drawn before it moves. A view that is still on
+    // its way to the screen takes its place in a later pass.
+    const auto& stack = subviews();
+    const auto place_of_below = std::ranges::find(stack, below);
+    if (place_of_below != stack.end() && place_of_below > std::ranges::find(stack, &subview))
+        addSubview(subview, *below);
 }
 
 void VelmoraView::requireOverlayWindow() {

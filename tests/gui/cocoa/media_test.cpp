@@ -153,6 +153,19 @@ TEST_F(movie, and_a_page_that_lie_above_another_movie_show_over_their_own_backgr
     EXPECT_TRUE(comes_to_show({100, 110}, red));
 }
 
+TEST_F(movie, a_page_above_it_and_a_region_above_the_page_keep_their_order) {
+    folder.write("green.html", "<body style='background: lime'>");
+    play(layout("", "<region id='page' left='40' top='30' width='80' height='40' z-index='1'/>"
+                    "<region id='above' left='60' top='20' width='20' height='20' z-index='2'/>"),
+         "<par>" + video("clipBegin='3s' dur='9s'") +
+             "<text region='page' src='green.html' dur='9s'/><brush region='above' color='blue' dur='9s'/></par>");
+    ASSERT_TRUE(comes_to_show(lower_half, yellow));
+    ASSERT_TRUE(comes_to_show({50, 50}, green));
+    EXPECT_EQ(extent_of(picture(), green), lib::rect({40, 30}, {80, 40}));
+    EXPECT_EQ(extent_of(picture(), blue), lib::rect({60, 20}, {20, 20}));
+    player().close();
+}
+
 TEST_F(movie, shows_through_the_transitions_of_what_lies_above_it) {
     play(layout("", "<region id='above' z-index='1'/>"),
          "<par>" + video("clipBegin='3s' dur='9s'") +

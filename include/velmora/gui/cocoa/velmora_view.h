@@ -90,6 +90,10 @@ public:
     void dumpToImageID(const char* ident);
     static void dump(const toolkit::image& picture, const char* ident);
 
+    /// Keeps `subview`, which shows an item of the current pass, above those of the items drawn before it in the pass:
+    /// as they are drawn in the order of the stack of regions, so are their views stacked. Main thread, from `redraw`.
+    void stackSubview(toolkit::view& subview);
+
     /// Makes the overlay: a clear window above the subviews. Any thread; it waits for the main thread.
     void requireOverlayWindow();
     /// Sends the rest of the current pass to the overlay, which must exist.
@@ -133,6 +137,7 @@ private:
     int m_fullscreen_now = 0;
 
     std::unique_ptr<overlay> m_overlay;
+    const toolkit::view* m_last_stacked = nullptr;  ///< In the current pass.
 };
 
 }  // namespace velmora::gui::cocoa
