@@ -1,5 +1,6 @@
 #include "toolkit/image_codec.h"
 
+#include "net/ffmpeg/ffmpeg_common.h"
 #include "velmora/lib/c_handle.h"
 
 extern "C" {
@@ -148,6 +149,7 @@ frame_ptr to_frame(const image& picture, AVPixelFormat format) {
 }  // namespace
 
 image decode_image(std::string_view data) {
+    net::ffmpeg_init();
     const auto* known = std::ranges::find_if(signatures, [&](auto& s) { return data.starts_with(s.first_bytes); });
     const frame_ptr decoded = known != std::end(signatures) ? decode_frame(data, known->codec) : nullptr;
     const frame_ptr frame = decoded ? convert(*decoded, AV_PIX_FMT_RGB32) : nullptr;
@@ -165,6 +167,7 @@ image decode_image(std::string_view data) {
 }
 
 std::string encode_image(const image& picture, image_type type) {
+    net::ffmpeg_init();
     const encoding& how = encodings[static_cast<int>(type)];
     const frame_ptr frame = picture ? to_frame(picture, how.format) : nullptr;
     const codec_ptr codec = new_codec(avcodec_find_encoder(how.codec));

@@ -1,5 +1,6 @@
 #include "toolkit/resource_loader.h"
 
+#include "net/ffmpeg/ffmpeg_common.h"
 #include "velmora/lib/c_handle.h"
 
 extern "C" {
@@ -17,6 +18,7 @@ constexpr std::size_t max_resource_bytes = 32 << 20;
 using stream_ptr = lib::c_handle<AVIOContext, avio_close>;
 
 stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt) {
+    net::ffmpeg_init();
     const bool local = location.is_local_file();
     if (local && !location.is_openable_file()) return nullptr;
     // FFmpeg would wait for the pipe's writer, and could not be cancelled.

@@ -54,6 +54,8 @@ public:
     /// The text is cut to 4095 characters.
     [[gnu::format(printf, 3, 0)]] void log_va_list(int level, const char* format, va_list args);
     void log_cstr(int level, const char* text);
+    /// Whether a message at `level` is written, for a caller that would otherwise make its text for nothing.
+    bool writes(int level) const { return level >= m_level; }
 
     /// Writes to `stream`, which stays the caller's, in place of standard output.
     void set_std_ostream(std::ostream& stream);

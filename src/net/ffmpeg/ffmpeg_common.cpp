@@ -26,24 +26,44 @@ constexpr std::pair<const char*, AVCodecID> payload_codecs[] = {
     {"H264", AV_CODEC_ID_H264},
 };
 
+/// The logger's level for each of FFmpeg's, by the least severe FFmpeg level that it takes. FFmpeg's panics and fatal
+/// errors are errors here: FFmpeg aborts by itself where it must, and a player goes on without the medium.
+constexpr std::pair<int, int> logger_levels[] = {
+    {AV_LOG_ERROR, lib::logger::level_error},
+    {AV_LOG_WARNING, lib::logger::level_warn},
+    {AV_LOG_VERBOSE, lib::logger::level_trace},
+};
+
+int logger_level(int ffmpeg_level) {
+    for (const auto& [least_severe, level] : logger_levels)
+        if (ffmpeg_level <= least_severe) return level;
+    return lib::logger::level_debug;
+}
+
 thread_local const ffmpeg_message_tap* g_innermost_tap = nullptr;
+thread_local int g_errors_as_debug = 0;
 
 }  // namespace
 
 void ffmpeg_log_callback(void* source, int level, const char* format, va_list args) {
     ffmpeg_message_tap::offer(source, format, args);
-    if (level > AV_LOG_WARNING) return;
+    lib::logger* const log = lib::logger::get_logger();
+    const int usual_level = logger_level(level);
+    const int our_level =
+        usual_level == lib::logger::level_error && g_errors_as_debug ? lib::logger::level_debug : usual_level;
+    if (!log->writes(our_level)) return;
     char line[1024];
     int with_prefix = 1;
     av_log_format_line(source, level, format, args, line, sizeof line, &with_prefix);
 
     // FFmpeg quotes URLs whole, passwords included.
     std::string text(lib::trim(line));
+    if (text.empty()) return;
     const auto scheme_end = text.find("://");
     const auto host = text.rfind('@');
     if (scheme_end != std::string::npos && host != std::string::npos && host > scheme_end)
         text.replace(scheme_end, host - scheme_end, "://***");
-    lib::logger::get_logger()->debug("ffmpeg: %s", text.c_str());
+    log->log_cstr(our_level, ("ffmpeg: " + text).c_str());
 }
 
 void ffmpeg_init() {
@@ -70,6 +90,14 @@ void ffmpeg_message_tap::offer(void* source, const char* format, va_list args) {
     va_end(own_args);
     for (const ffmpeg_message_tap* tap = g_innermost_tap; tap; tap = tap->m_outer)
         if (message.starts_with(tap->m_prefix)) tap->m_hear(source, message.substr(tap->m_prefix.size()));
+}
+
+ffmpeg_errors_as_debug::ffmpeg_errors_as_debug() {
+    ++g_errors_as_debug;
+}
+
+ffmpeg_errors_as_debug::~ffmpeg_errors_as_debug() {
+    --g_errors_as_debug;
 }
 
 std::string ffmpeg_error_text(int error) {

@@ -21,7 +21,8 @@ using codec_context_ptr = lib::c_handle<AVCodecContext, avcodec_free_context>;
 using frame_ptr = lib::c_handle<AVFrame, av_frame_free>;
 using packet_ptr = lib::c_handle<AVPacket, av_packet_free>;
 
-/// Readies FFmpeg, whose warnings and errors become DEBUG records from then on. Any thread, any number of times.
+/// Readies FFmpeg, whose messages go to the default logger from then on, each at the level that FFmpeg gives it. Any
+/// thread, any number of times; whatever uses FFmpeg calls it first.
 void ffmpeg_init();
 
 /// The callback that `ffmpeg_init` gives FFmpeg. There is one for the whole process, and a host may put in its own.
@@ -46,6 +47,16 @@ private:
     const std::string m_prefix;
     const listener m_hear;
     const ffmpeg_message_tap* const m_outer;
+};
+
+/// While it lives, FFmpeg's errors on this thread come to the logger as DEBUG records, for a caller that reports the
+/// failure itself, reason and all. Nests.
+class ffmpeg_errors_as_debug {
+public:
+    ffmpeg_errors_as_debug();
+    ffmpeg_errors_as_debug(const ffmpeg_errors_as_debug&) = delete;
+    ffmpeg_errors_as_debug& operator=(const ffmpeg_errors_as_debug&) = delete;
+    ~ffmpeg_errors_as_debug();
 };
 
 /// What one of FFmpeg's negative results means.

@@ -13,6 +13,8 @@ namespace detail {
 std::unique_ptr<byte_input> ffmpeg_rawreader::supported(const url& location) {
     auto input = std::make_unique<byte_input>(location);
     int error = 0;
+    // The note below says why, and the user is told once.
+    const ffmpeg_errors_as_debug noted;
     if (open_in_time(location, [&](const std::string& name) { return (error = input->open(name)) == 0; })) return input;
     // An open that ran out of time has said so.
     if (error != 0 && error != AVERROR_EXIT) note_read_failure(location, {ffmpeg_error_text(error)});

@@ -1,4 +1,5 @@
 #include "media_fixture.h"
+#include "net/ffmpeg/ffmpeg_common.h"
 #include "net/ffmpeg/ffmpeg_raw_datasource.h"
 #include "support/documents.h"
 #include "support/eventually.h"
@@ -8,8 +9,13 @@
 #include "velmora/lib/document.h"
 #include "velmora/net/datasource_reader.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <fstream>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace velmora::net {
@@ -123,6 +129,24 @@ TEST_F(bad_media, with_more_streams_than_slots_plays_the_first_ones) {
     video_datasource* video = open_video(make_media("many.mp4", arguments));
     EXPECT_FALSE(video->has_audio());
     EXPECT_EQ(read.frames(*video), frame_range(0, 100));
+}
+
+TEST(ffmpeg_messages, reach_the_logger_at_their_own_level_from_any_thread) {
+    const std::pair<int, const char*> levels[] = {
+        {AV_LOG_PANIC, "ERROR"}, {AV_LOG_FATAL, "ERROR"},   {AV_LOG_ERROR, "ERROR"}, {AV_LOG_WARNING, "WARN"},
+        {AV_LOG_INFO, "TRACE"},  {AV_LOG_VERBOSE, "TRACE"}, {AV_LOG_DEBUG, "DEBUG"}, {AV_LOG_TRACE, "DEBUG"},
+    };
+    const test::log_capture log;
+    ffmpeg_init();
+    testing::internal::CaptureStderr();
+    {
+        std::vector<std::jthread> speakers;
+        for (const auto& [level, _] : levels)
+            speakers.emplace_back([level] { av_log(nullptr, level, "message at %d\n", level); });
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    for (const auto& [level, name] : levels)
+        EXPECT_EQ(log.count(std::string(name) + "\tffmpeg: message at " + std::to_string(level) + "\n"), 1) << name;
 }
 
 TEST_F(http_media, clips_and_seeks_whether_or_not_the_server_has_ranges) {

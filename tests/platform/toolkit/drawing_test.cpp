@@ -1,4 +1,5 @@
 #include "pixels.h"
+#include "support/log_capture.h"
 #include "support/program.h"
 #include "toolkit/image_codec.h"
 
@@ -106,6 +107,18 @@ TEST(image_codec, keeps_translucency_and_refuses_what_is_no_picture) {
     gigantic.replace(18, 8, std::string("\x00\x70\x00\x00\x00\x70\x00\x00", 8));
     for (const std::string& bad : {std::string(), std::string("BM"), png.substr(0, 40), gigantic})
         EXPECT_FALSE(decode_image(bad));
+}
+
+TEST(image_codec, has_what_ffmpeg_says_of_a_picture_go_through_the_logger) {
+    const log_capture log;
+    std::string huge = encode_image(two_halves(), image_type::png);
+    // The header claims 100000 by 100000 pixels.
+    huge.replace(16, 8, std::string("\x00\x01\x86\xa0\x00\x01\x86\xa0", 8));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(decode_image(huge));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_THAT(log.text(), testing::ContainsRegex("ERROR\tffmpeg: \\[png @ 0x[0-9a-f]+\\] .*"
+                                                   "Picture size 100000x100000 is invalid\n"));
 }
 
 }  // namespace
