@@ -32,8 +32,8 @@ bgimage_loader::bgimage_loader(const lib::node* layout, common::factories* facto
       m_event_processor(lib::event_processor_factory(m_timer.get())) {}
 
 bgimage_loader::~bgimage_loader() {
-    m_giving_up.raise();
-    m_openers.clear();  // which joins them; each has posted its image's start, if it made a playable
+    m_giving_up->raise();
+    m_opener.finish();  // after which each image that was made has its start posted
     const auto stop_all = [this] {
         for (image& i : m_images)
             if (const auto playable = std::exchange(i.playable, nullptr)) playable->stop();
@@ -54,8 +54,7 @@ void bgimage_loader::run(const smil_layout_manager& manager) {
         else
             lib::logger::get_logger()->debug("bgimage_loader: no surface");
     }
-    for (cookie_type n = 0; n < static_cast<cookie_type>(m_images.size()); ++n)
-        m_openers.emplace_back([this, n] { open_image(n); });
+    for (cookie_type n = 0; n < static_cast<cookie_type>(m_images.size()); ++n) open_image(n);
     wait_for_images();
     for (common::gui_window* window : m_windows) window->redraw_now();
 }
@@ -81,15 +80,17 @@ void bgimage_loader::add_image(const lib::node& region, common::surface_template
 }
 
 void bgimage_loader::open_image(cookie_type n) {
-    lib::ref_ptr<common::playable> playable;
-    {
-        const net::io_interrupt::scope giving_up(m_giving_up);
-        playable = lib::adopt(m_factory->get_playable_factory()->new_playable(this, n, m_images[n].element.get(),
-                                                                              m_event_processor.get()));
-    }
-    if (!playable) return stopped(n, 0);
-    auto start = [this, n, playable = std::move(playable)]() mutable { start_image(n, std::move(playable)); };
-    m_event_processor->add_event(lib::make_event(std::move(start)), 0, lib::ep_high);
+    const auto made = std::make_shared<lib::ref_ptr<common::playable>>();
+    const auto open = [this, n, made] {
+        common::playable_factory* playables = m_factory->get_playable_factory();
+        *made = lib::adopt(playables->new_playable(this, n, m_images[n].element.get(), m_event_processor.get()));
+    };
+    const auto deliver = [this, n, made] {
+        if (!*made) return stopped(n, 0);
+        auto start = [this, n, playable = std::move(*made)]() mutable { start_image(n, std::move(playable)); };
+        m_event_processor->add_event(lib::make_event(std::move(start)), 0, lib::ep_high);
+    };
+    m_opener.open(m_giving_up, open, deliver);
 }
 
 void bgimage_loader::start_image(cookie_type n, lib::ref_ptr<common::playable> playable) {
@@ -101,7 +102,7 @@ void bgimage_loader::start_image(cookie_type n, lib::ref_ptr<common::playable> p
         lib::logger::get_logger()->debug("bgimage_loader: no renderer");
     }
     i.playable = std::move(playable);
-    if (!m_giving_up.is_raised()) i.playable->start(0);
+    if (!m_giving_up->is_raised()) i.playable->start(0);
 }
 
 void bgimage_loader::wait_for_images() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "smil2/player/media_opener.h"
 #include "velmora/common/playable.h"
 #include "velmora/lib/event_processor.h"
 #include "velmora/lib/locks.h"
@@ -8,7 +9,6 @@
 
 #include <memory>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace velmora::common {
@@ -25,8 +25,8 @@ class smil_layout_manager;
 /// Shows the regions' background images for as long as it lives, each through an ordinary image playable. These run
 /// on an event processor of the loader's own, as they have to load before the document's clock starts.
 ///
-/// Making a playable opens its source, which may wait for a server: each image is made on a thread of its own, so that
-/// neither the initialising thread nor another image waits for it.
+/// Making a playable opens its source, which may wait for a server: the images are made by an opener, on threads of
+/// their own, so that neither the initialising thread nor another image waits for one.
 class bgimage_loader : private common::empty_playable_notification {
 public:
     bgimage_loader(const lib::node* layout, common::factories* factory);
@@ -47,7 +47,7 @@ private:
     void stopped(cookie_type n, double t) override;
 
     void add_image(const lib::node& region, common::surface_template& destination);
-    /// Makes the playable of image `n`, on an opening thread.
+    /// Has the opener make the playable of image `n`.
     void open_image(cookie_type n);
     /// Puts image `n` in its region and starts it, on the event processor.
     void start_image(cookie_type n, lib::ref_ptr<common::playable> playable);
@@ -63,8 +63,8 @@ private:
     std::set<cookie_type> m_loading;
     bool m_all_stopped = false;
 
-    net::io_interrupt m_giving_up;
-    std::vector<std::jthread> m_openers;
+    const std::shared_ptr<net::io_interrupt> m_giving_up = std::make_shared<net::io_interrupt>();
+    threaded_media_opener m_opener;
 
     const std::unique_ptr<lib::timer> m_timer;
     const std::unique_ptr<lib::event_processor> m_event_processor;  ///< Last, so that its thread ends first.
