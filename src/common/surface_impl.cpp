@@ -52,6 +52,17 @@ void surface_impl::set_background_image(const gui_events* renderer) {
     m_background_image = renderer;
 }
 
+void surface_impl::hold_place() {
+    const lib::scoped_lock lock(m_tree.lock);
+    for (surface_impl* s = this; s->m_parent && s->is_hidden(); s = s->m_parent)
+        if (!s->m_held_arrival) s->m_held_arrival = ++m_tree.arrivals;
+}
+
+void surface_impl::release_place() {
+    const lib::scoped_lock lock(m_tree.lock);
+    for (surface_impl* s = this; s->m_parent; s = s->m_parent) s->m_held_arrival = 0;
+}
+
 void surface_impl::show(gui_events* renderer) {
     if (!renderer) return;
     {
@@ -153,7 +164,7 @@ void surface_impl::reveal() {
     if (!is_hidden()) return;
     m_parent->reveal();
     clear_cache();
-    enter_stack(++m_tree.arrivals);
+    enter_stack(m_held_arrival ? m_held_arrival : ++m_tree.arrivals);
 }
 
 void surface_impl::hide_if_unused() {

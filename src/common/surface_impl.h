@@ -35,6 +35,8 @@ public:
     surface_template* new_subsurface(const region_info* info, bgrenderer* bgrend) override;
     surface* activate() override { return this; }
     void set_background_image(const gui_events* renderer) override;
+    void hold_place() override;
+    void release_place() override;
 
     void show(gui_events* renderer) override;
     void renderer_done(gui_events* renderer) override;
@@ -136,6 +138,7 @@ private:
     bool m_keeps_picture = false;
     const gui_events* m_background_image = nullptr;
     rank m_rank;
+    std::uint64_t m_held_arrival = 0;    ///< What `reveal` takes, unless 0.
     std::list<gui_events*> m_renderers;  ///< In the order shown.
     /// Where each renderer stands in `m_renderers`, so that showing and hiding one costs the same with any number.
     std::unordered_map<const gui_events*, std::list<gui_events*>::iterator> m_renderer_places;

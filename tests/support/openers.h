@@ -31,14 +31,15 @@ public:
         m_waiting.clear();
     }
 
-    /// Runs the opening that has waited longest, if there is one, and says whether there was.
-    bool open_next() {
+    /// Runs the opening that has waited longest, or with `latest` the one that came last, if there is one, and says
+    /// whether there was.
+    bool open_next(bool latest = false) {
         opening next;
         {
             const lib::scoped_lock lock(m_lock);
             if (m_waiting.empty()) return false;
-            next = std::move(m_waiting.front());
-            m_waiting.pop_front();
+            next = std::move(latest ? m_waiting.back() : m_waiting.front());
+            latest ? m_waiting.pop_back() : m_waiting.pop_front();
         }
         {
             const net::io_interrupt::scope interruptible(*next.interrupt);

@@ -18,6 +18,10 @@ public:
     virtual surface* activate() = 0;
     /// Says which renderer draws the region's background image, which must not cover a picture that is kept there.
     virtual void set_background_image(const gui_events* /*renderer*/) {}
+    /// Until `release_place`, a renderer that is shown here takes the place among the others that it would have taken
+    /// if it had been shown now: one whose media come late stacks in the order in which its element began.
+    virtual void hold_place() {}
+    virtual void release_place() {}
 };
 
 }  // namespace velmora::common

@@ -121,6 +121,7 @@ void playable_table::cancel(entry e) {
 }
 
 void playable_table::let_go(entry e) {
+    if (e.held_place) e.held_place->release_place();
     // A playable that others still hold may report, and may look at its alignment, until they let go of it too.
     if (!e.is_opening() && e.playable && e.playable->get_ref_count() > 1) m_lingering.push_back(std::move(e));
 }

@@ -3,6 +3,7 @@
 #include "smil2/player/pending_playable.h"
 #include "velmora/common/alignment.h"
 #include "velmora/common/playable.h"
+#include "velmora/common/surface_template.h"
 
 #include <atomic>
 #include <cstdint>
@@ -32,6 +33,8 @@ public:
         lib::ref_ptr<pending_playable> opening;
         /// The timeline has paused it, for a fill or for an `excl`: the user's pause and resume pass it by.
         bool held = false;
+        /// Where the playable is to show, while its element has begun and it has not come yet.
+        common::surface_template* held_place = nullptr;
         /// For an entry that is opened ahead: the elements whose playables foretell that it begins next.
         std::vector<cookie_type> foretold_by;
 

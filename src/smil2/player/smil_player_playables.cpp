@@ -30,6 +30,9 @@ common::playable* smil_player::create_playable(const lib::node* n) {
         known = m_playables.claim(n) ? claimed(n) : new_playable(n);
         if (!known) return nullptr;
         open_ahead(n);
+        // What comes late stacks where it would have if it had come now.
+        if (known->is_opening() && (known->held_place = m_layout_manager->get_region(n)))
+            known->held_place->hold_place();
     }
     known->held = false;  // it is asked for in order to be started
     return known->playable.get();
@@ -201,6 +204,7 @@ void smil_player::take_delivery(pending_playable* opening) {
         played = node->get_simple_time();
     }
     opening->pass_on(*e->playable, played.count() / 1000.0);
+    if (e->held_place) std::exchange(e->held_place, nullptr)->release_place();
 }
 
 /// Takes what has been made, also where `stop` has cancelled its delivery.

@@ -78,6 +78,22 @@ TEST_F(opening, lets_the_timeline_go_on_and_the_media_catch_up_when_they_are_rea
     EXPECT_EQ(made.take(), "v made");
 }
 
+TEST_F(opening, stacks_media_that_come_late_in_the_order_in_which_their_elements_began) {
+    playback p(smil_text("<par><brush id='a' region='r' dur='5s' end='activateEvent'/>"
+                         "<brush id='b' region='r' dur='5s' end='activateEvent'/></par>",
+                         "<layout><region id='r' width='100' height='100'/></layout>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    ASSERT_TRUE(opener.open_next(true));
+    p.advance(0);
+    ASSERT_TRUE(opener.open_next());
+    p.advance(0);
+    EXPECT_EQ(made.take(), "b made, a made");
+    p.click({10, 10});
+    p.advance(0);
+    EXPECT_EQ(p.trace.take(), "0 start a, 0 start b, 0 stop b");
+}
+
 TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
     playback p(smil_text("<seq><video id='a' length='500'/><par><video id='b' length='500'/><img id='t' dur='1s'/>"
                          "</par><video id='c' length='500'/></seq>"));
