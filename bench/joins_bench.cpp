@@ -21,8 +21,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sstream>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace velmora::bench {
@@ -44,30 +47,78 @@ std::string talking_book(int phrases) {
     return test::smil_text("<seq id='book'>" + body + "</seq>");
 }
 
-/// The recorded frames, from the first sound to the last.
-std::vector<std::int16_t> heard_frames(const std::string& recording) {
-    std::vector<std::int16_t> samples(recording.size() / sizeof(std::int16_t));
-    std::memcpy(samples.data(), recording.data(), samples.size() * sizeof(std::int16_t));
-    const auto silent = [&](std::size_t frame) {
-        return samples[channels * frame] == 0 && samples[channels * frame + 1] == 0;
-    };
-    std::size_t first = 0;
-    std::size_t end = samples.size() / channels;
-    while (first < end && silent(first)) ++first;
-    while (end > first && silent(end - 1)) --end;
-    return {samples.begin() + static_cast<std::ptrdiff_t>(channels * first),
-            samples.begin() + static_cast<std::ptrdiff_t>(channels * end)};
+/// The frames of 16-bit stereo sound.
+std::vector<std::int16_t> samples_of(const std::string& bytes) {
+    std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+    return samples;
 }
 
-/// The longest run of silent frames, in ms. The book is one continuous tone, so that any silence in it lies at a join.
+bool is_silent(const std::vector<std::int16_t>& samples, std::size_t frame) {
+    return samples[channels * frame] == 0 && samples[channels * frame + 1] == 0;
+}
+
+/// The recorded frames, from the first sound to the last.
+std::vector<std::int16_t> heard_frames(const std::vector<std::int16_t>& recorded) {
+    std::size_t first = 0;
+    std::size_t end = recorded.size() / channels;
+    while (first < end && is_silent(recorded, first)) ++first;
+    while (end > first && is_silent(recorded, end - 1)) --end;
+    return {recorded.begin() + static_cast<std::ptrdiff_t>(channels * first),
+            recorded.begin() + static_cast<std::ptrdiff_t>(channels * end)};
+}
+
+/// The longest run of silent frames, in ms. The book is one continuous noise, so that any silence in it lies at a join.
 double longest_silence(const std::vector<std::int16_t>& heard) {
     std::size_t longest = 0;
     std::size_t run = 0;
     for (std::size_t frame = 0; frame < heard.size() / channels; ++frame) {
-        run = heard[channels * frame] == 0 && heard[channels * frame + 1] == 0 ? run + 1 : 0;
+        run = is_silent(heard, frame) ? run + 1 : 0;
         longest = std::max(longest, run);
     }
     return 1000.0 * static_cast<double>(longest) / samplerate;
+}
+
+/// The left channel.
+std::vector<int> left_of(const std::vector<std::int16_t>& samples) {
+    std::vector<int> left;
+    for (std::size_t i = 0; i < samples.size(); i += channels) left.push_back(samples[i]);
+    return left;
+}
+
+/// Where in `whole` the sound of `heard` from `frame` on begins, within `range` frames of `guess`.
+std::int64_t best_offset(const std::vector<int>& heard, std::int64_t frame, const std::vector<int>& whole,
+                         std::int64_t guess, std::int64_t range) {
+    constexpr std::int64_t window = 256;
+    const std::int64_t length = std::min(window, std::ssize(heard) - frame);
+    std::int64_t best = guess;
+    std::int64_t least = std::numeric_limits<std::int64_t>::max();
+    for (std::int64_t start = std::max<std::int64_t>(guess - range, 0);
+         start <= guess + range && start + length <= std::ssize(whole); ++start) {
+        std::int64_t error = 0;
+        for (std::int64_t m = 0; m < length && error < least; ++m)
+            error += std::abs(heard[frame + m] - whole[start + m]);
+        if (error < least) std::tie(least, best) = std::pair(error, start);
+    }
+    return best;
+}
+
+/// The frames that `heard` leaves out of `whole`, or plays twice, once it has begun: wherever the two part, they are
+/// brought together again, and the shift counts.
+std::int64_t frames_out_of_place(const std::vector<int>& heard, const std::vector<int>& whole) {
+    // Decoding is exact, but for rounding.
+    constexpr int tolerance = 8;
+    constexpr std::int64_t range = samplerate;
+    std::int64_t start = best_offset(heard, 0, whole, 0, range);
+    std::int64_t shifted = 0;
+    for (std::int64_t frame = 0; frame < std::ssize(heard); ++frame) {
+        const std::int64_t at = start + frame;
+        if (at < std::ssize(whole) && std::abs(heard[frame] - whole[at]) <= tolerance) continue;
+        const std::int64_t moved = best_offset(heard, frame, whole, at, range) - frame;
+        shifted += std::abs(moved - start);
+        start = moved;
+    }
+    return shifted;
 }
 
 /// The ms of a line of the trace, or -1.
@@ -83,8 +134,10 @@ int time_of(const std::string& trace, const std::string& event) {
 void talking_book_joins(benchmark::State& state) {
     const int phrases = static_cast<int>(state.range(0));
     const test::temp_folder folder;
-    const std::string tone = "sine=frequency=440:sample_rate=44100:duration=" + std::to_string(phrases + 1);
-    run_ffmpeg({"-f", "lavfi", "-i", tone, "-ac", "2", folder.path() / "book.mp3"});
+    const std::string noise =
+        "anoisesrc=color=pink:amplitude=0.3:seed=1:sample_rate=44100:duration=" + std::to_string(phrases + 1);
+    run_ffmpeg({"-f", "lavfi", "-i", noise, "-ac", "2", folder.path() / "book.mp3"});
+    run_ffmpeg({"-i", folder.path() / "book.mp3", "-f", "s16le", folder.path() / "book.raw"});
     const std::filesystem::path document = folder.write("book.smil", talking_book(phrases));
     const std::filesystem::path recording = folder.path() / "sound";
 
@@ -99,12 +152,11 @@ void talking_book_joins(benchmark::State& state) {
     if (result.status != 0 || begin < 0 || end < 0) return state.SkipWithError("the book did not play");
 
     const std::string book = std::to_string(phrases) + " phrases";
-    const std::vector<std::int16_t> heard = heard_frames(test::read_file(recording));
+    const std::vector<std::int16_t> heard = heard_frames(samples_of(test::read_file(recording)));
+    const std::vector<std::int16_t> whole = samples_of(test::read_file(folder.path() / "book.raw"));
     report({"Longest silence within a talking book of " + book, longest_silence(heard), 2, "ms"});
-    // Clips that overlap, or lose frames, make the sound shorter. The tone's first and last frames may be silent.
-    report({"Its sound's length beside that of its clips, " + book,
-            static_cast<double>(std::abs(std::ssize(heard) / channels - std::int64_t{samplerate} * phrases)), 2,
-            "frames"});
+    report({"Frames that it loses or doubles, " + book,
+            static_cast<double>(frames_out_of_place(left_of(heard), left_of(whole))), 0, "frames"});
     report({"Its seq's length beside that of its clips, " + book,
             100.0 * std::abs(end - begin - 1000 * phrases) / (1000 * phrases), 0.2, "%"});
 }
