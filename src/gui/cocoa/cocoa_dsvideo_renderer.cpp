@@ -19,6 +19,12 @@ std::shared_ptr<const toolkit::rgb_frame> cocoa_dsvideo_renderer::current_frame(
     return m_frame;
 }
 
+bool cocoa_dsvideo_renderer::user_event_sensitive(const lib::point& where) {
+    if (!renderer_playable::user_event_sensitive(where)) return false;
+    const auto frame = current_frame();
+    return frame && shows_at(*m_dest, frame->size(), m_alignment, where);
+}
+
 void cocoa_dsvideo_renderer::redraw(const lib::rect&, common::gui_window*) {
     const auto frame = current_frame();
     if (!frame) return;

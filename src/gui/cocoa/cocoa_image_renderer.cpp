@@ -30,6 +30,11 @@ void cocoa_image_renderer::decode() {
     m_image = toolkit::decode_image({m_data, m_data_size});
     if (!m_image) return lib::logger::get_logger()->error("%s: could not create NSImage", repr(m_url).c_str());
     apply_chroma_key();
+    m_image_size = m_image.size();
+}
+
+bool cocoa_image_renderer::user_event_sensitive(const lib::point& where) {
+    return renderer_playable::user_event_sensitive(where) && shows_at(*m_dest, m_image_size, m_alignment, where);
 }
 
 void cocoa_image_renderer::apply_chroma_key() {

@@ -4,6 +4,8 @@
 #include "toolkit/image.h"
 #include "velmora/net/url.h"
 
+#include <atomic>
+
 namespace velmora::gui::cocoa {
 
 /// Draws an `img`, or a region's background image.
@@ -13,6 +15,8 @@ public:
                          lib::event_processor* evp, common::factories* factory);
 
     void redraw_body(const lib::rect& dirty, common::gui_window* window) override;
+    /// Only where the picture shows.
+    bool user_event_sensitive(const lib::point& where) override;
 
 private:
     void decode();
@@ -24,7 +28,8 @@ private:
     const bool m_is_background;
     bool m_decoded = false;  ///< Also when that failed.
     toolkit::image m_image;
-    toolkit::image m_scaled;  ///< `m_scaled_source` at the size at which it was last drawn.
+    std::atomic<lib::size> m_image_size;  ///< Empty until the image is decoded. Any thread.
+    toolkit::image m_scaled;              ///< `m_scaled_source` at the size at which it was last drawn.
     lib::rect m_scaled_source;
 };
 

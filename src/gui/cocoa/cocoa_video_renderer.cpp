@@ -117,6 +117,14 @@ void cocoa_video_renderer::redraw(const lib::rect&, common::gui_window* window) 
     host->useOverlayWindow();
 }
 
+bool cocoa_video_renderer::user_event_sensitive(const lib::point& where) {
+    if (!renderer_playable::user_event_sensitive(where)) return false;
+    const lib::scoped_lock lock(m_lock);
+    lib::rect shown_part;
+    return m_movie && !m_hidden &&
+           m_dest->get_fit_rect(m_movie->natural_size(), &shown_part, m_alignment).contains(where);
+}
+
 void cocoa_video_renderer::schedule_poll() {
     m_poll.post(*m_event_processor, poll_interval, lib::ep_low, [this] { _poll_playing(); });
 }

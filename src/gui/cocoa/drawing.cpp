@@ -39,4 +39,8 @@ placement place(const common::surface& region, lib::size extent, const common::a
     return {source, destination.translated(region.get_global_topleft())};
 }
 
+bool shows_at(const common::surface& region, lib::size extent, const common::alignment* align, lib::point where) {
+    return !extent.empty() && place(region, extent, align).destination.contains(where + region.get_global_topleft());
+}
+
 }  // namespace velmora::gui::cocoa

@@ -39,4 +39,7 @@ struct placement {
 /// Places a picture of size `extent` by the region's panZoom and fit, and by `align`.
 placement place(const common::surface& region, lib::size extent, const common::alignment* align);
 
+/// Whether the picture that `place` puts in the region shows at `where`, in the region's coordinates.
+bool shows_at(const common::surface& region, lib::size extent, const common::alignment* align, lib::point where);
+
 }  // namespace velmora::gui::cocoa

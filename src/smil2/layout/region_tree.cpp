@@ -133,7 +133,11 @@ void region_tree::add_subregion(const lib::node* element) {
 }
 
 bool region_tree::has_own_area(const lib::node* link) const {
-    return own_region(link) || encloses_one_media_item(link);
+    return needs_subregion(link) && own_region(link);
+}
+
+const lib::node* region_tree::sole_item(const lib::node* link) const {
+    return !has_own_area(link) && encloses_one_media_item(link) ? skip_text(link->down()) : nullptr;
 }
 
 /// A link around one media item moves with it, also while the item draws nothing.

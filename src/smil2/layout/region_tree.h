@@ -24,9 +24,12 @@ public:
 
     /// The node that stands for `element` itself, or null.
     region_node* own_region(const lib::node* element) const;
-    /// Whether a link covers an area of its own: a region, or that of the one media item inside it. Any other link
-    /// has to be reached through its items.
+    /// Whether a link has a region of its own, which is its area. Any other link is reached through the media inside
+    /// it.
     bool has_own_area(const lib::node* link) const;
+    /// The one media item inside a link that has no region of its own, or null. The link's own playable lies over that
+    /// item's region, to take the clicks for an item that has no renderer.
+    const lib::node* sole_item(const lib::node* link) const;
     /// The region in which `element` plays, or null.
     region_node* named_region(const lib::node* element) const;
     /// The `regPoint` element with that id, or null.

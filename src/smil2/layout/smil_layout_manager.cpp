@@ -69,6 +69,10 @@ bool smil_layout_manager::link_has_own_area(const lib::node* link) const {
     return m_regions->has_own_area(link);
 }
 
+const lib::node* smil_layout_manager::link_sole_item(const lib::node* link) const {
+    return m_regions->sole_item(link);
+}
+
 common::surface* smil_layout_manager::get_default_rendering_surface(const lib::node* node) {
     const char* id = node->get_attribute("id");
     lib::logger::get_logger()->trace("Returning default rendering surface for node %s", id ? id : "");

@@ -39,9 +39,12 @@ public:
     /// The region that the element names, or null. With `own_first`, the one that stands for the element itself
     /// comes before that.
     region_node* get_region_node_for(const lib::node_interface* node, bool own_first) const;
-    /// Whether clicks on the area of a link's own playable are its clicks. Where they are not, the items inside it take
-    /// them.
+    /// Whether a link has a region of its own, which its own playable covers. Any other link takes the clicks of the
+    /// media inside it.
     bool link_has_own_area(const lib::node_interface* link) const;
+    /// The one media item inside a link without a region of its own, or null. Where the item has no renderer to take
+    /// its clicks, the link's own playable takes them over the item's region.
+    const lib::node_interface* link_sole_item(const lib::node_interface* link) const;
     /// Where an element without a region draws: the first window.
     common::surface* get_default_rendering_surface(const lib::node_interface* node);
     /// Opens a window, whose surface this manager owns. Takes ownership of `background`; it and `region` may be null.

@@ -16,6 +16,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora::smil2 {
@@ -157,6 +158,8 @@ private:
     // The user's input and links: smil_player_input.cpp
     /// The elements whose input a report from the playable of `n` is. Any thread.
     std::vector<cookie_type> input_takers(cookie_type n) const;
+    /// Whether the reports of a link's own playable are the link's input. Any thread.
+    bool hears_own_playable(const lib::node_interface* link) const;
     void activate(cookie_type n);
     time_node* find_activatable(cookie_type n) const;
     void raise_pointer_events(const std::set<cookie_type>& before, const std::set<cookie_type>& after);
@@ -194,6 +197,9 @@ private:
 
     mutable lib::critical_section m_pointer_lock;
     pointer_state m_pointer;
+    /// The elements whose playables have been renderers, which answer for the links around them. Under
+    /// `m_pointer_lock`.
+    std::unordered_set<cookie_type> m_rendered;
 };
 
 }  // namespace velmora::smil2

@@ -144,19 +144,28 @@ void smil_player::show_link(const lib::node*, const net::url& href, src_playstat
     }
 }
 
-/// A link that has no area of its own takes the clicks and pointer moves of the media inside it, wherever they are
-/// shown, and none from its own playable.
+/// A link that has no region of its own takes the clicks and pointer moves of the media inside it, where they show.
+/// Its own playable, which lies over the region of its one item, speaks for it only where that item has no renderer to
+/// do so: a sound, or anything under the null GUI.
 std::vector<smil_player::cookie_type> smil_player::input_takers(cookie_type n) const {
     const time_node* const node = find_time_node(n);
     const lib::node* const element = node ? node->dom_node() : nullptr;
     if (!element || element->get_local_name() == "area") return {n};
-    const auto has_own_area = [this](const lib::node* link) { return m_layout_manager->link_has_own_area(link); };
-    if (element->get_local_name() == "a") return has_own_area(element) ? std::vector{n} : std::vector<cookie_type>{};
+    if (element->get_local_name() == "a")
+        return hears_own_playable(element) ? std::vector{n} : std::vector<cookie_type>{};
 
     std::vector<cookie_type> takers{n};
     for (const lib::node* around = element->up(); around; around = around->up())
-        if (around->get_local_name() == "a" && !has_own_area(around)) takers.push_back(around->get_numid());
+        if (around->get_local_name() == "a" && !m_layout_manager->link_has_own_area(around))
+            takers.push_back(around->get_numid());
     return takers;
+}
+
+bool smil_player::hears_own_playable(const lib::node* link) const {
+    if (m_layout_manager->link_has_own_area(link)) return true;
+    const lib::node* const item = m_layout_manager->link_sole_item(link);
+    const lib::scoped_lock lock(m_pointer_lock);
+    return item && !m_rendered.contains(item->get_numid());
 }
 
 time_node* smil_player::find_activatable(cookie_type n) const {

@@ -219,6 +219,10 @@ void smil_player::take_deliveries() {
 void smil_player::place(playable_table::entry& e) {
     common::renderer* const renderer = e.playable->get_renderer();
     if (!renderer) return;
+    {
+        const lib::scoped_lock lock(m_pointer_lock);
+        m_rendered.insert(e.node->get_numid());
+    }
     renderer->set_surface(m_layout_manager->get_surface(e.node));
     e.alignment.reset(m_layout_manager->get_alignment(e.node));
     renderer->set_alignment(e.alignment.get());

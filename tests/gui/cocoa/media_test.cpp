@@ -212,6 +212,28 @@ TEST_F(movie, that_cannot_be_opened_ends_at_once) {
     EXPECT_EQ(log.count("cannot open movie"), 1);
 }
 
+/// With the movie view or with frames.
+class either_video : public stage_test, public testing::WithParamInterface<bool> {
+protected:
+    either_video() { common::preferences::get_preferences()->m_native_video_renderer = GetParam(); }
+    ~either_video() override { common::preferences::get_preferences()->m_native_video_renderer = true; }
+};
+
+TEST_P(either_video, that_is_letterboxed_takes_the_clicks_of_its_link_only_where_it_shows) {
+    // The picture is 109 by 80 in the middle of the region, which is 160 by 80.
+    play(layout(), "<seq><a href='#next'><video region='r' fit='meet' mediaAlign='center' dur='9s' src='" +
+                       media_file("mpeg4.mp4").string() +
+                       "'/></a><brush id='next' region='r' color='blue' dur='9s'/></seq>");
+    ASSERT_TRUE(comes_to_show({100, 70}, red, 1));
+    window.send_mouse_down({25, 70});
+    EXPECT_NE(pixel(at(100), 30, 70), blue);
+    window.send_mouse_down({100, 70});
+    EXPECT_EQ(pixel(at(300), 30, 70), blue);
+    player().close();
+}
+
+INSTANTIATE_TEST_SUITE_P(renderers, either_video, testing::Bool());
+
 TEST(audio_playable, reports_the_end_of_a_sound_and_at_once_that_of_one_it_cannot_play) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     struct listener : common::empty_playable_notification {
