@@ -149,6 +149,7 @@ TEST_F(command_line, says_in_one_line_why_a_document_did_not_arrive) {
         EXPECT_EQ(result.status, 1);
         EXPECT_THAT(result.err, HasSubstr(reason));
         EXPECT_EQ(occurrences(result.err, "ERROR\t"), 1) << result.err;
+        EXPECT_EQ(occurrences(result.err, "WARN\t"), 0) << result.err;
     }
 }
 

@@ -49,8 +49,8 @@ void ffmpeg_log_callback(void* source, int level, const char* format, va_list ar
     ffmpeg_message_tap::offer(source, format, args);
     lib::logger* const log = lib::logger::get_logger();
     const int usual_level = logger_level(level);
-    const int our_level =
-        usual_level == lib::logger::level_error && g_errors_as_debug ? lib::logger::level_debug : usual_level;
+    const bool is_complaint = usual_level == lib::logger::level_error || usual_level == lib::logger::level_warn;
+    const int our_level = is_complaint && g_errors_as_debug ? lib::logger::level_debug : usual_level;
     if (!log->writes(our_level)) return;
     char line[1024];
     int with_prefix = 1;

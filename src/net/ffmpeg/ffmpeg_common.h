@@ -49,8 +49,8 @@ private:
     const ffmpeg_message_tap* const m_outer;
 };
 
-/// While it lives, FFmpeg's errors on this thread come to the logger as DEBUG records, for a caller that reports the
-/// failure itself, reason and all. Nests.
+/// While it lives, FFmpeg's errors and warnings on this thread come to the logger as DEBUG records, for a caller that
+/// reports the failure itself, reason and all. Nests.
 class ffmpeg_errors_as_debug {
 public:
     ffmpeg_errors_as_debug();
