@@ -20,7 +20,9 @@ private:
     int& m_deletions;
 };
 
-struct empty_playables : global_playable_factory {
+/// A factory, or a registry, that knows no element.
+template <class Factory>
+struct no_playables : Factory {
     playable* new_playable(playable_notification*, playable::cookie_type, const lib::node*,
                            lib::event_processor*) override {
         return nullptr;
@@ -29,18 +31,10 @@ struct empty_playables : global_playable_factory {
                                      lib::event_processor*, net::audio_datasource*) override {
         return nullptr;
     }
-    void add_factory(playable_factory*) override {}
 };
 
-struct no_playables : playable_factory {
-    playable* new_playable(playable_notification*, playable::cookie_type, const lib::node*,
-                           lib::event_processor*) override {
-        return nullptr;
-    }
-    playable* new_aux_audio_playable(playable_notification*, playable::cookie_type, const lib::node*,
-                                     lib::event_processor*, net::audio_datasource*) override {
-        return nullptr;
-    }
+struct empty_playables : no_playables<global_playable_factory> {
+    void add_factory(playable_factory*) override {}
 };
 
 struct empty_states : global_state_component_factory {
@@ -85,7 +79,7 @@ TEST(factories, data_source_and_state_factories_are_deleted_only_when_replaced) 
 TEST(factories, the_process_wide_playable_registry_survives_its_records) {
     int deletions = 0;
     global_playable_factory* const registry = get_global_playable_factory();
-    registry->add_factory(new counted<no_playables>(deletions));
+    registry->add_factory(new counted<no_playables<playable_factory>>(deletions));
     for (int twice = 0; twice < 2; ++twice) {
         factories record;
         record.set_playable_factory(registry);
