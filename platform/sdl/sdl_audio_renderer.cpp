@@ -30,13 +30,27 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
     const net::url location = node->get_url("src");
     if (sources)
         m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
-    if (!m_src) lib::logger::get_logger()->warn("Cannot open audio: %s", repr(location).c_str());
+    if (!m_src) {
+        lib::logger::get_logger()->warn("Cannot open audio: %s", repr(location).c_str());
+        return;
+    }
+    // Made ahead of its element, it has its reserve by the time the sound before it ends, and follows that at once.
+    const lib::scoped_lock lock(m_lock);
+    collect_reserve();
 }
 
 sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, cookie_type cookie,
                                        const lib::node* node, lib::event_processor* evp,
                                        lib::ref_ptr<net::audio_datasource> sound_track)
     : renderer_playable(context, cookie, node, evp), m_src(std::move(sound_track)) {}
+
+sdl_audio_renderer::~sdl_audio_renderer() {
+    {
+        const lib::scoped_lock lock(m_relay->lock);
+        m_relay->renderer = nullptr;
+    }
+    stop();
+}
 
 void sdl_audio_renderer::start(double t) {
     const lib::scoped_lock lock(m_lock);
@@ -108,7 +122,24 @@ void sdl_audio_renderer::data_avail() {
     if (!m_src) return;
     if (m_voice.queued() == 0) set_collecting(true);
     take_samples();
-    advance();
+    if (m_started) return advance();
+    collect_reserve();
+}
+
+void sdl_audio_renderer::collect_reserve() {
+    if (m_voice.queued() < frames_in_reserve && !is_exhausted()) request_data();
+}
+
+bool sdl_audio_renderer::is_exhausted() const {
+    return m_src->end_of_file() && m_src->size() == 0;
+}
+
+void sdl_audio_renderer::request_data() {
+    if (std::exchange(m_data_requested, true)) return;
+    m_src->start(m_event_processor, lib::make_event([relay = m_relay] {
+                     const lib::scoped_lock lock(relay->lock);
+                     if (relay->renderer) relay->renderer->data_avail();
+                 }));
 }
 
 void sdl_audio_renderer::take_samples() {
@@ -126,17 +157,16 @@ void sdl_audio_renderer::advance() {
     apply_sound_level();
 
     const std::size_t queued = m_voice.queued();
-    const bool is_exhausted = m_src->end_of_file() && m_src->size() == 0;
-    if (is_exhausted) m_voice.end();
-    if (is_exhausted || queued >= frames_in_reserve) set_collecting(false);
+    const bool exhausted = is_exhausted();
+    if (exhausted) m_voice.end();
+    if (exhausted || queued >= frames_in_reserve) set_collecting(false);
     if (m_voice.has_ended()) {
         const std::int64_t early = m_voice.played() * 1000 / voice::samplerate - m_clock.elapsed();
         if (early > 0) return tick_after(early);
         m_ended = true;
         return m_context->stopped(m_cookie);
     }
-    if (!is_exhausted && queued < frames_ahead && !std::exchange(m_data_requested, true))
-        m_src->start(m_event_processor, new lib::no_arg_callback(this, &sdl_audio_renderer::data_avail));
+    if (!exhausted && queued < frames_ahead) request_data();
 
     if (m_tick.is_pending()) return;
     tick_after(static_cast<std::int64_t>(std::clamp(queued * 1000 / voice::samplerate, shortest_tick, longest_tick)));

@@ -5,6 +5,8 @@
 #include "velmora/lib/pending_call.h"
 #include "velmora/net/datasource_factory.h"
 
+#include <memory>
+
 namespace velmora::gui::sdl {
 
 /// Plays an audio data source through a voice of the mixer. It draws nothing: its surface only tells how loud to play.
@@ -19,7 +21,7 @@ public:
     /// Plays the sound track of the node's video, and reports to `context`, which the video gives.
     sdl_audio_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                        lib::event_processor* evp, lib::ref_ptr<net::audio_datasource> sound_track);
-    ~sdl_audio_renderer() override { stop(); }
+    ~sdl_audio_renderer() override;
 
     void start(double t) override;
     void stop() override;
@@ -37,11 +39,25 @@ private:
     void set_paused(bool paused);
     void set_collecting(bool collecting);
     void data_avail();
+    /// Asks for sound until the voice has its reserve, before the start.
+    void collect_reserve();
+    bool is_exhausted() const;
+    void request_data();
     void take_samples();
     void advance();
     void tick_after(std::int64_t ms);
     void apply_sound_level();
 
+    /// Brings a source's news to the renderer for as long as it lives. The source keeps the event and the event keeps
+    /// this, not the renderer, so that one that is let go without a `stop`, as one made ahead may be, still goes.
+    struct news_relay {
+        explicit news_relay(sdl_audio_renderer* r) : renderer(r) {}
+
+        lib::critical_section lock;
+        sdl_audio_renderer* renderer;
+    };
+
+    const std::shared_ptr<news_relay> m_relay = std::make_shared<news_relay>(this);
     lib::critical_section m_lock;
     lib::ref_ptr<net::audio_datasource> m_src;  ///< Null when it could not be opened, and after `stop`.
     lib::pending_call m_tick;                   ///< Before the voice, which calls it when it has ended.

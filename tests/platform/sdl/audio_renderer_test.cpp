@@ -148,6 +148,26 @@ TEST_F(sound, that_begins_at_the_end_of_another_follows_its_last_sample) {
                 from_first_to_last_sound(whole_part_of("tone.wav", 0.5, 1) + whole_part_of("tone.wav", 1, 1.5)));
 }
 
+TEST_F(sound, made_while_the_one_before_plays_is_heard_as_soon_as_it_starts) {
+    const auto clip = [](const char* begin, const char* end) {
+        return "<audio region='r' src='" + test::media_file("tone.wav").string() + "' clipBegin='" + begin +
+               "' clipEnd='" + end + "'/>";
+    };
+    const std::vector<common::playable*> clips = make_all({clip("0.5s", "1s"), clip("1s", "1.5s")});
+    clips[0]->start(0);
+    // Half a second, in which the next one collects what it plays first.
+    play_to_the_end();
+    clips[1]->start(0);
+    // The device goes on without the event processor, which would bring more.
+    let_play(voice::samplerate / 20);
+    close();
+    const samples heard = from_first_to_last_sound(device().recorded());
+    const samples both =
+        from_first_to_last_sound(whole_part_of("tone.wav", 0.5, 1) + whole_part_of("tone.wav", 1, 1.5));
+    ASSERT_GE(heard.size(), std::size_t{voice::channels * voice::samplerate * 11 / 20});
+    EXPECT_TRUE(std::equal(heard.begin(), heard.end(), both.begin()));
+}
+
 TEST_F(sound, lasts_its_length_on_a_device_that_is_too_fast) {
     make("audio", "tone.wav", "clipEnd='0.5s'").start(0);
     for (int step = 0; step < 49; ++step) {
