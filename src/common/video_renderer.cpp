@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <limits>
 #include <utility>
 
 namespace velmora::common {
@@ -83,14 +84,15 @@ void video_renderer::resume() {
         if (m_audio_renderer) m_audio_renderer->resume();
         m_paused = false;
         m_epoch += timer_time() - m_paused_at;
-        if (m_src && !m_request_pending) request_frame(media_time());
+        if (m_src && !m_pictures_ended && !m_request_pending) request_frame(media_time());
     }
     renderer_playable::resume();
 }
 
 void video_renderer::seek(double t) {
     const lib::scoped_lock lock(m_lock);
-    if (!m_src) {
+    if (!m_src) return;
+    if (m_pictures_ended) {
         // The last picture is a place to stay at: only a seek to before it needs the pictures back.
         if (m_started && m_clip_begin + net::to_microseconds(t) < m_last_frame_timestamp)
             replay_from(t);
@@ -141,16 +143,14 @@ void video_renderer::open_media() {
 void video_renderer::close_media() {
     m_sound_playing = false;
     if (const auto audio = std::move(m_audio_renderer)) audio->stop();
-    close_source();
-}
-
-void video_renderer::close_source() {
     if (const auto src = std::move(m_src)) src->stop();
 }
 
-void video_renderer::play_from(double where) {
+/// `seeks` also for a start at 0, where the source has moved on from there.
+void video_renderer::play_from(double where, bool seeks) {
     m_src->set_pixel_layout(pixel_layout());
-    if (const net::timestamp_t position = net::to_microseconds(where)) m_src->seek(position);
+    m_pictures_ended = false;
+    if (const net::timestamp_t position = net::to_microseconds(where); position || seeks) m_src->seek(position);
     set_clock(where);
     request_frame(media_time());
     if (!m_audio_renderer) return;
@@ -180,19 +180,26 @@ void video_renderer::sound_track_listener::stopped(cookie_type, double) {
 void video_renderer::sound_ended(unsigned round) {
     {
         const lib::scoped_lock lock(m_lock);
-        if (round != m_sound_round || !std::exchange(m_sound_playing, false) || !m_started || m_src) return;
+        if (round != m_sound_round || !std::exchange(m_sound_playing, false) || !m_started || !m_pictures_ended) return;
     }
     m_context->stopped(m_cookie);
 }
 
-/// Sources and sound playables that have reached their end cannot go back, so this takes new ones.
+/// The source and the sound stay open after their end, so that playing again only seeks them: opening waits for the
+/// file or the server, which a step must not.
 void video_renderer::replay_from(double where) {
-    close_media();
-    open_media();
     if (m_src)
-        play_from(where);
+        play_from(where, true);
     else
         m_context->stopped(m_cookie);
+}
+
+/// The source is kept for a replay. The pictures that it still decodes up to the clip end are dropped, so that none
+/// holds up the sound track.
+void video_renderer::end_pictures() {
+    m_pictures_ended = true;
+    m_src->frame_processed(std::numeric_limits<net::timestamp_t>::max());
+    log_statistics();
 }
 
 void video_renderer::set_clock(double where) {
@@ -230,7 +237,7 @@ void video_renderer::data_avail() {
     surface* destination = nullptr;
     {
         const lib::scoped_lock lock(m_lock);
-        if (!m_started || !m_src) return;
+        if (!m_started || !m_src || m_pictures_ended) return;
         m_request_pending = false;
         result = take_frame();
         destination = m_dest;
@@ -250,8 +257,7 @@ video_renderer::frame_result video_renderer::take_frame() {
     const net::timestamp_t frame_duration = m_src->frameduration();
 
     if (m_src->end_of_file() || (frame && m_clip_end > 0 && timestamp > m_clip_end)) {
-        close_source();
-        log_statistics();
+        end_pictures();
         // The last picture stays while the sound goes on.
         return m_sound_playing ? frame_result::not_shown : frame_result::ended;
     }

@@ -18,6 +18,7 @@ struct film {
     bool has_sound = false;
     bool is_starved = false;
     int requests = 0;
+    int opened = 0;
     test::journal events;
 };
 
@@ -97,7 +98,9 @@ struct film_factory : net::video_datasource_factory {
     explicit film_factory(film& f) : source(f) {}
 
     net::video_datasource* new_video_datasource(const net::url& u, net::timestamp_t, net::timestamp_t) override {
-        return u.get_path().ends_with("film") ? new film_source(source) : nullptr;
+        if (!u.get_path().ends_with("film")) return nullptr;
+        ++source.opened;
+        return new film_source(source);
     }
 
     film& source;
@@ -201,6 +204,7 @@ TEST_F(video, plays_again_when_repeated_or_sought_back) {
     EXPECT_EQ(shown_in(1000), "");
     v->seek(0.3);
     EXPECT_EQ(shown_in(1000), "300@3001, 400@3100");
+    EXPECT_EQ(source.opened, 1);  // the source goes back, and nothing waits for a fresh one
 }
 
 TEST_F(video, ends_at_once_without_a_source) {
@@ -254,7 +258,7 @@ TEST_F(video, takes_its_sound_along) {
     v->seek(0.2);
     v->start(0);
     v->stop();
-    EXPECT_EQ(source.events.take(), "start, pause, resume, seek, stop, start, stop");
+    EXPECT_EQ(source.events.take(), "start, pause, resume, seek, start, stop");
 }
 
 TEST_F(video, lasts_until_both_its_tracks_have_played_out) {
@@ -289,7 +293,7 @@ TEST_F(video, lasts_until_both_its_tracks_have_played_out) {
     evp.advance(0);
     EXPECT_EQ(reports.take(), "stopped");
     EXPECT_EQ(v->shown.take(), "0@2551, 100@2650, 200@2750, 300@2850, 400@2950");
-    EXPECT_EQ(source.events.take(), "start, stop, start, stop, start, seek");
+    EXPECT_EQ(source.events.take(), "start, start, start, seek");
 }
 
 }  // namespace

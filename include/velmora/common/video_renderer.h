@@ -67,8 +67,8 @@ private:
 
     void open_media();
     void close_media();
-    void close_source();
-    void play_from(double where);
+    void play_from(double where, bool seeks = false);
+    void end_pictures();
     void move_sound(double where);
     void sound_ended(unsigned round);
     void replay_from(double where);
@@ -83,7 +83,8 @@ private:
     void log_statistics() const;
 
     factories* const m_factory;
-    lib::ref_ptr<net::video_datasource> m_src;  ///< Null when it could not be opened, and after its end.
+    lib::ref_ptr<net::video_datasource> m_src;  ///< Null when it could not be opened, and after the stop.
+    bool m_pictures_ended = false;              ///< The source has given its last picture, and waits to be sought.
     lib::ref_ptr<playable> m_audio_renderer;
     sound_track_listener m_sound_listener{*this};
     lib::pending_call m_sound_end;  ///< Brings the sound track's end to the event processor.

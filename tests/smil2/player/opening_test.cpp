@@ -8,6 +8,7 @@
 #include "support/headless_player.h"
 #include "support/http_server.h"
 #include "support/log_capture.h"
+#include "support/media.h"
 #include "velmora/common/renderer_playable.h"
 #include "velmora/gui/none_video_renderer.h"
 #include "velmora/lib/document.h"
@@ -249,6 +250,31 @@ TEST(opening_on_threads, waits_for_no_silent_server_to_play_to_stop_or_to_end) {
         EXPECT_TRUE(test::eventually([&] { return silent.has_had_clients() && media.count("b stop") == 1; }));
         if (stops_first) host.stop();
         host.close_player();
+    }
+    net::set_stall_limit(usual_limit);
+}
+
+TEST(opening_on_threads, plays_a_video_again_without_waiting_for_its_server) {
+    // A step that opened the video again would wait for the server this long, and then give the video up.
+    const auto usual_limit = net::stall_limit();
+    net::set_stall_limit(std::chrono::seconds(2));
+    test::log_capture log;
+    test::temp_folder folder;
+    std::filesystem::create_symlink(test::media_file("tiny.mp4"), folder.path() / "v.mp4");
+    std::atomic<bool> answers = true;
+    {
+        const test::http_server server(folder.path(), {.answers = &answers});
+        playback p(smil_text("<video id='v' src='" + server.url_of("v.mp4") + "' dur='1s' repeatCount='3'/>"));
+        p.factories().get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
+        p.add_factory(gui::none::create_none_video_factory(&p.factories()));
+        p.start();
+        answers = false;  // from now on the server takes requests and answers none
+        p.advance(3000);
+        EXPECT_EQ(p.trace.take(), "0 start v, 3000 stop v, 3000 done");
+        EXPECT_FALSE(log.contains("Cannot open video"));
+        p.close();
+        answers = true;
+        answers.notify_all();
     }
     net::set_stall_limit(usual_limit);
 }
