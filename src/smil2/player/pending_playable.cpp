@@ -37,10 +37,12 @@ bool pending_playable::is_cancelled() const {
 }
 
 void pending_playable::pass_on(common::playable& made, double t) const {
+    common::renderer* const renderer = made.get_renderer();
     made.wantclicks(m_wantclicks);
-    if (common::renderer* renderer = m_intransition ? made.get_renderer() : nullptr)
-        renderer->set_intransition(m_intransition);
+    if (renderer && m_intransition) renderer->set_intransition(m_intransition);
     made.start(t);
+    // It comes in the middle of its way out, which it begins from the start.
+    if (renderer && m_outtransition) renderer->start_outtransition(m_outtransition);
     if (m_paused) made.pause(m_display);
 }
 

@@ -56,6 +56,8 @@ public:
     cookie_type get_cookie() const override { return m_cookie; }
     /// The transition with which the playable is to appear. It must live as long as the element.
     void set_intransition(const lib::transition_info* info) { m_intransition = info; }
+    /// The transition with which the playable is to leave, which has begun. It must live as long as the element.
+    void set_outtransition(const lib::transition_info* info) { m_outtransition = info; }
 
     void started(cookie_type n, double t = 0) override;
     void stopped(cookie_type n, double t = 0) override;
@@ -84,6 +86,7 @@ private:
     common::pause_display m_display = common::display_show;
     bool m_wantclicks = false;
     const lib::transition_info* m_intransition = nullptr;
+    const lib::transition_info* m_outtransition = nullptr;
 };
 
 }  // namespace velmora::smil2

@@ -84,6 +84,11 @@ void smil_player::wantclicks_playable(const lib::node* n, bool want) {
 void smil_player::start_transition(const lib::node* n, const lib::transition_info* info, bool in) {
     const playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
+    if (e->is_opening()) {
+        // For the playable to take when it comes.
+        in ? e->opening->set_intransition(info) : e->opening->set_outtransition(info);
+        return;
+    }
     common::renderer* const renderer = e->playable->get_renderer();
     if (!renderer) {
         lib::logger::get_logger()->trace("smil_player::start_transition: node %s has transition but is not visual",

@@ -95,6 +95,23 @@ TEST_F(opening, stacks_media_that_come_late_in_the_order_in_which_their_elements
     EXPECT_EQ(p.trace.take(), "0 start a, 0 start b, 0 stop b");
 }
 
+TEST_F(opening, hands_an_out_transition_on_to_a_medium_that_comes_during_it_and_none_to_one_that_comes_after) {
+    playback p(smil_text("<seq><brush id='a' dur='2s' transOut='t'/><brush id='b' dur='2s' transOut='t'/></seq>",
+                         "<transition id='t' type='fade' dur='1s'/>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    p.advance(1500);
+    ASSERT_TRUE(opener.open_next());
+    p.advance(0);
+    EXPECT_EQ(p.media.take(), "a start 1.5, a out");
+    p.advance(2500);
+    EXPECT_EQ(p.trace.take(), "0 start a, 2000 stop a, 2000 start b, 4000 stop b, 4000 done");
+    ASSERT_TRUE(opener.open_next());
+    p.advance(0);
+    EXPECT_EQ(p.media.take(), "a stop");
+    EXPECT_EQ(made.take(), "a made, b given up");
+}
+
 TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
     playback p(smil_text("<seq><video id='a' length='500'/><par><video id='b' length='500'/><img id='t' dur='1s'/>"
                          "</par><video id='c' length='500'/></seq>"));
