@@ -83,8 +83,7 @@ TEST_F(command_line, types_any_one_character) {
 
 TEST_F(command_line, follows_a_link_to_another_document) {
     document("<img dur='1000s'/><img id='there' dur='10ms'/>", "next.smil");
-    // Once the picture has had time to open: a click on nothing follows no link.
-    const auto result = run({"--at", "100:move=5,5", "--at", "100:click=5,5",
+    const auto result = run({"--at", "0:move=5,5", "--at", "0:click=5,5",
                              document("<a href='next.smil#there'><img id='here' dur='1000s'/></a>")});
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(story(result.out), "start img here, stop img here, start img there, stop img there, done");

@@ -19,6 +19,12 @@ namespace {
 /// What is opened ahead of one element's turn, at most.
 constexpr int foretold_limit = 8;
 
+/// Whether making the element's playable opens a file or waits for a server.
+bool has_medium(const lib::node& n) {
+    const char* const src = n.get_attribute("src");
+    return src && *src;
+}
+
 }  // namespace
 
 common::playable* smil_player::create_playable(const lib::node* n) {
@@ -155,8 +161,8 @@ playable_table::entry smil_player::new_entry(const lib::node* n) {
     return e;
 }
 
-/// Has the factory make the entry's playable, away from the steps. A factory that is quick may have done so by the
-/// time this returns.
+/// Has the factory make the entry's playable, away from the steps unless the element has no medium to open. A factory
+/// that is quick may have done so by the time this returns.
 void smil_player::open(const playable_table::entry& e) {
     common::playable_factory* const factory = m_factory->get_playable_factory();
     const lib::node* const n = e.node;
@@ -172,6 +178,11 @@ void smil_player::open(const playable_table::entry& e) {
                           }),
                           0, lib::ep_high);
     };
+    // Such as a brush, which waits for nothing, and so is there from the step that begins it.
+    if (!has_medium(*n)) {
+        make();
+        return take_delivery(opening);
+    }
     m_opener->open(opening->interrupt(), make, deliver);
     if (opening->is_made()) take_delivery(opening);
 }

@@ -61,8 +61,8 @@ protected:
 };
 
 TEST_F(opening, lets_the_timeline_go_on_and_the_media_catch_up_when_they_are_ready) {
-    playback p(smil_text("<par><seq><img id='a' dur='200ms'/><img id='b' dur='200ms'/></seq>"
-                         "<video id='v' length='1000'/></par>"));
+    playback p(smil_text("<par><seq><img src='m' id='a' dur='200ms'/><img src='m' id='b' dur='200ms'/></seq>"
+                         "<video src='m' id='v' length='1000'/></par>"));
     test::manual_opener& opener = open_by_hand(p);
     p.start();
     ASSERT_TRUE(opener.open_next() && opener.open_next());  // a, and b ahead of its turn; v keeps waiting
@@ -79,9 +79,18 @@ TEST_F(opening, lets_the_timeline_go_on_and_the_media_catch_up_when_they_are_rea
     EXPECT_EQ(made.take(), "v made");
 }
 
+TEST_F(opening, makes_what_has_no_medium_to_open_in_the_step_that_begins_it) {
+    playback p(smil_text("<par><brush id='b' dur='1s'/><img src='m' id='i' dur='1s'/></par>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    EXPECT_EQ(made.take(), "b made");
+    EXPECT_EQ(p.media.take(), "b start");
+    EXPECT_EQ(opener.waiting(), 1);
+}
+
 TEST_F(opening, stacks_media_that_come_late_in_the_order_in_which_their_elements_began) {
-    playback p(smil_text("<par><brush id='a' region='r' dur='5s' end='activateEvent'/>"
-                         "<brush id='b' region='r' dur='5s' end='activateEvent'/></par>",
+    playback p(smil_text("<par><img src='m' id='a' region='r' dur='5s' end='activateEvent'/>"
+                         "<img src='m' id='b' region='r' dur='5s' end='activateEvent'/></par>",
                          "<layout><region id='r' width='100' height='100'/></layout>"));
     test::manual_opener& opener = open_by_hand(p);
     p.start();
@@ -96,8 +105,9 @@ TEST_F(opening, stacks_media_that_come_late_in_the_order_in_which_their_elements
 }
 
 TEST_F(opening, hands_an_out_transition_on_to_a_medium_that_comes_during_it_and_none_to_one_that_comes_after) {
-    playback p(smil_text("<seq><brush id='a' dur='2s' transOut='t'/><brush id='b' dur='2s' transOut='t'/></seq>",
-                         "<transition id='t' type='fade' dur='1s'/>"));
+    playback p(
+        smil_text("<seq><img src='m' id='a' dur='2s' transOut='t'/><img src='m' id='b' dur='2s' transOut='t'/></seq>",
+                  "<transition id='t' type='fade' dur='1s'/>"));
     test::manual_opener& opener = open_by_hand(p);
     p.start();
     p.advance(1500);
@@ -113,8 +123,9 @@ TEST_F(opening, hands_an_out_transition_on_to_a_medium_that_comes_during_it_and_
 }
 
 TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
-    playback p(smil_text("<seq><video id='a' length='500'/><par><video id='b' length='500'/><img id='t' dur='1s'/>"
-                         "</par><video id='c' length='500'/></seq>"));
+    playback p(smil_text("<seq><video src='m' id='a' length='500'/>"
+                         "<par><video src='m' id='b' length='500'/><img src='m' id='t' dur='1s'/></par>"
+                         "<video src='m' id='c' length='500'/></seq>"));
     test::manual_opener& opener = open_by_hand(p);
     p.start();
     EXPECT_EQ(opener.waiting(), 3);
@@ -131,7 +142,8 @@ TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
 }
 
 TEST_F(opening, opens_the_first_item_of_a_seq_that_plays_again_while_its_last_one_plays) {
-    playback p(smil_text("<seq repeatCount='2'><video id='a' length='500'/><video id='b' length='500'/></seq>"));
+    playback p(smil_text(
+        "<seq repeatCount='2'><video src='m' id='a' length='500'/><video src='m' id='b' length='500'/></seq>"));
     test::manual_opener& opener = open_by_hand(p);
     p.start();
     while (opener.open_next()) continue;
@@ -145,8 +157,9 @@ TEST_F(opening, opens_the_first_item_of_a_seq_that_plays_again_while_its_last_on
 }
 
 TEST_F(opening, gives_up_what_a_jump_an_end_or_a_stop_leaves_behind_without_a_trace) {
-    const std::string sequence = smil_text("<seq end='accesskey(x)'><video id='a' length='500'/>"
-                                           "<video id='b' length='500'/><video id='c' length='500'/></seq>");
+    const std::string sequence =
+        smil_text("<seq end='accesskey(x)'><video src='m' id='a' length='500'/>"
+                  "<video src='m' id='b' length='500'/><video src='m' id='c' length='500'/></seq>");
     const std::pair<std::function<void(playback&)>, const char*> changes[] = {
         {[](playback& p) { p.player().goto_node(p.node("c")); }, "a given up, b given up, c made"},
         {[](playback& p) { p.player().on_char('x'); }, "a given up, b given up"},
