@@ -40,11 +40,21 @@ bool ends_by_itself(const sync_rule& rule) {
     return (e != tn_end && e != tn_end_event) || rule.get_syncbase()->get_interval_end().is_definite();
 }
 
+/// Whether one of the node's begin rules holds a time that is still to come.
+bool has_begin_to_come(const time_node& node, q_smil_time now) {
+    const smil_time own_now = node.sync_time(now);
+    instance_times times;
+    for (const auto& rule : node.begin_rules()) rule->get_instance_times(times);
+    const auto to_come = times.lower_bound(own_now);
+    return to_come != times.end() && to_come->is_definite();
+}
+
 /// Whether the passing of time alone can bring the node's begin. A begin that follows another node comes only if
-/// that node plays, or can begin by itself in its turn.
-bool may_begin_by_itself(const time_node& node) {
-    const auto is_due = [](const time_node& n) {
-        return n.get_current_interval().is_valid() || n.awaits_predecessor();
+/// that node plays, or can begin by itself in its turn. A node whose rules already hold a time to come needs no more
+/// asking, as the child of a seq whose predecessor has just ended: the children before that have nothing new to give.
+bool may_begin_by_itself(const time_node& node, q_smil_time now) {
+    const auto is_due = [now](const time_node& n) {
+        return n.get_current_interval().is_valid() || n.awaits_predecessor() || has_begin_to_come(n, now);
     };
     if (is_due(node)) return true;
     std::vector<const time_node*> to_ask{&node};
@@ -168,7 +178,7 @@ bool scheduler::fast_forward_to(time_node* node) {
             node->kill_blockers(timestamp(m_horizon), m_root);
 
         const time_type t = next_time();
-        if (t == infinity || !may_begin_by_itself(*node)) return false;
+        if (t == infinity || !may_begin_by_itself(*node, timestamp(m_horizon))) return false;
         if (t != m_horizon) {
             const smil_time reached = node->sync_time(timestamp(t));
             if (reached <= furthest || !node->get_current_interval().is_valid()) ++aimless_steps;
