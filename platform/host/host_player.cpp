@@ -39,6 +39,7 @@ host_player::host_player(gui_kind gui, bool trace) : m_timeline(trace), m_front_
 
 host_player::~host_player() {
     close_player();
+    gui::sdl::close_sound_device();
     set_playable_factory(nullptr);
     set_datasource_factory(nullptr);
 }

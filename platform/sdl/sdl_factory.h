@@ -12,4 +12,10 @@ namespace velmora::gui::sdl {
 /// from the data-source factory of `factory`, which must outlive it, and opens the device with its first playable.
 common::playable_factory* create_sdl_playable_factory(common::factories* factory);
 
+/// The factories keep the device open from their first playable on, also between one sound and the next, until the last
+/// of them is deleted. This lets it close sooner, once nothing plays on it, after it has played all that it was given:
+/// a host calls it when its player has gone, so that its last sound is heard whole before the process exits. When no
+/// playable is left, it returns once the device is closed. Any thread.
+void close_sound_device();
+
 }  // namespace velmora::gui::sdl

@@ -7,6 +7,10 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <netinet/in.h>
 #include <sstream>
@@ -97,6 +101,48 @@ TEST_F(command_line, uses_settings_and_plug_ins) {
     EXPECT_EQ(story(result.out), "start ref r, stop ref r, done");
     EXPECT_GE(time_of_done(result.out), 290);
     EXPECT_EQ(result.err, "");
+}
+
+/// The left channel of 16-bit stereo samples, without the silent frames that a device adds when it has nothing to play.
+std::vector<std::int16_t> left_of_sound(const std::string& bytes) {
+    std::vector<std::int16_t> stereo(bytes.size() / 2);
+    std::memcpy(stereo.data(), bytes.data(), stereo.size() * 2);
+    std::vector<std::int16_t> left;
+    for (std::size_t i = 0; i + 1 < stereo.size(); i += 2)
+        if (stereo[i] != 0 || stereo[i + 1] != 0) left.push_back(stereo[i]);
+    return left;
+}
+
+TEST_F(command_line, plays_the_last_sound_to_its_end_before_it_exits) {
+    const std::string sound = folder.path() / "sound.wav";
+    ASSERT_EQ(test::run_program({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
+                                 "anoisesrc=color=pink:amplitude=0.3:seed=1:sample_rate=44100:duration=0.6", "-ac", "2",
+                                 sound, "-ac", "2", "-f", "s16le", folder.path() / "sound.raw"})
+                  .status,
+              0);
+    const auto begun = std::chrono::steady_clock::now();
+    const auto result = test::run_program(
+        {test::build_dir() / "bin/velmora-play", "--gui", "none", "--trace", document("<audio src='sound.wav'/>")},
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (folder.path() / "recording").string(), "SDL_DISKAUDIODELAY"});
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun);
+    ASSERT_EQ(result.status, 0) << result.err;
+    // It closes the device as soon as that has played out, rather than for the next sound.
+    EXPECT_LT(took.count(), time_of_done(result.out) + 1000);
+
+    // A sound that begins late begins where it should be by then; its end, however, is heard whole.
+    const auto heard = left_of_sound(test::read_file(folder.path() / "recording"));
+    const auto whole = left_of_sound(test::read_file(folder.path() / "sound.raw"));
+    constexpr std::size_t end_length = 4410;
+    ASSERT_GT(heard.size(), whole.size() * 3 / 4);
+    // The device takes samples as they are; only their conversion rounds.
+    const auto ends_alike = [&](std::size_t lost) {
+        for (std::size_t i = 1; i <= end_length; ++i)
+            if (std::abs(heard[heard.size() - i] - whole[whole.size() - lost - i]) > 8) return false;
+        return true;
+    };
+    std::size_t lost = 0;
+    while (lost < 1024 && !ends_alike(lost)) ++lost;
+    EXPECT_EQ(lost, 0U) << "frames missing at the end";
 }
 
 TEST_F(command_line, opens_no_pipe_or_device) {
