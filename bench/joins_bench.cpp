@@ -203,7 +203,13 @@ std::optional<int> clip_of(std::uint32_t pixel) {
 /// When each clip began, and when its first frame was drawn.
 class clip_watch : public gui::cocoa::VelmoraView, public common::player_feedback {
 public:
-    clip_watch() : VelmoraView({}), m_begun(clip_count), m_shown(clip_count) {}
+    clip_watch() : VelmoraView({}), m_begun(clip_count), m_shown(clip_count), m_shown_early(clip_count) {}
+
+    /// The clips of which a frame was drawn before they began: as the last frame of the clip before, say.
+    int shown_early() const {
+        const lib::scoped_lock lock(m_lock);
+        return static_cast<int>(std::ranges::count(m_shown_early, true));
+    }
 
     /// The latest that a clip's first frame was drawn after its begin, in ms; a clip never drawn counts as its length.
     double greatest_lateness() const {
@@ -223,9 +229,10 @@ protected:
         VelmoraView::drawRect(dirty);
         const toolkit::image centre = getOnScreenImageForRect({{clip_size.w / 2, clip_size.h / 2}, {1, 1}});
         const std::optional<int> clip = clip_of(centre.row(0)[0]);
+        if (!clip) return;
         const lib::scoped_lock lock(m_lock);
-        // The clip before may show this one's first frame as it ends.
-        if (clip && m_begun[*clip] && !m_shown[*clip]) m_shown[*clip] = clock::now();
+        if (!m_begun[*clip]) m_shown_early[*clip] = true;
+        if (m_begun[*clip] && !m_shown[*clip]) m_shown[*clip] = clock::now();
     }
 
 private:
@@ -244,6 +251,7 @@ private:
     mutable lib::critical_section m_lock;
     std::vector<std::optional<clock::time_point>> m_begun;
     std::vector<std::optional<clock::time_point>> m_shown;
+    std::vector<bool> m_shown_early;
 };
 
 /// Plays a seq of consecutive clips of one movie in a window of the Cocoa back-end.
@@ -278,6 +286,8 @@ void video_clip_joins(benchmark::State& state) {
         for (host.play(); host.is_play_active();) toolkit::main_loop::run_once(100);
     report({"Latest first frame of " + std::to_string(clip_count) + " clips of one movie, after its begin",
             view.greatest_lateness(), 40, "ms"});
+    report({"Clips of them whose first frame was shown before they began", static_cast<double>(view.shown_early()), 0,
+            "clips"});
 }
 BENCHMARK(video_clip_joins)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -256,7 +256,8 @@ video_renderer::frame_result video_renderer::take_frame() {
     char* const frame = m_src->get_frame(current, &timestamp, &size);
     const net::timestamp_t frame_duration = m_src->frameduration();
 
-    if (m_src->end_of_file() || (frame && m_clip_end > 0 && timestamp > m_clip_end)) {
+    // A clip ends before its clip end: the frame there belongs to the next clip of the same film.
+    if (m_src->end_of_file() || (frame && m_clip_end > 0 && timestamp >= m_clip_end)) {
         end_pictures();
         // The last picture stays while the sound goes on.
         return m_sound_playing ? frame_result::not_shown : frame_result::ended;

@@ -153,7 +153,8 @@ TEST_F(video, shows_each_frame_at_its_time_and_reports_the_end) {
 
 TEST_F(video, keeps_to_its_clip) {
     play("src='film' clipBegin='0.15s' clipEnd='0.3s'");
-    EXPECT_EQ(shown_in(151), "100@2, 200@50, 300@150");
+    // The frame at the clip end is the first of what follows.
+    EXPECT_EQ(shown_in(151), "100@2, 200@50");
     EXPECT_EQ(reports.take(), "stopped");
 }
 
