@@ -17,6 +17,7 @@ extern "C" {
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -92,7 +93,8 @@ private:
     void open_device();
     void mix(std::span<std::int16_t> block);
     void keep_to_real_time();
-    void wait_for_the_next_sound();
+    /// How long the device waited for another voice to sound, or nothing when none did in time.
+    std::optional<clock::duration> wait_for_the_next_sound();
     bool any_sounds() const;
     void run() override;
 
@@ -163,26 +165,35 @@ void mixer::open_device() {
 void mixer::mix(std::span<std::int16_t> block) {
     using limits = std::numeric_limits<std::int16_t>;
     const std::size_t length = block.size() / voice::channels;
-    const lib::scoped_lock lock(m_lock);
-    keep_to_real_time();
-    m_sum.assign(block.size(), 0);
-    // In parts that end where a sound ends, so that the next one can follow it at once.
-    for (std::size_t done = 0; done < length;) {
-        if (std::exchange(m_joining, false)) wait_for_the_next_sound();
-        std::size_t part = length - done;
-        for (const voice* v : m_voices) part = std::min(part, v->frames_to_the_end());
-        const auto sum = std::span(m_sum).subspan(done * voice::channels, part * voice::channels);
-        for (voice* v : m_voices) {
-            if (!v->add_to(sum)) continue;
-            m_joining = true;
-            if (v->m_ended) v->m_ended();
+    // A device's own buffer runs dry while the device waits for longer than that buffer lasts.
+    std::optional<clock::duration> longest_wait;
+    {
+        const lib::scoped_lock lock(m_lock);
+        keep_to_real_time();
+        m_sum.assign(block.size(), 0);
+        // In parts that end where a sound ends, so that the next one can follow it at once.
+        for (std::size_t done = 0; done < length;) {
+            if (std::exchange(m_joining, false))
+                if (const auto waited = wait_for_the_next_sound())
+                    longest_wait = std::max(*waited, longest_wait.value_or(clock::duration::zero()));
+            std::size_t part = length - done;
+            for (const voice* v : m_voices) part = std::min(part, v->frames_to_the_end());
+            const auto sum = std::span(m_sum).subspan(done * voice::channels, part * voice::channels);
+            for (voice* v : m_voices) {
+                if (!v->add_to(sum)) continue;
+                m_joining = true;
+                if (v->m_ended) v->m_ended();
+            }
+            done += part;
         }
-        done += part;
+        m_mixed += frames(length);
+        std::ranges::transform(m_sum, block.begin(), [](float sample) {
+            return static_cast<std::int16_t>(std::clamp<float>(sample, limits::min(), limits::max()));
+        });
     }
-    m_mixed += frames(length);
-    std::ranges::transform(m_sum, block.begin(), [](float sample) {
-        return static_cast<std::int16_t>(std::clamp<float>(sample, limits::min(), limits::max()));
-    });
+    if (longest_wait)
+        lib::logger::get_logger()->debug("The sound device waited %.1f ms for the next sound",
+                                         std::chrono::duration<double, std::milli>(*longest_wait).count());
 }
 
 void mixer::keep_to_real_time() {
@@ -197,11 +208,14 @@ void mixer::keep_to_real_time() {
         m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
 }
 
-void mixer::wait_for_the_next_sound() {
-    const auto deadline = clock::now() + longest_join;
-    for (auto left = deadline - clock::now(); !m_closing && !any_sounds() && left > clock::duration::zero();
+std::optional<mixer::clock::duration> mixer::wait_for_the_next_sound() {
+    const auto begin = clock::now();
+    const auto deadline = begin + longest_join;
+    for (clock::duration left = longest_join; !m_closing && !any_sounds() && left > clock::duration::zero();
          left = deadline - clock::now())
         m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
+    if (!any_sounds()) return std::nullopt;
+    return clock::now() - begin;
 }
 
 bool mixer::any_sounds() const {
