@@ -81,12 +81,13 @@ private:
 
     /// Some 12 ms: how long a start or a pause takes to be heard.
     static constexpr int frames_per_block = 512;
-    /// How far ahead of real time a device may take sound, to fill a buffer of its own.
-    static constexpr frames lead{2 * frames_per_block};
-    /// How long a sound that has ended holds a device that has nothing else to play, for the next sound. One that opens
-    /// as its element begins takes some 20 to 50 ms to open and to collect its reserve on a busy machine; a hold costs
-    /// nothing, since the device would play silence meanwhile.
-    static constexpr std::chrono::milliseconds longest_join{200};
+    /// How far ahead of real time a device may take sound: two blocks, for a buffer of its own.
+    static constexpr frames lead{voice::frames_of_lead};
+    static_assert(lead == 2 * frames(frames_per_block));
+    /// How long a sound that has ended holds a device that has nothing else to play, for the next sound. The next one
+    /// is made ahead and begins as soon as the timeline hears of the end, within a few ms. A card has no more than the
+    /// lead in its own buffer, and a longer hold would let it run dry.
+    static constexpr auto longest_join = std::chrono::duration_cast<clock::duration>(lead);
     /// How far a device that has been held, or is slow, catches up at most.
     static constexpr std::chrono::milliseconds greatest_lag{50};
 
@@ -211,7 +212,7 @@ void mixer::keep_to_real_time() {
 std::optional<mixer::clock::duration> mixer::wait_for_the_next_sound() {
     const auto begin = clock::now();
     const auto deadline = begin + longest_join;
-    for (clock::duration left = longest_join; !m_closing && !any_sounds() && left > clock::duration::zero();
+    for (auto left = longest_join; !m_closing && !any_sounds() && left > clock::duration::zero();
          left = deadline - clock::now())
         m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
     if (!any_sounds()) return std::nullopt;

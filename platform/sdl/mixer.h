@@ -36,6 +36,8 @@ public:
     /// A frame is one 16-bit sample for each channel, left first.
     static constexpr int samplerate = 44100;
     static constexpr int channels = 2;
+    /// How far ahead of real time the device may take frames, to fill a buffer of its own: some 23 ms.
+    static constexpr std::int64_t frames_of_lead = 1024;
 
     /// `ended` is called once the device has taken the last frame after `end`: on the sound thread, with the mixer's
     /// lock held, so it may only post.

@@ -150,8 +150,9 @@ void sdl_audio_renderer::take_samples() {
     m_src->readdone(whole > 0 ? whole : available);
 }
 
-/// Keeps the voice supplied, and reports the end as soon as the device has taken the last sample, once that has had its
-/// time: a device may take samples ahead of real time.
+/// Keeps the voice supplied, and reports the end as soon as the device has taken the last sample, so that what follows
+/// can begin with the next sample. A device takes samples up to its lead ahead of real time, and no end comes sooner:
+/// the timeline is never further than that ahead of the sound, also where a device takes sound too fast.
 void sdl_audio_renderer::advance() {
     if (!m_src || !m_clock.running() || m_ended) return;
     apply_sound_level();
@@ -161,8 +162,9 @@ void sdl_audio_renderer::advance() {
     if (exhausted) m_voice.end();
     if (exhausted || queued >= frames_in_reserve) set_collecting(false);
     if (m_voice.has_ended()) {
-        const std::int64_t early = m_voice.played() * 1000 / voice::samplerate - m_clock.elapsed();
-        if (early > 0) return tick_after(early);
+        const std::int64_t due = std::int64_t{m_clock.elapsed()} * voice::samplerate / 1000 + voice::frames_of_lead;
+        const std::int64_t early = m_voice.played() - due;
+        if (early > 0) return tick_after((early * 1000 + voice::samplerate - 1) / voice::samplerate);
         m_ended = true;
         return m_context->stopped(m_cookie);
     }

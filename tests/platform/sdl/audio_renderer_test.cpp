@@ -170,12 +170,15 @@ TEST_F(sound, made_while_the_one_before_plays_is_heard_as_soon_as_it_starts) {
 
 TEST_F(sound, lasts_its_length_on_a_device_that_is_too_fast) {
     make("audio", "tone.wav", "clipEnd='0.5s'").start(0);
-    for (int step = 0; step < 49; ++step) {
+    for (int step = 0; step < 47; ++step) {
         read.evp.advance(10);
         let_play(voice::samplerate / 20);
     }
+    // The end comes as soon as it lies no more than the device's lead ahead: 23.2 ms before 500.
+    read.evp.advance(6);
     EXPECT_EQ(ends, 0);
-    play_to_the_end();
+    read.evp.advance(1);
+    EXPECT_EQ(ends, 1);
 }
 
 TEST_F(sound, starts_in_the_middle_repeats_and_seeks) {
