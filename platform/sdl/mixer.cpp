@@ -86,8 +86,10 @@ private:
     static_assert(lead == 2 * frames(frames_per_block));
     /// How long a sound that has ended holds a device that has nothing else to play, for the next sound. The next one
     /// is made ahead and begins as soon as the timeline hears of the end, within a few ms. A card has no more than the
-    /// lead in its own buffer, and a longer hold would let it run dry.
-    static constexpr auto longest_join = std::chrono::duration_cast<clock::duration>(lead);
+    /// lead in its own buffer, so a hold longer than that lets it run dry; but a device would play silence meanwhile
+    /// anyway, and a recording device, or a player whose thread is slow to hear of the end on a busy machine, loses
+    /// nothing to the hold.
+    static constexpr std::chrono::milliseconds longest_join{200};
     /// How far a device that has been held, or is slow, catches up at most.
     static constexpr std::chrono::milliseconds greatest_lag{50};
 
@@ -212,7 +214,7 @@ void mixer::keep_to_real_time() {
 std::optional<mixer::clock::duration> mixer::wait_for_the_next_sound() {
     const auto begin = clock::now();
     const auto deadline = begin + longest_join;
-    for (auto left = longest_join; !m_closing && !any_sounds() && left > clock::duration::zero();
+    for (clock::duration left = longest_join; !m_closing && !any_sounds() && left > clock::duration::zero();
          left = deadline - clock::now())
         m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
     if (!any_sounds()) return std::nullopt;
