@@ -57,8 +57,11 @@ TEST_F(html, a_page_follows_its_region_as_it_moves_and_grows) {
                    "fill='freeze'/></par>");
     ASSERT_TRUE(comes_to_show({100, 50}, red));
     advance(1000);
-    ASSERT_TRUE(comes_to_show({10, 115}, red));
-    EXPECT_EQ(extent_of(picture(), red), lib::rect({0, 10}, {160, 110}));
+    // The page is laid out again on the main thread, some passes after its region has grown.
+    EXPECT_TRUE(eventually([&] {
+        advance(0);
+        return extent_of(picture(), red) == lib::rect({0, 10}, {160, 110});
+    })) << testing::PrintToString(extent_of(picture(), red));
 }
 
 TEST_F(html, xhtml_is_a_page_in_a_text_or_a_ref) {
