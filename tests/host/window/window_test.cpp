@@ -129,21 +129,22 @@ TEST(window_host, follows_a_link_from_each_of_its_pictures_and_from_nowhere_else
     run_program({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:s=40x20", "-frames:v", "1",
                  folder.path() / "red.png"});
     const std::string two_pictures =
-        "<par><img region='r' src='red.png' dur='300ms'/><img region='s' src='red.png' dur='300ms'/></par>";
+        "<par><img region='r' src='red.png' dur='1s'/><img region='s' src='red.png' dur='1s'/></par>";
     // Without a region, the picture lies in a corner of the window.
-    const std::string one_picture = "<img src='red.png' dur='300ms'/>";
+    const std::string one_picture = "<img src='red.png' dur='1s'/>";
     const std::vector<std::pair<std::string, std::vector<std::pair<const char*, bool>>>> cases{
         {two_pictures, {{"20,10", true}, {"160,80", true}, {"100,50", false}}},
         {one_picture, {{"20,10", true}, {"100,50", false}}}};
     for (const auto& [contents, clicks] : cases) {
         const std::string document = folder.write(
-            "a.smil", smil_text("<par dur='300ms'><a href='#t'>" + contents +
+            "a.smil", smil_text("<par dur='1s'><a href='#t'>" + contents +
                                     "</a><brush id='t' begin='indefinite' dur='10ms'/></par>",
                                 "<layout><root-layout width='200' height='100'/><region id='r' width='40' height='20'/>"
                                 "<region id='s' left='150' top='70' width='40' height='20'/></layout>"));
+        // The pictures are read off the timeline: the click comes well after they have had their time to appear.
         for (const auto& [where, follows] : clicks) {
             const program_result result = run_program(
-                {player, "--gui", "offscreen", "--trace", "--at", std::string("200:click=") + where, document});
+                {player, "--gui", "offscreen", "--trace", "--at", std::string("700:click=") + where, document});
             EXPECT_EQ(result.status, 0);
             EXPECT_EQ(result.out.find("start brush t") != std::string::npos, follows) << contents << " " << where;
         }
