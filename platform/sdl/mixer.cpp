@@ -180,7 +180,7 @@ void mixer::mix(std::span<std::int16_t> block) {
                 if (const auto waited = wait_for_the_next_sound())
                     longest_wait = std::max(*waited, longest_wait.value_or(clock::duration::zero()));
             std::size_t part = length - done;
-            for (const voice* v : m_voices) part = std::min(part, v->frames_to_the_end());
+            for (voice* v : m_voices) part = std::min(part, v->begin_part());
             const auto sum = std::span(m_sum).subspan(done * voice::channels, part * voice::channels);
             for (voice* v : m_voices) {
                 if (!v->add_to(sum)) continue;
@@ -322,9 +322,11 @@ bool voice::has_ended() const {
     return m_has_ended;
 }
 
-std::size_t voice::frames_to_the_end() const {
+std::size_t voice::begin_part() {
     const lib::scoped_lock lock(m_lock);
-    if (!m_ending || m_has_ended || m_paused) return std::numeric_limits<std::size_t>::max();
+    const bool at_the_end = m_ending && !m_has_ended;
+    m_in_part = !m_paused && (!m_samples.empty() || at_the_end);
+    if (!m_in_part || !at_the_end) return std::numeric_limits<std::size_t>::max();
     return m_samples.size() / channels;
 }
 
@@ -335,7 +337,7 @@ bool voice::sounds() const {
 
 bool voice::add_to(std::span<float> sum) {
     const lib::scoped_lock lock(m_lock);
-    if (m_paused) return false;
+    if (m_paused || !std::exchange(m_in_part, false)) return false;
     const std::size_t frames = std::min(sum.size(), m_samples.size()) / channels;
     auto sample = m_samples.begin();
     for (std::size_t i = 0; i < frames * channels; ++i) sum[i] += m_gain[i % channels] * *sample++;

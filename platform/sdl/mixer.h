@@ -65,9 +65,12 @@ public:
 private:
     friend class mixer;
 
-    /// The frames that the device can take before the end, or none when there is no end to come.
-    std::size_t frames_to_the_end() const;
-    /// Adds the queued frames to `sum`, as far as they go. True when that took the last frame after `end`.
+    /// Begins a part of a block: whether the device takes frames from it in this part is settled now, so that a sound
+    /// that begins meanwhile, say at the end of another in this part, waits for the next. Returns the frames that the
+    /// device can take before the end, or none when there is no end to come.
+    std::size_t begin_part();
+    /// Adds the queued frames to `sum`, as far as they go, if it takes part. True when that took the last frame after
+    /// `end`.
     bool add_to(std::span<float> sum);
     /// Whether the device takes frames from it.
     bool sounds() const;
@@ -81,6 +84,7 @@ private:
     bool m_paused = false;
     bool m_ending = false;
     bool m_has_ended = false;
+    bool m_in_part = false;  ///< The device takes frames from it in the part of a block that it mixes.
 };
 
 }  // namespace velmora::gui::sdl
