@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -20,6 +21,13 @@ int open_regular_file(const std::string& path, std::string& failure) {
     close(descriptor);
     failure = "Cannot open, not a regular file";
     return -1;
+}
+
+bool is_there_but_irregular(const std::string& path) {
+    std::error_code unreadable;
+    const std::filesystem::file_type type = std::filesystem::status(path, unreadable).type();
+    return type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
+           type != std::filesystem::file_type::regular;
 }
 
 std::FILE* open_regular_stream(const std::string& path, std::string& failure) {

@@ -9,6 +9,9 @@ namespace velmora::lib {
 /// waiting for ever, or never end, so none is opened; trying does not wait.
 int open_regular_file(const std::string& path, std::string& failure);
 
+/// Whether `path` names something that is there and is not a regular file, such as a pipe, a device or a folder.
+bool is_there_but_irregular(const std::string& path);
+
 /// The same as a C stream, or null.
 std::FILE* open_regular_stream(const std::string& path, std::string& failure);
 

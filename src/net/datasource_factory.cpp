@@ -1,11 +1,10 @@
 #include "velmora/net/datasource_factory.h"
 
+#include "lib/regular_file.h"
 #include "net/mem_datasource.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/raw_audio_datasource.h"
 #include "velmora/net/read_failure.h"
-
-#include <filesystem>
 
 namespace velmora::net {
 
@@ -28,12 +27,8 @@ void warn_cannot_open(const url& location, const char* reason) {
 /// could keep its reader waiting for ever, or never end.
 const char* refusal(const url& location) {
     if (location.is_barred_file()) return "Cannot open a local file for a document from elsewhere";
-    if (!location.is_openable_file()) return nullptr;
-    std::error_code absent;
-    const std::filesystem::file_type type = std::filesystem::status(location.get_file(), absent).type();
-    const bool is_other = type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::none &&
-                          type != std::filesystem::file_type::regular;
-    return is_other ? "Cannot open, not a regular file" : nullptr;
+    const bool is_irregular = location.is_openable_file() && lib::is_there_but_irregular(location.get_file());
+    return is_irregular ? "Cannot open, not a regular file" : nullptr;
 }
 
 /// Says so, once, for a URL that no factory is to be asked for.

@@ -1,5 +1,6 @@
 #include "net/ffmpeg/ffmpeg_io.h"
 
+#include "lib/regular_file.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 #include "velmora/net/read_failure.h"
@@ -30,11 +31,8 @@ std::optional<std::string> ffmpeg_name(const url& location) {
     // Without the prefix, a colon in the file's name would select a protocol. A pipe or a device could keep FFmpeg
     // waiting for ever, or never end.
     if (location.is_openable_file()) {
-        std::error_code absent;
-        const auto type = std::filesystem::status(location.get_file(), absent).type();
-        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::not_found)
-            return "file:" + location.get_file();
-        return std::nullopt;
+        if (lib::is_there_but_irregular(location.get_file())) return std::nullopt;
+        return "file:" + location.get_file();
     }
     if (std::ranges::find(protocols, location.get_protocol()) == std::end(protocols)) return std::nullopt;
     return location.get_document().get_url();
