@@ -5,7 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace velmora::bench {
 namespace {
@@ -29,15 +31,32 @@ std::string animated_document(int count) {
     return test::smil_text("<par>" + animations + "</par>", "<layout>" + regions + "</layout>");
 }
 
-void animation_tick(benchmark::State& state) {
-    test::playback presentation(animated_document(1000));
+constexpr int runs = 5;
+constexpr int ticks_a_run = 200;
+
+/// The median over some runs of the CPU time of one tick, in ms.
+double ms_a_tick(int animations) {
+    test::playback presentation(animated_document(animations));
     presentation.start();
-    const double seconds = cpu_seconds([&] {
-        for (auto _ : state) presentation.advance(smil2::animation_engine::tick_ms);
-    });
-    report({"One tick of 1,000 animations", seconds * 1000 / static_cast<double>(state.iterations()), 1, "ms"});
+    std::vector<double> runs_ms;
+    for (int run = 0; run < runs; ++run) {
+        const double seconds = cpu_seconds([&] {
+            for (int tick = 0; tick < ticks_a_run; ++tick) presentation.advance(smil2::animation_engine::tick_ms);
+        });
+        runs_ms.push_back(seconds * 1000 / ticks_a_run);
+    }
+    std::ranges::nth_element(runs_ms, runs_ms.begin() + runs / 2);
+    return runs_ms[runs / 2];
 }
-BENCHMARK(animation_tick)->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+void animation_tick(benchmark::State& state) {
+    for (auto _ : state) {
+        const double small = ms_a_tick(1'000);
+        report({"One tick of 1,000 animations", small, 0.3, "ms"});
+        report({"One tick of 10,000 animations, against 1,000", ms_a_tick(10'000) / small, 11, "times"});
+    }
+}
+BENCHMARK(animation_tick)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

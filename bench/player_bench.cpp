@@ -83,7 +83,7 @@ void opening(benchmark::State& state) {
         const double small = seconds_to_first_element(10'000);
         const double large = seconds_to_first_element(100'000);
         report({"From opening 10,000 items to the first one's start", small * 1000, 100, "ms"});
-        report({"Opening 100,000 items over 10,000", large / small, 15, "times"});
+        report({"Opening 100,000 items over 10,000", large / small, 10, "times"});
     }
 }
 BENCHMARK(opening)->Iterations(1)->Unit(benchmark::kMillisecond);
