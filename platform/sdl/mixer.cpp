@@ -95,9 +95,9 @@ private:
 
     void open_device();
     void mix(std::span<std::int16_t> block);
-    void keep_to_real_time();
+    void keep_to_real_time() VELMORA_REQUIRES(m_lock);
     /// How long the device waited for another voice to sound, or nothing when none did in time.
-    std::optional<clock::duration> wait_for_the_next_sound();
+    std::optional<clock::duration> wait_for_the_next_sound() VELMORA_REQUIRES(m_lock);
     bool any_sounds() const;
     void run() override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/lock_annotations.h"
+
 #include <pthread.h>
 
 // The GNU dialects define `unix` as a macro.
@@ -29,15 +31,15 @@ public:
 namespace unix {
 
 /// An error-checking POSIX mutex.
-class critical_section : public base_critical_section {
+class VELMORA_CAPABILITY("mutex") critical_section : public base_critical_section {
 public:
     critical_section();
     critical_section(const critical_section&) = delete;
     critical_section& operator=(const critical_section&) = delete;
     ~critical_section() override;
 
-    void enter() override;
-    void leave() override;
+    void enter() override VELMORA_ACQUIRE();
+    void leave() override VELMORA_RELEASE();
 
 private:
     friend class condition;
@@ -58,11 +60,11 @@ public:
 
     /// Releases `cs`, which the caller holds, for at most `timeout` microseconds; a negative timeout has no limit.
     /// Returns false when the time ran out. A wake-up may be spurious.
-    bool wait(int timeout, critical_section& cs);
+    bool wait(int timeout, critical_section& cs) VELMORA_REQUIRES(cs);
 
     /// Waits, with `cs` held, for as long as it takes for `ready()` to become true.
     template <class Predicate>
-    void wait_until(critical_section& cs, Predicate ready) {
+    void wait_until(critical_section& cs, Predicate ready) VELMORA_REQUIRES(cs) {
         while (!ready()) wait(-1, cs);
     }
 
@@ -73,18 +75,18 @@ private:
 }  // namespace unix
 
 /// The system's lock. It is not recursive: entering it twice, or leaving it unentered, is fatal.
-class critical_section final : public unix::critical_section {};
+class VELMORA_CAPABILITY("mutex") critical_section final : public unix::critical_section {};
 
 /// The system's condition variable.
 class condition final : public unix::condition {};
 
 /// Holds a lock for a scope.
-class [[nodiscard]] scoped_lock {
+class [[nodiscard]] VELMORA_SCOPED_CAPABILITY scoped_lock {
 public:
-    explicit scoped_lock(critical_section& cs) : m_cs(cs) { m_cs.enter(); }
+    explicit scoped_lock(critical_section& cs) VELMORA_ACQUIRE(cs) : m_cs(cs) { m_cs.enter(); }
     scoped_lock(const scoped_lock&) = delete;
     scoped_lock& operator=(const scoped_lock&) = delete;
-    ~scoped_lock() { m_cs.leave(); }
+    ~scoped_lock() VELMORA_RELEASE() { m_cs.leave(); }
 
 private:
     critical_section& m_cs;

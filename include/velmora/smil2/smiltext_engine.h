@@ -64,8 +64,8 @@ public:
     void set_rate(unsigned int rate);
 
     /// Must be held for every operation below. Not recursive.
-    void lock();
-    void unlock();
+    void lock() VELMORA_ACQUIRE(m_lock);
+    void unlock() VELMORA_RELEASE(m_lock);
 
     const_iterator begin() const;
     const_iterator end() const;

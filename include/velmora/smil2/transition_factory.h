@@ -10,29 +10,34 @@
 
 namespace velmora::smil2 {
 
+namespace transition_joins {
+
+template <class Geometry, class Blitter>
+class joined final : public Geometry, public Blitter {};
+
+/// The joined class of `Geometry` with the first of the blitters that draws its blit class.
+template <class Geometry, class Blitter, class... Others>
+auto with_blitter() {
+    if constexpr (std::is_base_of_v<typename Geometry::blitclass, Blitter>) {
+        return std::type_identity<joined<Geometry, Blitter>>();
+    } else {
+        static_assert(sizeof...(Others) > 0, "a blit class has no blitter");
+        return with_blitter<Geometry, Others...>();
+    }
+}
+
+}  // namespace transition_joins
+
 /// Joins the geometry of each transition type with a back-end's drawing.
 ///
 /// `Blitters` are six default-constructible classes, in any order. Each derives virtually from one of the blit classes
 /// and overrides `update`.
 template <class... Blitters>
 class transition_factory {
-    template <class Geometry, class Blitter>
-    class joined final : public Geometry, public Blitter {};
-
-    template <class Geometry, class Blitter, class... Others>
-    static auto with_blitter() {
-        if constexpr (std::is_base_of_v<typename Geometry::blitclass, Blitter>) {
-            return std::type_identity<joined<Geometry, Blitter>>();
-        } else {
-            static_assert(sizeof...(Others) > 0, "a blit class has no blitter");
-            return with_blitter<Geometry, Others...>();
-        }
-    }
-
 public:
     /// The class that `create` makes for a type of that geometry.
     template <class Geometry>
-    using engine_for = typename decltype(with_blitter<Geometry, Blitters...>())::type;
+    using engine_for = typename decltype(transition_joins::with_blitter<Geometry, Blitters...>())::type;
 
     /// An initialised engine for the type of `info`, or null when that type is not a visual one.
     static std::unique_ptr<transition_engine> create(common::surface* dest, bool is_outtrans,

@@ -42,8 +42,8 @@ public:
     void update_horizon(time_type t);
 
     /// For those who enter the tree themselves, as with `std::lock_guard`. Not recursive.
-    void lock();
-    void unlock();
+    void lock() VELMORA_ACQUIRE(m_lock);
+    void unlock() VELMORA_RELEASE(m_lock);
     bool locked() const { return m_locked; }
 
     /// The operations from here on need the lock to be held.
