@@ -142,9 +142,14 @@ font first_installed(std::string_view families, int size) {
 /// What the layout engine needs of its host: fonts, resources and drawing.
 class page_container final : public litehtml::document_container {
 public:
-    page_container(const net::url& location, const resource_loader& loader, const image& target)
-        : m_base(location), m_is_local(location.is_local_file()), m_loader(loader), m_canvases{canvas(target)} {}
+    page_container(const net::url& location, const resource_loader& loader, lib::size viewport)
+        : m_base(location), m_is_local(location.is_local_file()), m_loader(&loader), m_viewport(viewport) {}
     virtual ~page_container() = default;
+
+    /// From now on nothing is fetched: what the page shows has come with its layout.
+    void end_loading() { m_loader = nullptr; }
+    /// Where the next drawing goes.
+    void draw_into(const image& picture) { m_canvases = {canvas(picture)}; }
 
     litehtml::uint_ptr create_font(const char* families, int size, int weight, litehtml::font_style style,
                                    unsigned decoration, litehtml::font_metrics* metrics) override {
@@ -262,8 +267,7 @@ public:
     }
 
     void get_client_rect(litehtml::position& client) const override {
-        const lib::size viewport = target().target().size();
-        client = {0, 0, static_cast<int>(viewport.w), static_cast<int>(viewport.h)};
+        client = {0, 0, static_cast<int>(m_viewport.w), static_cast<int>(m_viewport.h)};
     }
 
     void get_media_features(litehtml::media_features& media) const override {
@@ -282,9 +286,13 @@ public:
     const char* get_default_font_name() const override { return "Times"; }
     void get_language(std::string& language, std::string&) const override { language = "en"; }
 
-    // Fonts live as long as the page, images load when they are measured, and the rest is a browser's business.
+    /// Backgrounds are asked for as the page is laid out, so that what scrolls into view later has come already.
+    void load_image(const char* source, const char* base, bool) override {
+        image_at(lib::view_of(source), lib::view_of(base));
+    }
+
+    // Fonts live as long as the page, and the rest is a browser's business.
     void delete_font(litehtml::uint_ptr) override {}
-    void load_image(const char*, const char*, bool) override {}
     void set_caption(const char*) override {}
     void link(const litehtml::document::ptr&, const litehtml::element::ptr&) override {}
     void on_anchor_click(const char*, const litehtml::element::ptr&) override {}
@@ -319,7 +327,8 @@ private:
 
     /// A page from elsewhere has no business with this machine's files.
     std::string load(const net::url& location) const {
-        return m_is_local || !location.is_local_file() ? m_loader.load(location).value_or("") : "";
+        if (!m_loader || (!m_is_local && location.is_local_file())) return "";
+        return m_loader->load(location).value_or("");
     }
 
     const image& image_at(std::string_view source, std::string_view base) {
@@ -331,39 +340,103 @@ private:
 
     net::url m_base;
     const bool m_is_local;
-    const resource_loader& m_loader;
-    std::vector<canvas> m_canvases;  ///< The whole page, and above it each clip in force.
+    const resource_loader* m_loader;  ///< Null once the page is laid out.
+    const lib::size m_viewport;
+    std::vector<canvas> m_canvases;  ///< The whole viewport, and above it each clip in force.
     std::deque<page_font> m_fonts;
     std::map<std::string, image> m_images;
     int m_style_sheets = 0;
 };
 
+/// The elements of a page in document order.
+void collect(const litehtml::element::ptr& element, std::vector<litehtml::element::ptr>& elements) {
+    elements.push_back(element);
+    for (std::size_t i = 0; i < element->get_children_count(); ++i)
+        collect(element->get_child(static_cast<int>(i)), elements);
+}
+
+bool has_attribute(const litehtml::element& element, const char* name, std::string_view value) {
+    const char* found = element.get_attr(name);
+    return found && value == found;
+}
+
+/// An inline element has no box of its own: its content has, line by line.
+bool has_own_box(const litehtml::element& element) {
+    const bool is_inline = element.get_display() == litehtml::display_inline && element.get_children_count() > 0;
+    return !is_inline && element.is_visible() && element.get_placement().height > 0;
+}
+
 }  // namespace
 
-image render_html_page(const net::url& location, lib::size viewport, const resource_loader& loader) {
-    const image picture(viewport, image::opaque);
-    const std::optional<std::string> source = picture ? loader.load(location) : std::nullopt;
+struct html_page::layout {
+    layout(const net::url& location, lib::size viewport, const resource_loader& loader)
+        : container(location, loader, viewport) {}
+
+    page_container container;
+    litehtml::context defaults;
+    litehtml::document::ptr document;
+};
+
+html_page::html_page(const net::url& location, lib::size viewport, const resource_loader& loader)
+    : m_viewport(viewport) {
+    const bool drawable = static_cast<bool>(image(viewport, image::opaque));
+    const std::optional<std::string> source = drawable ? loader.load(location) : std::nullopt;
     std::string html = make_valid_utf8(source.value_or(""));
     // The layout engine would show the mark as a line of its own.
     if (html.starts_with(byte_order_mark)) html.erase(0, byte_order_mark.size());
     if (is_xhtml(html)) html = xhtml_as_html(html);
-    const auto failure = [&] {
+    const auto fail = [&] {
         if (!loader.is_cancelled())
             lib::logger::get_logger()->error("%s: cannot show web page", repr(location).c_str());
-        return image();
+        m_layout.reset();
     };
-    if (!source || is_too_big_to_build(html)) return failure();
+    if (!source || is_too_big_to_build(html)) {
+        fail();
+        return;
+    }
 
+    m_layout = std::make_unique<layout>(location, viewport, loader);
+    m_layout->defaults.load_master_stylesheet(html_style_sheet);
+    m_layout->document = litehtml::document::createFromUTF8(html.c_str(), &m_layout->container, &m_layout->defaults);
+    const litehtml::element::ptr root = m_layout->document->root();
+    if (!root || layout_visits(*root) > max_layout_visits) {
+        fail();
+        return;
+    }
+    m_layout->document->render(static_cast<int>(viewport.w));
+    m_layout->container.end_loading();
+}
+
+html_page::~html_page() = default;
+
+std::optional<int> html_page::top_of(std::string_view fragment) const {
+    if (!m_layout || fragment.empty()) return std::nullopt;
+    std::vector<litehtml::element::ptr> elements;
+    collect(m_layout->document->root(), elements);
+    auto named = std::ranges::find_if(elements, [&](const auto& e) { return has_attribute(*e, "id", fragment); });
+    if (named == elements.end()) {
+        named = std::ranges::find_if(elements, [&](const auto& e) {
+            return has_attribute(*e, "name", fragment) && lib::view_of(e->get_tagName()) == "a";
+        });
+    }
+    const auto shown = std::find_if(named, elements.end(), [](const auto& e) { return has_own_box(*e); });
+    if (shown == elements.end()) return std::nullopt;
+    const litehtml::element& box = **shown;
+    return box.get_placement().y - box.padding_top() - box.border_top();
+}
+
+int html_page::scroll_limit() const {
+    return m_layout ? std::max(0, m_layout->document->height() - static_cast<int>(m_viewport.h)) : 0;
+}
+
+image html_page::draw(int scroll) const {
+    if (!m_layout) return {};
+    const image picture(m_viewport, image::opaque);
     canvas(picture).fill(picture.bounds(), color::white());
-    litehtml::context defaults;
-    defaults.load_master_stylesheet(html_style_sheet);
-    page_container container(location, loader, picture);
-    const litehtml::document::ptr page = litehtml::document::createFromUTF8(html.c_str(), &container, &defaults);
-    if (!page->root() || layout_visits(*page->root()) > max_layout_visits) return failure();
+    m_layout->container.draw_into(picture);
     litehtml::position client;
-    container.get_client_rect(client);
-    page->render(client.width);
-    page->draw(0, 0, 0, &client);
+    m_layout->container.get_client_rect(client);
+    m_layout->document->draw(0, 0, -scroll, &client);
     return picture;
 }
 

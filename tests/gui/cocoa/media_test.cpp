@@ -83,6 +83,30 @@ TEST_F(html, xhtml_is_a_page_in_a_text_or_a_ref) {
     EXPECT_FALSE(extent_of(markup, blue).empty());
 }
 
+TEST_F(html, a_talking_book_shows_each_part_being_read_at_the_top_of_one_page_that_moves) {
+    std::string rows;
+    for (int i = 0; i < 30; ++i) rows += "<p id='p" + std::to_string(i) + "'/>";
+    folder.write("book.xhtml", "<?xml version='1.0'?><html xmlns='http://www.w3.org/1999/xhtml'><head><style>"
+                               "body { margin: 0 } p { margin: 0; height: 20px } #p5 { background: lime } "
+                               "#p20 { background: blue } #p29 { background: red }</style></head><body>" +
+                                   rows + "</body></html>");
+    std::string pars;
+    for (const char* id : {"p5", "p20", "p29"})
+        pars += "<par dur='1s'><text region='r' src='book.xhtml#" + std::string(id) + "'/></par>";
+    play(layout("backgroundColor='white'"), "<seq>" + pars + "</seq>");
+    ASSERT_TRUE(comes_to_show({100, 15}, green));
+    EXPECT_EQ(extent_of(picture(), green), lib::rect({20, 10}, {160, 20}));
+
+    // From one part to the next the page moves, with no other picture between; the last one lies where the page ends.
+    std::vector<rgb> tops;
+    for (unsigned ms = 10; ms < 2500; ms += 10) {
+        const rgb top = pixel(at(ms), 100, 15);
+        if (tops.empty() || tops.back() != top) tops.push_back(top);
+    }
+    EXPECT_EQ(tops, (std::vector<rgb>{green, blue, white}));
+    EXPECT_EQ(extent_of(picture(), red), lib::rect({20, 70}, {160, 20}));
+}
+
 TEST_F(html, a_page_goes_when_the_player_stops_even_if_its_server_hangs) {
     folder.write("a.html", "text");
     const http_server server(folder.path(), {.fail_after = 0, .stalls = true});

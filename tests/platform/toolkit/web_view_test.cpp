@@ -48,6 +48,80 @@ TEST(web_view, reads_the_elements_of_xhtml_that_close_themselves) {
     }
 }
 
+/// Forty rows of 20 pixels, some of them in colour: row 0 at the top, 10 and 11 a paragraph of two lines, then an
+/// empty anchor with an id and one with a name, then rows 12 to 39.
+std::filesystem::path write_long_page(const temp_folder& folder) {
+    folder.write("dot.png", encode_image(solid({10, 10}, green), image_type::png));
+    std::string rows;
+    for (int i = 0; i < 40; ++i) {
+        if (i == 10) rows += "<p id='p10'>one<br/><span id='w2'>two</span></p><a id='mark'/><a name='named'/>";
+        if (i < 10 || i > 11) rows += "<div id='p" + std::to_string(i) + "'/>";
+    }
+    return folder.write("book.xhtml",
+                        "<?xml version='1.0'?><html xmlns='http://www.w3.org/1999/xhtml'><head><style>"
+                        "body { margin: 0; font-size: 10px; line-height: 20px } p { margin: 0 } div { height: 20px }"
+                        "#p20 { background: blue } #p39 { background: red } #p30 { background: url(dot.png) repeat-x }"
+                        "</style></head><body>" +
+                            rows + "</body></html>");
+}
+
+TEST(web_view, shows_the_element_that_a_fragment_names_at_its_top_as_far_as_the_page_reaches) {
+    const temp_folder folder;
+    const net::url page = net::url::from_filename(write_long_page(folder));
+    // Text lies within its line, by its font.
+    const struct {
+        std::string fragment;
+        int scroll;
+        int slack;
+        rgb top_row, bottom_row;
+    } cases[] = {{"p20", 400, 0, blue, white},    {"w2", 222, 4, white, white},  {"mark", 240, 0, white, white},
+                 {"named", 240, 0, white, white}, {"p30", 600, 0, green, white}, {"p39", 650, 0, white, red},
+                 {"p0", 0, 0, white, white}};
+
+    web_view moving(lib::rect({200, 150}));
+    moving.loadRequest(page);
+    ASSERT_TRUE(run_until([&] { return !moving.isLoading(); }));
+    EXPECT_EQ(moving.scrollTop(), 0);
+    for (const auto& c : cases) {
+        // Once loaded, the page moves at once.
+        moving.loadRequest(page.add_fragment(c.fragment));
+        EXPECT_FALSE(moving.isLoading()) << c.fragment;
+        EXPECT_NEAR(moving.scrollTop(), c.scroll, c.slack) << c.fragment;
+        moving.displayIfNeeded();
+        const image shown = moving.focus().target();
+        EXPECT_EQ(pixel(shown, 150, 5), c.top_row) << c.fragment;
+        EXPECT_EQ(pixel(shown, 150, 145), c.bottom_row) << c.fragment;
+
+        web_view fresh(lib::rect({200, 150}));
+        fresh.loadRequest(page.add_fragment(c.fragment));
+        ASSERT_TRUE(run_until([&] { return !fresh.isLoading(); }));
+        EXPECT_EQ(fresh.scrollTop(), moving.scrollTop()) << c.fragment;
+    }
+
+    // A fragment that names nothing leaves the page where it is, as does a second look at the same one.
+    moving.loadRequest(page.add_fragment("p20"));
+    moving.loadRequest(page.add_fragment("nothing"));
+    EXPECT_EQ(moving.scrollTop(), 400);
+    EXPECT_FALSE(moving.isLoading());
+
+    // Only the page shown moves: another one loads, even after its load was given up.
+    const net::url other = net::url::from_filename(folder.write("other.html", "<p id='p20'>"));
+    moving.loadRequest(other);
+    moving.stopLoading();
+    moving.loadRequest(other.add_fragment("p20"));
+    EXPECT_TRUE(moving.isLoading());
+    moving.loadRequest(page.add_fragment("p39"));
+    EXPECT_FALSE(moving.isLoading());
+    EXPECT_EQ(moving.scrollTop(), 650);
+
+    // A load that is under way ends where the last fragment asked for lies.
+    web_view loading(lib::rect({200, 150}));
+    loading.loadRequest(page.add_fragment("p20"));
+    loading.loadRequest(page.add_fragment("p39"));
+    ASSERT_TRUE(run_until([&] { return !loading.isLoading(); }));
+    EXPECT_EQ(loading.scrollTop(), 650);
+}
+
 TEST(web_view, survives_bad_pages) {
     const temp_folder folder;
     const log_capture log;
