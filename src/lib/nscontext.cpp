@@ -56,6 +56,7 @@ constexpr versioned_name suffixes[] = {
     {"BasicTransitions", all},
     {"BrushMedia", all},
     {"CustomTestAttributes", all},
+    {"DOMTimingMethods", v30},
     {"EventTiming", all},
     {"ExclTimeContainers", v20},
     {"ExtendedMobile", v21},

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace velmora::lib {
@@ -199,16 +200,70 @@ TEST(document, only_supported_namespaces_count_as_smil) {
     EXPECT_FALSE(doc->is_supported_prefix("x"));
 }
 
+/// What each version of SMIL publishes: its own namespaces, then the names that follow its base URI.
+struct publication {
+    const char* version;
+    std::size_t count;
+    std::vector<std::string> namespaces;
+    const char* base;
+    std::string names;
+};
+
+std::set<std::string> published(const publication& p) {
+    std::set<std::string> uris(p.namespaces.begin(), p.namespaces.end());
+    std::istringstream names(p.names);
+    for (std::string name; names >> name;) uris.insert(p.base + (name == "-" ? "" : name));
+    return uris;
+}
+
 TEST(document, supports_the_namespaces_that_smil_publishes) {
-    const std::pair<const char*, std::size_t> counts[] = {{"1.0", 1}, {"2.0", 51}, {"2.1", 59}, {"3.0", 65}};
+    const std::string smil20_modules =
+        " AccessKeyTiming AudioLayout BasicAnimation BasicContentControl BasicInlineTiming BasicLayout BasicLinking"
+        " BasicMedia BasicTimeContainers BasicTransitions BrushMedia CustomTestAttributes EventTiming FillDefault"
+        " InlineTransitions LinkingAttributes MediaAccessibility MediaClipMarkers MediaClipping MediaDescription"
+        " MediaMarkerTiming MediaParam Metainformation MinMaxTiming MultiArcTiming MultiWindowLayout ObjectLinking"
+        " PrefetchControl RepeatTiming RepeatValueTiming RestartDefault RestartTiming SkipContentControl"
+        " SplineAnimation Structure SyncbaseTiming SyncBehavior SyncBehaviorDefault SyncMaster TimeContainerAttributes"
+        " TimeManipulations TransitionModifiers WallclockTiming NestedTimeContainers SMIL20DeprecatedFeatures";
+    const publication publications[] = {
+        {"1.0", 1, {"http://www.w3.org/TR/REC-smil"}, "", ""},
+        {"2.0",
+         51,
+         {},
+         "http://www.w3.org/2001/SMIL20/",
+         "- Language HostLanguage IntegrationSet ExclTimeContainers HierarchicalLayout" + smil20_modules},
+        {"2.1",
+         59,
+         {},
+         "http://www.w3.org/2005/SMIL21/",
+         "- Language Mobile ExtendedMobile HostLanguage IntegrationSet AlignmentLayout BackgroundTilingLayout"
+         " BasicExclTimeContainers BasicPriorityClassContainers FullScreenTransitionEffects OverrideLayout"
+         " SubRegionLayout SMIL10DeprecatedFeatures" +
+             smil20_modules},
+        {"3.0",
+         66,
+         {"http://www.w3.org/2006/SMIL30/WD/", "http://www.w3.org/ns/SMIL"},
+         "http://www.w3.org/2008/SMIL30/",
+         "AccessKeyTiming AlignmentLayout AudioLayout BackgroundTilingLayout BasicAnimation BasicContentControl"
+         " BasicExclTimeContainers BasicInlineTiming BasicLayout BasicLinking BasicMedia BasicPriorityClassContainers"
+         " BasicText BasicTimeContainers BasicTransitions BrushMedia CustomTestAttributes DOMTimingMethods EventTiming"
+         " FillDefault FullScreenTransitionEffects Identity InlineTransitions LinkingAttributes MediaAccessibility"
+         " MediaClipMarkers MediaClipping MediaDescription MediaMarkerTiming MediaOpacity MediaPanZoom MediaParam"
+         " MediaRenderAttributes Metainformation MinMaxTiming MultiArcTiming MultiWindowLayout ObjectLinking"
+         " OverrideLayout PrefetchControl RepeatTiming RepeatValueTiming RequiredContentControl RestartDefault"
+         " RestartTiming SkipContentControl SplineAnimation StateInterpolation StateSubmission StateTest Structure"
+         " StructureLayout SubRegionLayout SyncBehavior SyncBehaviorDefault SyncMaster SyncbaseTiming TextMotion"
+         " TextStyling TimeContainerAttributes TimeManipulations TransitionModifiers UserState WallclockTiming"},
+    };
     std::set<std::string> all;
-    for (const auto& [version, count] : counts) {
-        const std::vector<std::string> uris = published_namespaces(version);
-        EXPECT_EQ(uris.size(), count) << version;
+    for (const publication& p : publications) {
+        const std::vector<std::string> uris = published_namespaces(p.version);
+        EXPECT_EQ(std::set<std::string>(uris.begin(), uris.end()), published(p)) << p.version;
+        EXPECT_EQ(uris.size(), p.count) << p.version;
         for (const std::string& uri : uris) EXPECT_TRUE(nscontext::is_supported_namespace(uri)) << uri;
         all.insert(uris.begin(), uris.end());
     }
-    EXPECT_EQ(all.size(), 176U);
+    EXPECT_EQ(all.size(), 177U);
     EXPECT_EQ(published_namespaces("3.0").front(), "http://www.w3.org/2006/SMIL30/WD/");
     EXPECT_TRUE(nscontext::is_supported_namespace("http://www.w3.org/2008/SMIL30/StateTest"));
     EXPECT_FALSE(nscontext::is_supported_namespace("http://www.w3.org/2008/SMIL30/"));

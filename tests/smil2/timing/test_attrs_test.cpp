@@ -36,7 +36,8 @@ TEST_F(content_control, system_tests_against_the_defaults) {
          {"", "systemBitrate='56000'", "systemBitrate='fast'", "systemBitrate='1' system-bitrate='99999'",
           "systemScreenDepth='32'", "systemScreenSize='1024x1280'", "systemCPU='unknown'",
           "systemOperatingSystem='macos'", "system-captions='on' systemAudioDesc='on'", "systemLanguage='en-GB-x'",
-          "systemRequired=''", "systemRequired='s + s'", "customTest=' '"})
+          "systemRequired=''", "systemRequired='s + s'", "customTest=' '",
+          "xmlns:d='http://www.w3.org/2008/SMIL30/DOMTimingMethods' systemRequired='d'"})
         EXPECT_TRUE(selected(passing)) << passing;
     for (const char* failing :
          {"system-bitrate='56001'", "systemBitrate='99999999999'", "system-screen-depth='33'",
