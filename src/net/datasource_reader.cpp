@@ -20,7 +20,7 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
-/// The least that a read must gain within the stall limit.
+/// The least that a read must gain while a trickle is allowed.
 constexpr std::size_t least_progress = 1024;
 
 lib::critical_section g_limits_lock;
@@ -49,14 +49,18 @@ public:
     std::string run(char** result, unsigned long* sizep) {
         request();  // which reads a whole file, before any time counts
         const lib::scoped_lock lock(m_lock);
-        m_progress.time = clock::now();
+        m_progress.time = m_last_byte = clock::now();
         while (!m_outcome) {
-            const clock::time_point deadline = m_progress.time + m_limits.stall;
-            if (clock::now() >= deadline) {
-                m_outcome = "Less than 1 KB in " + duration(m_limits.stall);
-                break;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - clock::now());
+            const clock::time_point silent_until = m_last_byte + m_limits.silence;
+            const clock::time_point trickling_until = m_progress.time + m_limits.trickle;
+            const clock::time_point now = clock::now();
+            if (now >= silent_until)
+                m_outcome = "No data for " + duration(m_limits.silence);
+            else if (now >= trickling_until)
+                m_outcome = "Less than 1 KB in " + duration(m_limits.trickle);
+            if (m_outcome) break;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::min(silent_until, trickling_until) - now);
             m_finished.wait(static_cast<int>(std::min<std::int64_t>(left.count() + 1, 1'000'000)), m_lock);
         }
         if (!m_outcome->empty()) return *m_outcome;
@@ -116,7 +120,8 @@ private:
     }
 
     void note_progress() {
-        if (m_size - m_progress.size >= least_progress) m_progress = {clock::now(), m_size};
+        m_last_byte = clock::now();
+        if (m_size - m_progress.size >= least_progress) m_progress = {m_last_byte, m_size};
     }
 
     void finish(std::string failure) {
@@ -131,7 +136,8 @@ private:
     lib::malloc_ptr m_data;
     std::size_t m_size = 0;
     std::size_t m_capacity = 0;
-    progress m_progress{clock::now(), 0};
+    progress m_progress{clock::now(), 0};  ///< When the last kilobyte was passed.
+    clock::time_point m_last_byte = m_progress.time;
     std::optional<std::string> m_outcome;  ///< Empty on success, else why the read failed.
     lib::condition m_finished;
     const std::unique_ptr<lib::timer> m_timer{lib::realtime_timer_factory()};

@@ -6,6 +6,7 @@
 #include "velmora/net/file_datasource.h"
 #include "velmora/net/filter_datasource.h"
 #include "velmora/net/raw_audio_datasource.h"
+#include "velmora/net/read_failure.h"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,42 @@ TEST(datasource_factory, opens_no_local_file_for_a_document_from_elsewhere) {
     EXPECT_EQ(log.count("\n"), 3);
 
     EXPECT_EQ(read_with(read_data_from_url, file.named_by(url("file:///d.smil")), &registry), "secret");
+}
+
+/// Gives its bytes, and then keeps its client waiting for ever, as a server that falls silent.
+struct falling_silent_source : mem_datasource {
+    using mem_datasource::mem_datasource;
+    void start(lib::event_processor* evp, lib::event* callback) override {
+        if (mem_datasource::size() > 0) return mem_datasource::start(evp, callback);
+        const lib::scoped_lock lock(m_lock);
+        client.hold(evp, callback);
+    }
+    bool end_of_file() override { return false; }
+    void stop() override {
+        const lib::scoped_lock lock(m_lock);
+        client.withdraw();
+        ++stops;
+    }
+
+    lib::critical_section m_lock;
+    client_callback client;
+    int stops = 0;
+};
+
+TEST(whole_source_reader, fails_on_a_source_that_falls_silent) {
+    const test::log_capture log;
+    datasource_factory registry;
+    auto* const factory = new one_source_factory;
+    registry.add_raw_factory(factory);
+    const auto source = lib::make_ref<falling_silent_source>("<smil>");
+    factory->source = source;
+    const url location("http://h/d.smil");
+
+    set_read_limits({.silence = std::chrono::milliseconds(100)});
+    EXPECT_EQ(read_with(read_data_from_url, location, &registry), std::nullopt);
+    set_read_limits({});
+    EXPECT_EQ(take_read_failure(location).value_or(read_failure{}).reason, "No data for 100 ms");
+    EXPECT_FALSE(source->client.is_waiting());
 }
 
 TEST(audio_format_choices, judges_by_name_or_else_by_all_three_numbers) {

@@ -230,7 +230,7 @@ TEST_F(raw_source, opens_no_pipe_or_device_by_its_file_name) {
 class document_limits : public http_media {
 protected:
     document_limits() {
-        set_read_limits({.max_size = 1 << 20, .stall = 300ms});
+        set_read_limits({.max_size = 1 << 20, .silence = 300ms, .trickle = 1s});
         host.get_datasource_factory()->add_raw_factory(get_ffmpeg_raw_datasource_factory());
     }
     ~document_limits() override { set_read_limits({}); }
@@ -253,7 +253,7 @@ TEST_F(document_limits, end_a_document_that_stalls_or_never_ends_in_one_line) {
         const char *level, *reason;
     } cases[] = {
         {silent.url_of("show.smil"), "WARN\t", ": Cannot open, no answer in time\n"},
-        {slow.url_of("show.smil"), "ERROR\t", ": Less than 1 KB in 300 ms\n"},
+        {slow.url_of("show.smil"), "ERROR\t", ": Less than 1 KB in 1 s\n"},
         {endless.url_of("show.smil"), "ERROR\t", ": Larger than 1 MB\n"},
     };
     for (const auto& c : cases) {
@@ -266,6 +266,17 @@ TEST_F(document_limits, end_a_document_that_stalls_or_never_ends_in_one_line) {
     set_read_limits({});
     const test::http_server steady(folder.path(), {.pace = 1ms});
     EXPECT_NE(load(steady.url_of("show.smil")), nullptr) << log.text();
+}
+
+TEST_F(document_limits, load_a_small_document_that_comes_slowly_but_steadily) {
+    // 700 bytes at about one a millisecond: far longer than the limit of silence, far less than a kilobyte in it.
+    const std::string text = test::smil_text("<img dur='1s'/>", "<meta content='" + std::string(600, 'x') + "'/>");
+    ASSERT_GE(text.size(), 700U);
+    write_media("show.smil", text);
+    set_read_limits({.silence = 300ms, .trickle = 1h});
+    const test::http_server slow(folder.path(), {.pace = 1ms});
+    EXPECT_NE(load(slow.url_of("show.smil")), nullptr) << log.text();
+    EXPECT_FALSE(log.contains("ERROR")) << log.text();
 }
 
 TEST_F(http_media, does_not_keep_a_player_from_stopping_or_closing_while_it_opens) {
