@@ -140,8 +140,8 @@ int rtsp_demux::read_frame(AVPacket& packet) {
     return m_session.read(packet, patience());
 }
 
-/// The server goes on sending, and a socket that is left unread takes its goodbye before what was sent ahead of it: the
-/// streams would end there, with packets still waiting. So the session reads ahead while it can.
+/// Over UDP the server goes on sending, and a socket that is left unread takes its goodbye before what was sent ahead
+/// of it: the streams would end there, with packets still waiting. So the session reads ahead there while it can.
 void rtsp_demux::wait_for_room() {
     if (!m_session.read_ahead(patience())) ffmpeg_demux::wait_for_room();
 }

@@ -22,7 +22,8 @@ constexpr const char* played_media = "audio+video";
 /// Just under the interval at which libavformat looks up from its sockets.
 constexpr auto one_poll = 90ms;
 
-/// Minutes of what is streamed, read ahead while the player takes nothing. Beyond it the sockets hold what comes.
+/// Minutes of what is streamed over UDP, read ahead while the player takes nothing. Beyond it the sockets hold what
+/// comes.
 constexpr std::size_t most_held_bytes = 64 << 20;
 
 /// A server that still sends after this many payloads has not paused.
@@ -127,7 +128,8 @@ int rtsp_session::read(AVPacket& frame, std::chrono::microseconds patience) {
 }
 
 bool rtsp_session::read_ahead(std::chrono::microseconds patience) {
-    if (m_read_error != 0 || m_held_bytes >= most_held_bytes) return false;
+    // A connection that is left unread holds the server back, and its goodbye behind all that was sent before.
+    if (m_over_tcp || m_read_error != 0 || m_held_bytes >= most_held_bytes) return false;
     allow(patience);
     take_payload();
     return m_read_error == 0;

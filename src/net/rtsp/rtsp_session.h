@@ -42,8 +42,8 @@ public:
     /// Reads a whole frame. Returns 0 or FFmpeg's error, which lasts until the next `play`: `AVERROR_EOF` when the
     /// server has closed the streams, or no frame has come within `patience`.
     int read(AVPacket& frame, std::chrono::microseconds patience);
-    /// Takes what the server sends next and keeps it for `read`. False, and nothing is taken, once that holds too much
-    /// or has come to its error.
+    /// Takes what the server sends over UDP next and keeps it for `read`. False, and nothing is taken, over TCP, and
+    /// once that holds too much or has come to its error.
     bool read_ahead(std::chrono::microseconds patience);
 
     /// Makes the calls above fail soon, now and from now on. Any thread.

@@ -106,6 +106,16 @@ TEST_P(transport, yields_nothing_that_was_left_unread_before_a_seek) {
     EXPECT_TRUE(first_frame_from(0, 0) == first);
 }
 
+TEST_P(transport, reads_ahead_only_where_the_connection_does_not_hold_the_server_back) {
+    rtsp_session session(serve("h264_aac.mp4", test::rtsp_server::h264), GetParam() == "TCP");
+    ASSERT_EQ(session.connect(), 0);
+    ASSERT_TRUE(session.play(0));
+    EXPECT_EQ(session.read_ahead(std::chrono::minutes(1)), GetParam() == "UDP");
+    const packet_ptr frame(av_packet_alloc());
+    EXPECT_EQ(session.read(*frame, std::chrono::minutes(1)), 0);
+    EXPECT_GT(frame->size, 0);
+}
+
 TEST_P(transport, keeps_all_that_the_server_sends_while_the_player_takes_nothing) {
     // The player pauses until the server has sent all and said goodbye, as in a long pause near the end of a clip. At
     // 96 kHz the queue of the sound is full after 3.2 s of the 5.
