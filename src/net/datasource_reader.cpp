@@ -1,6 +1,7 @@
 #include "velmora/net/datasource_reader.h"
 
 #include "net/mem_datasource.h"
+#include "net/read_limits.h"
 #include "velmora/lib/c_handle.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/datasource_factory.h"
@@ -22,9 +23,6 @@ using clock = std::chrono::steady_clock;
 
 /// The least that a read must gain while a trickle is allowed.
 constexpr std::size_t least_progress = 1024;
-
-lib::critical_section g_limits_lock;
-read_limits g_limits;
 
 std::string amount(std::size_t bytes) {
     return bytes % (1 << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
@@ -151,16 +149,6 @@ std::string read_whole(datasource& src, char** result, unsigned long* sizep) {
 }
 
 }  // namespace
-
-void set_read_limits(const read_limits& limits) {
-    const lib::scoped_lock lock(g_limits_lock);
-    g_limits = limits;
-}
-
-read_limits get_read_limits() {
-    const lib::scoped_lock lock(g_limits_lock);
-    return g_limits;
-}
 
 bool read_data_from_url(const url& location, datasource_factory* df, char** result, unsigned long* sizep) {
     *result = nullptr;

@@ -1,4 +1,5 @@
 #include "net/mem_datasource.h"
+#include "net/read_limits.h"
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"

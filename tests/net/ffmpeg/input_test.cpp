@@ -1,6 +1,7 @@
 #include "media_fixture.h"
 #include "net/ffmpeg/ffmpeg_common.h"
 #include "net/ffmpeg/ffmpeg_raw_datasource.h"
+#include "net/read_limits.h"
 #include "support/documents.h"
 #include "support/eventually.h"
 #include "support/headless_player.h"
