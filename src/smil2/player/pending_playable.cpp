@@ -36,18 +36,19 @@ bool pending_playable::is_cancelled() const {
     return !m_reports;
 }
 
-void pending_playable::pass_on(common::playable& made, double t) const {
+void pending_playable::pass_on(common::playable& made) const {
     common::renderer* const renderer = made.get_renderer();
     made.wantclicks(m_wantclicks);
     if (renderer && m_intransition) renderer->set_intransition(m_intransition);
-    made.start(t);
+    made.start(m_offset);
     // It comes in the middle of its way out, which it begins from the start.
     if (renderer && m_outtransition) renderer->start_outtransition(m_outtransition);
     if (m_paused) made.pause(m_display);
 }
 
-void pending_playable::start(double) {
+void pending_playable::start(double t) {
     m_started = true;
+    m_offset = t;
 }
 
 void pending_playable::stop() {

@@ -40,16 +40,17 @@ public:
     bool is_cancelled() const;
     /// Whether the timeline has started it and not stopped it.
     bool is_started() const { return m_started && !is_cancelled(); }
-    /// Gives `made` what this has been told, and starts it `t` seconds into its media.
-    void pass_on(common::playable& made, double t) const;
+    /// Gives `made` what this has been told, and starts it where its element last asked: however late it comes, it
+    /// plays its media from there.
+    void pass_on(common::playable& made) const;
 
-    /// Started, it waits for its playable; stopped, it cancels it.
+    /// Started, it waits for its playable, and notes where that is to start; stopped, it cancels it.
     void start(double t) override;
     void stop() override;
     void pause(common::pause_display d = common::display_show) override;
     void resume() override;
-    /// The position comes from the element when the playable does.
-    void seek(double) override {}
+    /// Moves where the playable is to start.
+    void seek(double t) override { m_offset = t; }
     void wantclicks(bool want) override { m_wantclicks = want; }
     void preroll(double, double, double) override {}
     common::duration get_dur() override { return common::unknown_duration; }
@@ -82,6 +83,7 @@ private:
     bool m_is_made = false;
 
     bool m_started = false;
+    double m_offset = 0;  ///< In seconds into the media.
     bool m_paused = false;
     common::pause_display m_display = common::display_show;
     bool m_wantclicks = false;

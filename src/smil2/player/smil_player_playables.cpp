@@ -213,13 +213,7 @@ void smil_player::take_delivery(pending_playable* opening) {
     if (!is_claimed) return;
     place(*e);
     if (!opening->is_started()) return;
-    time_node* const node = find_time_node(cookie);
-    smil_time played = 0;
-    if (node && m_scheduler) {
-        const std::lock_guard tree(*m_scheduler);
-        played = node->get_simple_time();
-    }
-    opening->pass_on(*e->playable, played.count() / 1000.0);
+    opening->pass_on(*e->playable);
     if (e->held_place) std::exchange(e->held_place, nullptr)->release_place();
 }
 
@@ -257,6 +251,7 @@ void smil_player::open_ahead(const lib::node* n) {
 
 /// Opens the media that begin with `next`: a `par`'s children, a `seq`'s first one.
 void smil_player::foretell(const time_node& next, cookie_type foreteller) {
+    if (!m_factory->get_playable_factory()) return;  // nor does an element that begins get a playable
     std::vector<const time_node*> waiting{&next};
     for (int count = 0; !waiting.empty() && count < foretold_limit;) {
         const time_node* const item = waiting.back();

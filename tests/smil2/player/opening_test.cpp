@@ -73,10 +73,56 @@ TEST_F(opening, lets_the_timeline_go_on_and_the_media_catch_up_when_they_are_rea
 
     ASSERT_TRUE(opener.open_next());
     p.advance(0);
-    EXPECT_EQ(p.media.take(), "v start 0.3");
-    p.advance(700);
-    EXPECT_EQ(p.trace.take(), "400 stop b, 1000 stop v, 1000 done");
+    EXPECT_EQ(p.media.take(), "v start");  // from its start, 300 ms late, and so it ends late
+    p.advance(1000);
+    EXPECT_EQ(p.trace.take(), "400 stop b, 1300 stop v, 1300 done");
     EXPECT_EQ(made.take(), "v made");
+}
+
+TEST_F(opening, starts_a_medium_that_comes_late_where_its_element_or_a_seek_asked_and_ends_it_when_it_has_played_out) {
+    // A jump to b asks v for 1 s into its medium, at the document's start or while v opens; v comes 500 ms later.
+    struct {
+        const char* attributes;
+        bool seeks_while_it_opens;
+        const char* media;
+        const char* trace;
+    } const cases[] = {
+        {"", false, "a start, a stop, b start, v start 1, b stop, v pause, v stop",
+         "0 start v, 0 start a, 0 stop a, 0 start b, 1000 stop b, 2500 stop v, 2500 done"},
+        {" dur='2500ms'", false, "a start, a stop, b start, v start 1, b stop, v stop",
+         "0 start v, 0 start a, 0 stop a, 0 start b, 1000 stop b, 1500 stop v, 1500 done"},
+        {"", true, "a start, a stop, b start, v start 1, b stop, v pause, v stop",
+         "0 start v, 0 start a, 200 stop a, 200 start b, 1200 stop b, 2700 stop v, 2700 done"},
+        {" end='1200ms'", true, "a start, a stop, b start, b stop",
+         "0 start v, 0 start a, 200 stop a, 200 start b, 400 stop v, 1200 stop b, 1200 done"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        playback p(smil_text(std::string("<par><video src='m' id='v' length='3000'") + c.attributes +
+                             "/><seq><img id='a' dur='1s'/><img id='b' dur='1s'/></seq></par>"));
+        test::manual_opener& opener = open_by_hand(p);
+        if (c.seeks_while_it_opens) {
+            p.start();
+            p.advance(200);
+        }
+        p.player().goto_node(p.node("b"));
+        p.advance(500);
+        while (opener.open_next()) continue;
+        p.advance(4000);
+        EXPECT_EQ(p.media.take(), c.media);
+        EXPECT_EQ(p.trace.take(), c.trace);
+    }
+}
+
+TEST_F(opening, gives_what_begins_after_the_host_has_taken_its_playable_factory_away_no_playable) {
+    playback p(smil_text("<seq><img src='m' id='a' dur='1s'/><img src='m' id='b' dur='1s'/>"
+                         "<img src='m' id='c' dur='1s'/></seq>"));
+    p.start();
+    p.factories().set_playable_factory(nullptr);
+    p.advance(3000);
+    EXPECT_EQ(p.trace.take(),
+              "0 start a, 1000 stop a, 1000 start b, 2000 stop b, 2000 start c, 3000 stop c, 3000 done");
+    EXPECT_EQ(p.media.take(), "a start, a stop, b start, b stop");  // b was opened ahead before
 }
 
 TEST_F(opening, makes_what_has_no_medium_to_open_in_the_step_that_begins_it) {
@@ -113,7 +159,7 @@ TEST_F(opening, hands_an_out_transition_on_to_a_medium_that_comes_during_it_and_
     p.advance(1500);
     ASSERT_TRUE(opener.open_next());
     p.advance(0);
-    EXPECT_EQ(p.media.take(), "a start 1.5, a out");
+    EXPECT_EQ(p.media.take(), "a start, a out");
     p.advance(2500);
     EXPECT_EQ(p.trace.take(), "0 start a, 2000 stop a, 2000 start b, 4000 stop b, 4000 done");
     ASSERT_TRUE(opener.open_next());
