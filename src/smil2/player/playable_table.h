@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smil2/player/pending_playable.h"
+#include "smil2/timing/smil_time.h"
 #include "velmora/common/alignment.h"
 #include "velmora/common/playable.h"
 #include "velmora/common/surface_template.h"
@@ -14,6 +15,8 @@
 
 namespace velmora::smil2 {
 
+class time_node;
+
 /// The playables that a player has made and not yet stopped, in the document order of their elements; and, apart from
 /// them, those that it has opened ahead for elements that are to begin next.
 class playable_table {
@@ -22,6 +25,18 @@ public:
     /// Grows with every playable that is added. It tells a report of an element's present playable from one that its
     /// predecessor made, with the same cookie.
     using generation = std::uint64_t;
+
+    /// How far opening ahead goes on from an item of a seq, once the length of that item is known.
+    struct reach {
+        /// The element that began, whose turn it is ahead of.
+        cookie_type foreteller = 0;
+        /// The seq's item that holds the entry's element; null where the reach ends.
+        const smil2::time_node* item = nullptr;
+        /// Document time left, from the item's begin.
+        smil_time left = 0;
+        /// Items left, this one with them.
+        int items = 0;
+    };
 
     struct entry {
         const lib::node_interface* node = nullptr;
@@ -37,6 +52,8 @@ public:
         common::surface_template* held_place = nullptr;
         /// For an entry that is opened ahead: the elements whose playables foretell that it begins next.
         std::vector<cookie_type> foretold_by;
+        /// For an entry that is opened ahead: how far the opening goes on once its playable has come.
+        reach reached;
 
         bool is_opening() const { return playable.get() == static_cast<common::playable*>(opening.get()); }
     };

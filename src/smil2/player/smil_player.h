@@ -149,7 +149,10 @@ private:
     void take_deliveries();
     void place(playable_table::entry& e);
     void open_ahead(const lib::node_interface* n);
-    void foretell(const time_node& next, cookie_type foreteller);
+    void reach_from(const time_node& item, playable_table::reach r);
+    void reach_on(const playable_table::reach& r);
+    std::optional<smil_time> expected_dur(const time_node& item);
+    void foretell(const time_node& next, const playable_table::reach& r);
     void drop_openings();
     time_node* find_time_node(cookie_type n) const;
     void post(news deliver, horizon effect = horizon::raise);

@@ -3,6 +3,7 @@
 #include "common/redraw_batch.h"
 #include "smil2/layout/smil_layout_manager.h"
 #include "smil2/timing/scheduler.h"
+#include "smil2/timing/time_attrs.h"
 #include "velmora/common/factories.h"
 #include "velmora/common/renderer.h"
 #include "velmora/lib/logger.h"
@@ -18,6 +19,17 @@ namespace {
 
 /// What is opened ahead of one element's turn, at most.
 constexpr int foretold_limit = 8;
+/// How far a seq's items are opened ahead: all that begin within this much document time of the next one's begin, up
+/// to `reach_items` of them.
+constexpr smil_time reach_time = 2000;
+constexpr int reach_items = 8;
+
+/// The item of a seq that plays after `item`: the next one, or the first one when the seq plays again.
+const time_node* next_in_turn(const time_node& item) {
+    if (item.parent_type() != common::tc_seq) return nullptr;
+    if (item.next()) return item.next();
+    return item.up()->get_time_attrs()->repeats() ? item.up()->down() : nullptr;
+}
 
 /// Whether making the element's playable opens a file or waits for a server.
 bool has_medium(const lib::node& n) {
@@ -210,7 +222,7 @@ void smil_player::take_delivery(pending_playable* opening) {
         return;
     }
     e->playable = std::move(made);
-    if (!is_claimed) return;
+    if (!is_claimed) return reach_on(e->reached);
     place(*e);
     if (!opening->is_started()) return;
     opening->pass_on(*e->playable);
@@ -239,18 +251,64 @@ void smil_player::place(playable_table::entry& e) {
 }
 
 /// Opens what begins when the sequence that holds the element moves on: its next item, or, after its last one, its
-/// first one when it plays again.
+/// first one when it plays again; and the items after that which begin soon after.
 void smil_player::open_ahead(const lib::node* n) {
     for (const time_node* item = find_time_node(n->get_numid()); item && !item->is_root(); item = item->up()) {
-        if (item->parent_type() == common::tc_seq && item->next()) return foretell(*item->next(), n->get_numid());
-        if (item->parent_type() == common::tc_seq && item->up()->get_time_attrs()->repeats())
-            return foretell(*item->up()->down(), n->get_numid());
+        if (const time_node* next = next_in_turn(*item))
+            return reach_from(*next, {n->get_numid(), nullptr, reach_time, reach_items});
         if (item->parent_type() != common::tc_par && item->parent_type() != common::tc_seq) return;
     }
 }
 
+/// Opens `item` and those that follow it in its seq within the reach. Where the length of an item is not known yet, it
+/// goes on when that item's media come.
+void smil_player::reach_from(const time_node& item, playable_table::reach r) {
+    for (const time_node* next = &item; next && r.items > 0 && m_playables.find(r.foreteller); --r.items) {
+        r.item = next;
+        foretell(*next, r);
+        const std::optional<smil_time> length = expected_dur(*next);
+        if (!length || (r.left = r.left - *length) <= 0) return;
+        next = next_in_turn(*next);
+    }
+}
+
+/// Goes on opening ahead from the entry's item, whose length its playable may have told.
+void smil_player::reach_on(const playable_table::reach& r) {
+    const std::optional<smil_time> length = r.item ? expected_dur(*r.item) : std::nullopt;
+    if (!length || r.left - *length <= 0 || r.items <= 1) return;
+    if (const time_node* next = next_in_turn(*r.item))
+        reach_from(*next, {r.foreteller, nullptr, r.left - *length, r.items - 1});
+}
+
+/// How long `item` lasts once it has begun, as far as its attributes and the media opened so far tell.
+std::optional<smil_time> smil_player::expected_dur(const time_node& item) {
+    const time_attrs& attrs = *item.get_time_attrs();
+    if (attrs.repeats() || attrs.specified_end()) return std::nullopt;
+    if (attrs.get_dur_type() == dt_definite) return attrs.get_dur();
+    if (attrs.specified_dur()) return std::nullopt;
+    if (!item.is_time_container()) {
+        const cookie_type cookie = item.dom_node()->get_numid();
+        const playable_table::entry* e = m_playables.find_ahead(cookie);
+        if (!e) e = m_playables.find(cookie);
+        if (!e || !e->playable || e->is_opening()) return std::nullopt;
+        const common::duration length = e->playable->get_dur();
+        if (!length.first) return std::nullopt;
+        return smil_time(static_cast<smil_time::value_type>(length.second * 1000 + 0.5));
+    }
+    smil_time sum = 0;
+    smil_time longest = 0;
+    for (const time_node* child = item.down(); child; child = child->next()) {
+        const std::optional<smil_time> length = expected_dur(*child);
+        if (!length) return std::nullopt;
+        sum = sum + *length;
+        longest = std::max(longest, *length);
+    }
+    return item.down() && item.down()->parent_type() == common::tc_seq ? sum : longest;
+}
+
 /// Opens the media that begin with `next`: a `par`'s children, a `seq`'s first one.
-void smil_player::foretell(const time_node& next, cookie_type foreteller) {
+void smil_player::foretell(const time_node& next, const playable_table::reach& r) {
+    const cookie_type foreteller = r.foreteller;
     if (!m_factory->get_playable_factory()) return;  // nor does an element that begins get a playable
     std::vector<const time_node*> waiting{&next};
     for (int count = 0; !waiting.empty() && count < foretold_limit;) {
@@ -260,10 +318,12 @@ void smil_player::foretell(const time_node& next, cookie_type foreteller) {
         if (item->is_playable()) {
             ++count;
             if (playable_table::entry* known = m_playables.find_ahead(n->get_numid())) {
-                known->foretold_by.push_back(foreteller);
+                if (std::ranges::find(known->foretold_by, foreteller) == known->foretold_by.end())
+                    known->foretold_by.push_back(foreteller);
             } else if (!m_playables.find(n)) {
                 playable_table::entry e = new_entry(n);
                 e.foretold_by.push_back(foreteller);
+                e.reached = r;
                 m_playables.add_ahead(std::move(e));
                 open(*m_playables.find_ahead(n->get_numid()));
             }

@@ -187,6 +187,27 @@ TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
     EXPECT_EQ(p.media.take(), "b pause, t stop, b stop, c start");
 }
 
+TEST_F(opening, opens_ahead_the_items_of_a_seq_that_begin_within_two_seconds_of_the_next_one_and_no_more_than_eight) {
+    std::string twelve;
+    for (char id = 'a'; id < 'a' + 12; ++id) twelve += std::string("<img src='m' id='") + id + "' dur='100ms'/>";
+    const std::pair<std::string, const char*> cases[] = {
+        // b's length is known once it has come, and then c's.
+        {"<video src='m' id='a' length='1000'/><video src='m' id='b' length='10'/>"
+         "<video src='m' id='c' length='1000'/><par><video src='m' id='d' length='500'/><img src='m' id='t' dur='1s'/>"
+         "</par><video src='m' id='e' length='1000'/>",
+         "a made, b made, c made, t made, d made"},
+        {twelve, "a made, b made, c made, d made, e made, f made, g made, h made, i made"},
+    };
+    for (const auto& [items, openings] : cases) {
+        playback p(smil_text("<seq>" + items + "</seq>"));
+        test::manual_opener& opener = open_by_hand(p);
+        p.start();
+        while (opener.open_next()) p.advance(0);
+        EXPECT_EQ(made.take(), openings);
+        p.close();
+    }
+}
+
 TEST_F(opening, opens_the_first_item_of_a_seq_that_plays_again_while_its_last_one_plays) {
     playback p(smil_text(
         "<seq repeatCount='2'><video src='m' id='a' length='500'/><video src='m' id='b' length='500'/></seq>"));
