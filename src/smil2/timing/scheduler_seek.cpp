@@ -43,8 +43,7 @@ bool ends_by_itself(const sync_rule& rule) {
 /// Whether one of the node's begin rules holds a time that is still to come.
 bool has_begin_to_come(const time_node& node, q_smil_time now) {
     const smil_time own_now = node.sync_time(now);
-    instance_times times;
-    for (const auto& rule : node.begin_rules()) rule->get_instance_times(times);
+    const instance_times times = time_node::seek_view(node).begin_times();
     const auto to_come = times.lower_bound(own_now);
     return to_come != times.end() && to_come->is_definite();
 }
@@ -63,11 +62,11 @@ bool may_begin_by_itself(const time_node& node, q_smil_time now) {
         const time_node& waiting = *to_ask.back();
         to_ask.pop_back();
         if (is_due(waiting)) return true;
-        for (const auto& rule : waiting.begin_rules()) {
-            if (!follows_time(*rule)) continue;
-            const time_node* base = rule->get_syncbase();
+        for (const sync_rule& rule : time_node::seek_view(waiting).begin_rules()) {
+            if (!follows_time(rule)) continue;
+            const time_node* base = rule.get_syncbase();
             if (base->is_active()) {
-                if (ends_by_itself(*rule)) return true;
+                if (ends_by_itself(rule)) return true;
             } else if (asked.insert(base).second) {
                 to_ask.push_back(base);
             }

@@ -14,6 +14,7 @@
 #include <bitset>
 #include <list>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,9 +199,24 @@ public:
     int priority() const { return m_priority; }
     void set_priority(int priority) { m_priority = priority; }
 
+    /// What a seek asks of a node that it waits to see begin.
+    class seek_view {
+    public:
+        explicit seek_view(const time_node& node) : m_node(node) {}
+        /// The instance times of the begin rules, on the sync node's timeline.
+        instance_times begin_times() const { return m_node.begin_times(); }
+        /// Each begin rule, as a `const sync_rule&`.
+        auto begin_rules() const {
+            return m_node.m_begin_rules |
+                   std::views::transform([](const auto& rule) -> const sync_rule& { return *rule; });
+        }
+
+    private:
+        const time_node& m_node;
+    };
+
     /// For the scheduler's seeks.
     void begin_element(q_smil_time t);
-    const std::vector<std::unique_ptr<sync_rule>>& begin_rules() const { return m_begin_rules; }
     time_node_context* get_context() const { return m_context; }
     void set_context(time_node_context* ctx) { m_context = ctx; }
     /// While it is on, the node plays no media.
@@ -222,13 +238,8 @@ protected:
 
 private:
     friend class excl;
-    friend class time_state;
-    friend class reset_state;
-    friend class waiting_state;
-    friend class proactive_state;
-    friend class active_state;
-    friend class postactive_state;
-    friend class dead_state;
+    /// The states' one way in, as their bodies are the node's own behaviour: time_state.cpp.
+    friend class state_door;
 
     enum class role : char { container, media, link, animation, state_command };
     using rule_list = std::vector<std::unique_ptr<sync_rule>>;
