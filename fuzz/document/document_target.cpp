@@ -4,6 +4,7 @@
 #include "fuzz/document/drawing_media.h"
 #include "fuzz/document/echo_state.h"
 #include "fuzz/target.h"
+#include "smil2/timing/seek.h"
 #include "support/fake_media.h"
 #include "support/playback.h"
 #include "velmora/lib/strings.h"
@@ -18,6 +19,8 @@ constexpr std::string_view default_actions = ".1.2:5-ab>-!A.B.P.R.C=S.G-";
 constexpr std::size_t max_actions = 32;
 /// Time stops once so many elements have started, or a document that loops every millisecond would take all of a run.
 constexpr int max_starts = 200;
+/// Instrumented code would take minutes for what a player's seek may run through.
+constexpr smil2::seek_budget seek_budget{.steps = 500, .aimless_steps = 10'000};
 
 class bounded_playback final : public test::playback {
 public:
@@ -66,6 +69,7 @@ void act(bounded_playback& p, char action) {
 }
 
 void play(const std::string& text) {
+    smil2::seek_budget::set_standard(seek_budget);
     echo_state_factory state_engines;
     bounded_playback p(text);
     if (!p.document()) return;

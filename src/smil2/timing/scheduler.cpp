@@ -23,6 +23,28 @@ void for_each_node(time_node* top, Visit visit) {
 
 }  // namespace
 
+void scheduler::start(time_node* node) {
+    const std::lock_guard guard(*this);
+    m_timer->pause();
+    const bool was_running = m_root->is_active();
+    if (!was_running) start_afresh();
+
+    if (was_running || node != m_root) {
+        time_node_context* context = m_root->get_context();
+        const bool wait_for_eom = context->wait_for_eom();
+        context->set_wait_for_eom(false);
+        if (was_running && node->get_first_interval(true).is_valid()) start_afresh();
+        seek(*this, m_seek_budget).go_to(node);
+        context->set_wait_for_eom(wait_for_eom);
+    }
+    m_timer->resume();
+}
+
+void scheduler::start_afresh() {
+    _reset_document();
+    m_root->start();
+}
+
 void scheduler::lock() {
     m_lock.enter();
     m_locked = true;

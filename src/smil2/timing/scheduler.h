@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smil2/timing/q_smil_time.h"
+#include "smil2/timing/seek.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/timer.h"
 
@@ -36,6 +37,8 @@ public:
     time_type exec();
     /// Starts the document if it is not running, and goes on or back to where `node` begins. The clock runs afterwards.
     void start(time_node* node);
+    /// What each seek of `start` may run through; `seek_budget::standard()` until this is called.
+    void set_seek_budget(seek_budget budget) { m_seek_budget = budget; }
     /// Stops all that the tree presents, and takes the tree and the clock back to 0.
     void reset_document();
     /// Nothing runs at an earlier time than `t` any more. Takes no lock and never blocks.
@@ -65,24 +68,20 @@ public:
     static bool has_resolved_end(time_node* n);
 
 private:
+    friend class seek;
+
     time_type next_time();
     void run_next(time_type t);
     void set_time(time_type t);
     q_smil_time timestamp(time_type t) const;
 
     void start_afresh();
-    void goto_next(time_node* node);
-    void goto_previous(time_node* node);
-    void activate_child(time_node* child);
-    void activate_seq_child(time_node* child);
-    void activate_node(time_node* node);
-    bool fast_forward_to(time_node* node);
 
     time_node* const m_root;
     lib::timer_control* const m_timer;
     std::atomic<time_type> m_horizon = 0;
     time_type m_last_run = 0;
-    int m_seek_steps = 0;
+    seek_budget m_seek_budget = seek_budget::standard();
     std::vector<time_node*> m_due;
     std::atomic<bool> m_locked = false;
     lib::critical_section m_lock;

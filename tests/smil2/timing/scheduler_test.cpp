@@ -147,6 +147,29 @@ TEST(seek, gives_up_soon_on_a_begin_that_a_repeat_always_forestalls) {
     EXPECT_LT(timeline.elapsed(), 100'000'000U);
 }
 
+TEST(seek, runs_through_no_more_times_than_its_budget_allows) {
+    // Past its budget, a seek begins the nodes on its way where it stands.
+    const std::string forestalled = "<par dur='1s' repeatCount='indefinite'><img id='t' begin='1s'/></par>";
+    const std::string long_seq = "<seq>" + repeated("<img dur='1s'/>", 20) + "<img id='t' dur='1s'/></seq>";
+    struct seek_case {
+        std::string body;
+        seek_budget budget;
+        std::string intervals;
+    };
+    const seek_case cases[] = {
+        {long_seq, {}, "t 20000-"},
+        {long_seq, {.steps = 10}, "t 10000-"},
+        {forestalled, {.steps = 10}, "t 10000-"},
+        {forestalled, {.aimless_steps = 10}, "t 22000-"},
+    };
+    for (const auto& [body, budget, intervals] : cases) {
+        test::timeline timeline(with_body(body));
+        timeline.scheduler().set_seek_budget(budget);
+        timeline.start("t");
+        EXPECT_EQ(timeline.intervals(), intervals) << body << " in " << budget.steps << " steps";
+    }
+}
+
 TEST(seek, plays_no_media_on_the_way_and_moves_those_that_play_on) {
     test::timeline timeline(with_body("<par><audio id='music' begin='1s' dur='9s'/>"
                                       "<seq><img dur='2s'/><video id='skipped' dur='2s'/><img id='t'/></seq></par>"));
