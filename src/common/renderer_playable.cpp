@@ -55,7 +55,7 @@ void renderer_playable::stop() {
 
 void renderer_playable::pause(pause_display d) {
     if (d != display_hide || std::exchange(m_hidden, true)) return;
-    if (m_on_surface) m_dest->renderer_done(this);
+    if (m_on_surface) m_dest->hide(this);
 }
 
 void renderer_playable::resume() {
@@ -64,12 +64,15 @@ void renderer_playable::resume() {
 
 void renderer_playable::show_on_surface() {
     if (!m_dest || std::exchange(m_on_surface, true)) return;
-    if (!m_hidden) m_dest->show(this);
+    if (m_hidden)
+        m_dest->hide(this);  // which still gives it its place among the others
+    else
+        m_dest->show(this);
 }
 
 void renderer_playable::leave_surface() {
-    const bool was_hidden = std::exchange(m_hidden, false);
-    if (std::exchange(m_on_surface, false) && !was_hidden) m_dest->renderer_done(this);
+    m_hidden = false;
+    if (std::exchange(m_on_surface, false)) m_dest->renderer_done(this);
 }
 
 bool renderer_playable::user_event(const lib::point& where, int what) {

@@ -67,17 +67,32 @@ void surface_impl::show(gui_events* renderer) {
     if (!renderer) return;
     {
         const lib::scoped_lock lock(m_tree.lock);
-        if (shows(renderer)) return;
-        reveal();
-        m_renderer_places.emplace(renderer, m_renderers.insert(m_renderers.end(), renderer));
+        if (shows(renderer)) {
+            if (!m_hidden_renderers.erase(renderer)) return;
+        } else {
+            reveal();
+            m_renderer_places.emplace(renderer, m_renderers.insert(m_renderers.end(), renderer));
+        }
+    }
+    need_redraw();
+}
+
+void surface_impl::hide(gui_events* renderer) {
+    if (!renderer) return;
+    {
+        const lib::scoped_lock lock(m_tree.lock);
+        if (!shows(renderer)) {
+            reveal();
+            m_renderer_places.emplace(renderer, m_renderers.insert(m_renderers.end(), renderer));
+        }
+        if (!m_hidden_renderers.insert(renderer).second) return;
+        ++m_tree.departures;
+        wait_for_calls_to(renderer);
     }
     need_redraw();
 }
 
 void surface_impl::renderer_done(gui_events* renderer) {
-    const auto is_from_other_thread = [&](const renderer_call& call) {
-        return call.first == renderer && call.second != std::this_thread::get_id();
-    };
     lib::rect dirty;
     bool was_shown = false;
     int remaining = 0;
@@ -87,13 +102,13 @@ void surface_impl::renderer_done(gui_events* renderer) {
         if (const auto place = m_renderer_places.find(renderer); place != m_renderer_places.end()) {
             m_renderers.erase(place->second);
             m_renderer_places.erase(place);
+            m_hidden_renderers.erase(renderer);
             was_shown = true;
             hide_if_unused();
         }
         remaining = static_cast<int>(m_renderers.size());
         ++m_tree.departures;
-        m_tree.call_ended.wait_until(m_tree.lock,
-                                     [&] { return std::ranges::none_of(m_tree.calls, is_from_other_thread); });
+        wait_for_calls_to(renderer);
     }
     if (!was_shown)
         lib::logger::get_logger()->trace("surface_impl[%p].renderer_done(%p): not found in %d active renderers!",
@@ -158,6 +173,17 @@ void surface_impl::redraw_in_window(const lib::rect& r) {
 
 bool surface_impl::shows(const gui_events* renderer) const {
     return m_renderer_places.contains(renderer);
+}
+
+bool surface_impl::shows_visibly(const gui_events* renderer) const {
+    return shows(renderer) && !m_hidden_renderers.contains(renderer);
+}
+
+void surface_impl::wait_for_calls_to(const gui_events* renderer) {
+    const auto is_from_other_thread = [&](const renderer_call& call) {
+        return call.first == renderer && call.second != std::this_thread::get_id();
+    };
+    m_tree.call_ended.wait_until(m_tree.lock, [&] { return std::ranges::none_of(m_tree.calls, is_from_other_thread); });
 }
 
 void surface_impl::reveal() {

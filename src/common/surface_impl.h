@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velmora::common {
@@ -60,6 +61,7 @@ public:
     void set_renderer_private_data(renderer_private_id idd, renderer_private_data* data) override;
     renderer_private_data* get_renderer_private_data(renderer_private_id idd) override;
     void highlight(bool on) override;
+    void hide(gui_events* renderer) override;
 
     /// These three take the parent's coordinates.
     void redraw(const lib::rect& dirty, gui_window* window) override;
@@ -109,6 +111,12 @@ private:
     // The rest need the tree's lock.
     void add_layers(const lib::rect& area, std::vector<layer>& layers);
     bool shows(const gui_events* renderer) const;
+    /// Whether it draws `renderer` and offers it events.
+    bool shows_visibly(const gui_events* renderer) const;
+    /// Whether every renderer that it shows is hidden, so that not even its background draws.
+    bool shows_nothing() const { return m_hidden_renderers.size() == m_renderers.size(); }
+    /// Waits until no other thread calls `renderer`.
+    void wait_for_calls_to(const gui_events* renderer) VELMORA_REQUIRES(m_tree.lock);
     /// Whether this is a subregion without media of its own.
     bool is_vacant() const { return m_is_subregion && m_renderers.empty(); }
     /// A vacant subregion stays in its parent's stack only for the sake of a subregion inside it, such as its link's.
@@ -142,6 +150,8 @@ private:
     std::list<gui_events*> m_renderers;  ///< In the order shown.
     /// Where each renderer stands in `m_renderers`, so that showing and hiding one costs the same with any number.
     std::unordered_map<const gui_events*, std::list<gui_events*>::iterator> m_renderer_places;
+    std::unordered_set<const gui_events*>
+        m_hidden_renderers;  ///< Of those shown, the ones that keep their place unseen.
     std::vector<std::unique_ptr<surface_impl>> m_children;
     std::map<rank, surface_impl*> m_stack;  ///< The children that are not hidden.
     lib::ref_ptr<renderer_private_data> m_renderer_data;

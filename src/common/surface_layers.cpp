@@ -18,7 +18,7 @@ class surface_impl::layer_call {
 public:
     explicit layer_call(const layer& l) : m_tree(l.owner->m_tree), m_call(l.renderer, std::this_thread::get_id()) {
         const lib::scoped_lock lock(m_tree.lock);
-        m_admitted = l.kind != layer::media || l.departures == m_tree.departures || l.owner->shows(l.renderer);
+        m_admitted = l.kind != layer::media || l.departures == m_tree.departures || l.owner->shows_visibly(l.renderer);
         if (m_admitted) m_tree.calls.push_back(m_call);
     }
     layer_call(const layer_call&) = delete;
@@ -83,11 +83,12 @@ void surface_impl::add_layers(const lib::rect& area, std::vector<layer>& layers)
         if (renderer) layers.push_back({this, kind, renderer, own_area, m_tree.departures});
     };
 
-    const bool has_background = m_info && !m_info->get_transparent() && !is_vacant();
+    // A subregion whose media are all hidden keeps its place in the stack, but shows nothing of its own.
+    const bool has_background = m_info && !m_info->get_transparent() && !(m_is_subregion && shows_nothing());
     if (has_background) add(layer::background, m_bg_renderer.get());
     const gui_events* in_kept_picture = has_background && m_keeps_picture ? m_background_image : nullptr;
     for (gui_events* renderer : m_renderers)
-        if (renderer != in_kept_picture) add(layer::media, renderer);
+        if (renderer != in_kept_picture && !m_hidden_renderers.contains(renderer)) add(layer::media, renderer);
     for (const auto& [place, child] : m_stack) child->add_layers(own_area, layers);
     if (m_highlighting) add(layer::focus_mark, m_bg_renderer.get());
 }

@@ -109,6 +109,38 @@ TEST(surface, draws_the_renderers_of_one_region_in_the_order_shown) {
     for (calling_renderer* each : {&p, &q, &r}) region.renderer_done(each);
 }
 
+TEST(surface, keeps_a_hidden_renderer_in_its_place_unseen) {
+    test::layout_rig rig(
+        stacked_regions,
+        R"(<img id="s" region="B" left="0"/> <img id="t" region="B" left="0" backgroundColor="white"/>)");
+    std::string order;
+    calling_renderer p([&] { order += 'p'; }), q([&] { order += 'q'; }), r([&] { order += 'r'; });
+    surface& region = rig.surface("C");
+    region.show(&p);
+    region.hide(&q);  // before it was ever shown
+    region.show(&r);
+    region.hide(&p);
+    picture(rig);
+    receivers(rig, {50, 50});
+    EXPECT_EQ(order, "rr");
+    order.clear();
+    region.show(&q);
+    region.show(&p);
+    picture(rig);
+    EXPECT_EQ(order, "pqr");
+    for (calling_renderer* each : {&p, &q, &r}) region.renderer_done(each);
+
+    noting_renderer s(rig, "s"), t(rig, "t");
+    rig.surface("s").hide(&s);
+    EXPECT_EQ(picture(rig), "(root)(B)(t)t(A)");
+    rig.surface("t").hide(&t);
+    EXPECT_EQ(picture(rig), "(root)(B)(A)");
+    EXPECT_EQ(receivers(rig, {25, 25}), "");
+    rig.surface("s").show(&s);
+    rig.surface("t").show(&t);
+    EXPECT_EQ(picture(rig), "(root)(B)s(t)t(A)");
+}
+
 TEST(surface, stays_in_view_until_its_last_renderer_is_done) {
     const test::log_capture log;
     test::layout_rig rig(stacked_regions, items);

@@ -12,7 +12,7 @@ namespace velmora::common {
 
 class factories;
 
-/// A base for playables that draw. It is on its surface from `start` until `stop`, but for a pause that hides it.
+/// A base for playables that draw. It is on its surface from `start` until `stop`, unseen while a pause hides it.
 ///
 /// A subclass keeps the rules of `surface`: it guards what it draws with a lock of its own, and does not hold that lock
 /// when it calls `start` or `stop` of this class.
@@ -24,7 +24,7 @@ public:
     void start(double t) override;
     /// When this returns, no thread is drawing the renderer any more.
     void stop() override;
-    /// With `display_hide`, takes the renderer off its surface until `resume`.
+    /// With `display_hide`, hides the renderer until `resume`, in its place among the others on its surface.
     void pause(pause_display d = display_show) override;
     void resume() override;
     renderer* get_renderer() override { return this; }

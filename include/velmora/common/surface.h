@@ -36,7 +36,8 @@ class surface {
 public:
     virtual ~surface() = default;
 
-    /// Puts `renderer`, which stays the caller's, above the surface's other renderers, unless it is shown already.
+    /// Puts `renderer`, which stays the caller's, above the surface's other renderers, unless it is shown already. One
+    /// that is hidden shows again where it stood.
     virtual void show(gui_events* renderer) = 0;
     /// Removes `renderer` and waits for the calls that other threads are making to it. None follows.
     virtual void renderer_done(gui_events* renderer) = 0;
@@ -80,6 +81,9 @@ public:
     virtual renderer_private_data* get_renderer_private_data(renderer_private_id idd) = 0;
     /// Shows or hides the mark of the focus.
     virtual void highlight(bool on) = 0;
+    /// Keeps `renderer` where it stands among the others, or puts it above them as `show` does, but neither draws it
+    /// nor offers it events until `show`. Waits as `renderer_done` does.
+    virtual void hide(gui_events* renderer) { renderer_done(renderer); }
 };
 
 }  // namespace velmora::common

@@ -61,5 +61,25 @@ TEST_F(paused, every_kind_of_media_hides_when_asked_and_shows_again_on_resume) {
     }
 }
 
+TEST_F(paused, hidden_keeps_its_place_under_what_began_after_it) {
+    // "under" is hidden from 1 s to 2 s, while "over", which began after it, covers the left of the region.
+    write_image("red.png", solid({160, 80}, red));
+    write_image("blue.png", solid({80, 80}, blue));
+    play(layout("backgroundColor='white'", "<region id='corner' left='190' width='10' height='10'/>"),
+         "<par><excl dur='3s'>"
+         "<priorityClass><brush region='corner' color='green' begin='1s' dur='1s'/></priorityClass>"
+         "<priorityClass pauseDisplay='hide'><img id='under' region='r' src='red.png' begin='0s' dur='3s'/>"
+         "</priorityClass></excl>"
+         "<img id='over' region='r' src='blue.png' begin='0.5s' dur='3s'/></par>");
+    const lib::point left{region_area.x + 40, region_area.y + 40}, right{region_area.x + 120, region_area.y + 40};
+    at(600);
+    ASSERT_TRUE(comes_to_show(left, blue, 1));
+    ASSERT_TRUE(comes_to_show(right, red));
+    EXPECT_EQ(pixel(at(1500), right.x, right.y), white);
+    const toolkit::image resumed = at(2500);
+    EXPECT_EQ(pixel(resumed, right.x, right.y), red);
+    EXPECT_EQ(pixel(resumed, left.x, left.y), blue);
+}
+
 }  // namespace
 }  // namespace velmora::gui::cocoa
