@@ -140,6 +140,27 @@ TEST_F(null_gui, has_hotspots_that_report_events_and_pass_them_on) {
     link->stop();
 }
 
+TEST_F(null_gui, times_smiltext_by_its_engine) {
+    const std::string text = "<smilText>one<tev begin='2s'/>two<tev id='last' begin='4s'/>three</smilText>";
+    gui::none::none_playable_factory factory;
+    const auto from_start = lib::adopt(factory.new_playable(this, 7, element(text), &evp));
+    const auto from_3s = lib::adopt(factory.new_playable(this, 8, element(text), &evp));
+    from_start->start(0);
+    EXPECT_EQ(reports.take(), "started");
+    evp.advance(500);
+    from_3s->start(3);
+    EXPECT_EQ(reports.take(), "started");
+    evp.advance(1000);
+    EXPECT_EQ(reports.take(), "marker last, stopped");
+    evp.advance(2499);
+    EXPECT_EQ(reports.take(), "");
+    evp.advance(1);
+    EXPECT_EQ(reports.take(), "marker last, stopped");
+    from_start->stop();
+    EXPECT_EQ(reports.take(), "stopped");
+    EXPECT_FALSE(log.contains("No renderer found"));
+}
+
 /// Takes the elements with one tag, and marks its playables with a cookie of its own.
 struct marking_factory : gui::none::none_playable_factory {
     marking_factory(std::string name, int number) : tag(std::move(name)), mark(number) {}

@@ -40,6 +40,7 @@ protected:
     void stopped(cookie_type, double) override { reports.add("stopped"); }
     void clicked(cookie_type, double) override { reports.add("clicked"); }
     void pointed(cookie_type, double) override { reports.add("pointed"); }
+    void marker_seen(cookie_type, const char* name, double) override { reports.add(std::string("marker ") + name); }
 
     test::log_capture log;
     test::journal reports;

@@ -67,6 +67,14 @@ TEST_F(command_line, plays_a_document_in_real_time) {
     EXPECT_THAT(result.err, testing::Not(HasSubstr("TRACE")));
 }
 
+TEST_F(command_line, times_smiltext_without_drawing_it) {
+    const auto result =
+        run({document("<smilText id='t'>one<tev begin='0.2s'/>two<tev begin='0.4s'/>three</smilText>")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(story(result.out), "start smilText t, stop smilText t, done");
+    EXPECT_GE(time_of_done(result.out), 390);
+}
+
 TEST_F(command_line, acts_for_the_user) {
     const std::string show = document("<img id='a' dur='indefinite' end='accesskey(x)'/><img id='b' dur='1000s'/>"
                                       "<img id='c' dur='indefinite'/>");

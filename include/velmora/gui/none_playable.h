@@ -32,7 +32,8 @@ private:
     lib::rect m_rgn;  ///< Changes only while the renderer is off its surface.
 };
 
-/// Has a playable for every node: a hotspot for links, a `none_playable` for all else.
+/// Has a playable for every node: a hotspot for links, one that keeps the timing of smilText, a `none_playable` for all
+/// else.
 class none_playable_factory : public common::playable_factory {
 public:
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,

@@ -1,5 +1,6 @@
 #include "velmora/gui/none_playable.h"
 
+#include "gui/none/none_smiltext_playable.h"
 #include "velmora/common/region_dim.h"
 #include "velmora/common/surface.h"
 #include "velmora/lib/logger.h"
@@ -64,6 +65,7 @@ common::playable* none_playable_factory::new_playable(common::playable_notificat
                                                       lib::event_processor* evp) {
     const std::string& tag = node->get_local_name();
     if (tag == "area" || tag == "a") return new none_area_renderer(context, cookie, node, evp);
+    if (tag == "smilText") return new none_smiltext_playable(context, cookie, node, evp);
     return new none_playable(context, cookie, node, evp);
 }
 
