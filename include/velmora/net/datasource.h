@@ -54,6 +54,7 @@ struct ts_packet_t {
     timestamp_t timestamp = 0;
     char* data = nullptr;  ///< From `malloc`; whoever receives the packet frees it.
     int size = 0;
+    sample_trim trim = {};
 };
 
 /// An asynchronous source of packets. It is started and stopped like a `datasource`.

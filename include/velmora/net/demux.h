@@ -22,6 +22,11 @@ public:
     virtual bool push_data(timestamp_t timestamp, const unsigned char* data, int size) = 0;
     /// The demux has been moved to `position` past the clip begin: what it pushed so far, an end included, is void.
     virtual void flush(timestamp_t /*position*/) {}
+    /// The same as `push_data`, for a packet of sound that begins with the encoder's delay or ends in its padding. A
+    /// sink that has no use for that leaves it to `push_data`.
+    virtual bool push_trimmed_data(timestamp_t timestamp, const unsigned char* data, int size, sample_trim /*trim*/) {
+        return push_data(timestamp, data, size);
+    }
 };
 
 /// Splits a medium into its streams on a thread of its own, and pushes each stream's packets to that stream's sink.

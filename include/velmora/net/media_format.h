@@ -18,6 +18,15 @@ constexpr timestamp_t to_microseconds(double seconds) {
 /// The clip end that stands for the end of the medium.
 inline constexpr timestamp_t no_clip_end = -1;
 
+/// The samples that a decoder drops from what one packet of sound decodes to: the encoder's delay at the start of a
+/// medium, and its padding at the end.
+struct sample_trim {
+    std::uint32_t start = 0;
+    std::uint32_t end = 0;
+
+    bool operator==(const sample_trim&) const = default;
+};
+
 /// The layout of a frame's pixels. Rows run from top to bottom, without padding.
 enum pixel_order : int {
     pixel_unknown,  ///< No conversion is asked for.

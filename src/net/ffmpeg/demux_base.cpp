@@ -179,7 +179,8 @@ bool demux_base::offer(const demux_packet& packet) {
         s.ended = is_end;
         m_current_sink = sink.get();
     }
-    const bool taken = sink->push_data(packet.timestamp, packet.data.data(), static_cast<int>(packet.data.size()));
+    const bool taken = sink->push_trimmed_data(packet.timestamp, packet.data.data(),
+                                               static_cast<int>(packet.data.size()), packet.trim);
     {
         const lib::scoped_lock lock(m_lock);
         m_current_sink = nullptr;

@@ -16,6 +16,7 @@ struct demux_packet {
     std::span<const unsigned char> data = {};
     /// When it is decoded, where that differs from `timestamp`. It never falls from one packet of a stream to the next.
     timestamp_t decoding_time = no_timestamp;
+    sample_trim trim = {};
 };
 
 /// All of a demux that does not depend on where its packets come from: the sinks, the clip, seeking and the thread.

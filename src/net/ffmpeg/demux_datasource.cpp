@@ -42,6 +42,12 @@ demux_datasource<Interface>::demux_datasource(abstract_demux* demux, int stream_
 
 template <class Interface>
 bool demux_datasource<Interface>::push_data(timestamp_t timestamp, const unsigned char* data, int size) {
+    return push_trimmed_data(timestamp, data, size, {});
+}
+
+template <class Interface>
+bool demux_datasource<Interface>::push_trimmed_data(timestamp_t timestamp, const unsigned char* data, int size,
+                                                    sample_trim trim) {
     const lib::scoped_lock lock(m_lock);
     if (!m_demux) return true;
     if (size > 0) {
@@ -49,7 +55,7 @@ bool demux_datasource<Interface>::push_data(timestamp_t timestamp, const unsigne
             if (!is_expendable()) return false;
             pop();
         }
-        m_queue.push_back({timestamp, padded_copy(data, size), size});
+        m_queue.push_back({timestamp, padded_copy(data, size), size, trim});
     }
     m_src_end_of_file = size == 0;
     wake_client();
@@ -203,7 +209,7 @@ void demux_audio_datasource::start(lib::event_processor* evp, lib::event* callba
 ts_packet_t demux_audio_datasource::get_ts_packet_t() {
     const lib::scoped_lock lock(m_lock);
     packet oldest = pop();
-    return {oldest.timestamp, oldest.data.release(), oldest.size};
+    return {oldest.timestamp, oldest.data.release(), oldest.size, oldest.trim};
 }
 
 demux_video_datasource* demux_video_datasource::new_demux_video_datasource(const url& location, abstract_demux* demux) {

@@ -23,6 +23,7 @@ template <class Interface>
 class demux_datasource : public Interface, public demux_datasink {
 public:
     bool push_data(timestamp_t timestamp, const unsigned char* data, int size) override;
+    bool push_trimmed_data(timestamp_t timestamp, const unsigned char* data, int size, sample_trim trim) override;
     void flush(timestamp_t position) override;
 
     void stop() override;
@@ -46,6 +47,7 @@ protected:
         timestamp_t timestamp = 0;
         lib::malloc_ptr data;  ///< Followed by the zeros that FFmpeg may read.
         int size = 0;
+        sample_trim trim = {};
     };
 
     /// `kind` is "audio" or "video", for the log.

@@ -2,6 +2,10 @@
 
 #include "velmora/lib/logger.h"
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 #include <type_traits>
 #include <utility>
 
@@ -129,12 +133,23 @@ void ffmpeg_codec::close() {
     m_holds_data = false;
 }
 
-bool ffmpeg_codec::decode(timestamp_t timestamp, std::span<char> packet, const frame_handler& handle) {
+bool ffmpeg_codec::decode(timestamp_t timestamp, std::span<char> packet, const frame_handler& handle,
+                          sample_trim trim) {
     if (packet.empty()) return true;
     if (m_is_draining) reset();
     m_packet->pts = timestamp;
     m_packet->data = reinterpret_cast<std::uint8_t*>(packet.data());
     m_packet->size = static_cast<int>(packet.size());
+    // FFmpeg's decoder drops those samples, and moves the time of the frame past those at its start.
+    av_packet_free_side_data(m_packet.get());
+    if (trim != sample_trim{}) {
+        std::uint8_t* skip = av_packet_new_side_data(m_packet.get(), AV_PKT_DATA_SKIP_SAMPLES, 10);
+        if (skip) {
+            AV_WL32(skip, trim.start);
+            AV_WL32(skip + 4, trim.end);
+            skip[8] = skip[9] = 0;
+        }
+    }
     m_holds_data = true;
     const bool sent = avcodec_send_packet(m_context.get(), m_packet.get()) >= 0;
     return receive_frames(handle) && sent;

@@ -27,8 +27,9 @@ public:
     /// Only while open.
     AVCodecContext& context() const { return *m_context; }
 
-    /// Hands over every frame that the packet completes. False when some of it could not be decoded.
-    bool decode(timestamp_t timestamp, std::span<char> packet, const frame_handler& handle);
+    /// Hands over every frame that the packet completes, without the samples that `trim` drops. False when some of it
+    /// could not be decoded.
+    bool decode(timestamp_t timestamp, std::span<char> packet, const frame_handler& handle, sample_trim trim = {});
     /// Whether packets have gone in since the last `drain` or `reset`.
     bool holds_data() const { return m_holds_data; }
     /// Hands over the frames that are held back, and resets.

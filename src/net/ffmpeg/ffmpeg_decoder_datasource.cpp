@@ -117,8 +117,9 @@ bool ffmpeg_decoder_datasource::decode_packet() {
     const ts_packet_t packet = m_src->get_ts_packet_t();
     const lib::malloc_ptr data(packet.data);
     if (!data) return false;
-    if (!m_codec.decode(packet.timestamp, std::span(packet.data, packet.size),
-                        [this](const AVFrame& frame) { take_frame(frame); }))
+    if (!m_codec.decode(
+            packet.timestamp, std::span(packet.data, packet.size), [this](const AVFrame& frame) { take_frame(frame); },
+            packet.trim))
         lib::logger::get_logger()->trace("ffmpeg_audio_decoder: last %d bytes of packet dropped", packet.size);
     return true;
 }

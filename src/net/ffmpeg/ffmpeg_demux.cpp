@@ -2,6 +2,10 @@
 
 #include "velmora/lib/logger.h"
 
+extern "C" {
+#include <libavutil/intreadwrite.h>
+}
+
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -61,6 +65,7 @@ ffmpeg_demux::ffmpeg_demux(std::unique_ptr<media_input> input, timestamp_t clip_
         m_audio_format.samplerate = audio->sample_rate;
         m_audio_format.channels = audio->ch_layout.nb_channels;
     }
+    m_audio_end = stated_audio_end();
     if (AVCodecContext* video = m_video.description.get()) {
         m_video_format.parameters = video;
         m_video_format.frameduration = frame_duration(container, m_video.index);
@@ -93,7 +98,8 @@ std::optional<demux_packet> ffmpeg_demux::read_packet() {
         return demux_packet{m_packet->stream_index, presentation_time(*m_packet),
                             std::span(m_packet->data, static_cast<std::size_t>(m_packet->size)),
                             m_packet->dts == AV_NOPTS_VALUE ? no_timestamp
-                                                            : media_time(m_packet->stream_index, m_packet->dts)};
+                                                            : media_time(m_packet->stream_index, m_packet->dts),
+                            m_packet->stream_index == m_audio.index ? trim_of(*m_packet) : sample_trim{}};
 
     if (result != AVERROR_EOF && !is_stopping()) log_read_error(m_input->location(), result);
     return std::nullopt;
@@ -135,6 +141,36 @@ timestamp_t ffmpeg_demux::media_time(int stream_index, std::int64_t stream_time)
     const AVRational unit = m_input->context()->streams[stream_index]->time_base;
     return std::clamp(av_sat_sub64(av_rescale_q(stream_time, unit, VELMORA_TIMEBASE), m_origin), -max_media_time,
                       max_media_time);
+}
+
+/// A length that the container gives for the stream itself, as an MP4 file's edit list does, is exact; one that FFmpeg
+/// estimates is not.
+std::optional<std::int64_t> ffmpeg_demux::stated_audio_end() const {
+    const AVFormatContext& container = *m_input->context();
+    if (m_audio.index < 0 || container.duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return std::nullopt;
+    const AVStream& audio = *container.streams[m_audio.index];
+    if (audio.duration == AV_NOPTS_VALUE || audio.duration <= 0) return std::nullopt;
+    return av_sat_add64(audio.start_time == AV_NOPTS_VALUE ? 0 : audio.start_time, audio.duration);
+}
+
+/// FFmpeg marks the packets whose sound begins with the encoder's delay or ends in its padding, but not those that
+/// overrun the length that the container states. Such a packet may state a shorter length of its own, but decodes to
+/// the codec's frame size where it has one.
+sample_trim ffmpeg_demux::trim_of(const AVPacket& packet) const {
+    sample_trim trim;
+    std::size_t size = 0;
+    if (const std::uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
+        trim = {AV_RL32(skip), AV_RL32(skip + 4)};
+    const AVCodecParameters& codec = *m_input->context()->streams[packet.stream_index]->codecpar;
+    if (!m_audio_end || packet.pts == AV_NOPTS_VALUE || codec.sample_rate <= 0) return trim;
+    const AVRational unit = m_input->context()->streams[packet.stream_index]->time_base;
+    const AVRational sample = {1, codec.sample_rate};
+    const std::int64_t length = codec.frame_size > 0 ? codec.frame_size : av_rescale_q(packet.duration, unit, sample);
+    const std::int64_t beyond =
+        av_rescale_q(packet.pts, unit, sample) + length - av_rescale_q(*m_audio_end, unit, sample);
+    if (length <= 0 || beyond <= 0) return trim;
+    trim.end = static_cast<std::uint32_t>(std::max<std::int64_t>(trim.end, std::min(beyond, length)));
+    return trim;
 }
 
 bool ffmpeg_demux::is_key_picture(const AVPacket& packet) const {

@@ -48,6 +48,8 @@ private:
 
     timestamp_t presentation_time(const AVPacket& packet);
     timestamp_t media_time(int stream_index, std::int64_t stream_time) const;
+    std::optional<std::int64_t> stated_audio_end() const;
+    sample_trim trim_of(const AVPacket& packet) const;
     void note_progress(const AVPacket& packet);
     bool is_key_picture(const AVPacket& packet) const;
     bool seek_before(timestamp_t time);
@@ -65,6 +67,8 @@ private:
     video_format m_video_format;
     timestamp_t m_origin = 0;  ///< The container's time at the start of the medium.
     std::optional<timestamp_t> m_duration;
+    /// Where the container says that the samples of the audio stream end, in the stream's own time base.
+    std::optional<std::int64_t> m_audio_end;
     std::optional<timestamp_t> m_read_until;  ///< The end of the latest packet since the last seek.
     bool m_has_anchor = false;                ///< A key picture has been read since the last seek.
     bool m_is_at_start = true;

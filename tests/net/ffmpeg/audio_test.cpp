@@ -64,6 +64,29 @@ TEST_F(audio_chain, decodes_all_of_the_sound_to_interleaved_samples) {
     }
 }
 
+/// A second of noise, in which no two stretches are alike, stereo at 44.1 kHz, as each encoder makes it.
+const struct {
+    const char* name;
+    const char* codec;
+} encodings[] = {{"noise.mp3", "libmp3lame"}, {"noise.m4a", "aac"}, {"noise.ogg", "libvorbis"}};
+
+TEST_F(audio_chain, plays_the_samples_that_a_file_holds_from_its_first_to_its_last) {
+    for (const auto& [name, codec] : encodings) {
+        SCOPED_TRACE(name);
+        const url file = make_media(name, {"-f", "lavfi", "-i", "anoisesrc=color=pink:seed=1:sample_rate=44100:d=1",
+                                           "-ac", "2", "-c:a", codec});
+        // FFmpeg's own decode drops the encoder's delay and padding where the file marks them; an MP4 file states its
+        // length, which its last packet overruns.
+        const auto decoded = test::run_program({"ffmpeg", "-v", "error", "-i", file.get_file(), "-f", "s16le", "-"});
+        std::vector<std::int16_t> expected(std::min<std::size_t>(decoded.out.size() / 2, 2 * 44100));
+        std::memcpy(expected.data(), decoded.out.data(), expected.size() * 2);
+
+        const auto samples = read.samples(*open_audio(file, {44100, 2, 16}));
+        EXPECT_EQ(samples.size(), 2 * 44100U);
+        EXPECT_TRUE(samples == expected);
+    }
+}
+
 TEST_F(audio_chain, clips_to_the_sample) {
     for (const auto& [name, rate, channels] : sounds) {
         for (const timestamp_t begin : {2 * second, 37 * frame_time, second / 10}) {
