@@ -1,12 +1,9 @@
 #pragma once
 
 #include "toolkit/view.h"
-#include "toolkit/window.h"
-#include "velmora/lib/locks.h"
+#include "toolkit/window.h"  // where a host places the view
 
-#include <atomic>
 #include <memory>
-#include <optional>
 
 namespace velmora::smil2 {
 class transition_engine;
@@ -39,7 +36,7 @@ public:
     void setVelmoraWindow(cocoa_window* bound);
     /// Waits for a pass or an event that the window is handling.
     void velmoraWindowClosed();
-    bool isVelmoraWindowInUse() const { return m_velmora_window != nullptr; }
+    bool isVelmoraWindowInUse() const;
     /// A host overrides this to keep its window's size, whatever the document asks for.
     virtual bool ignoreResize() const { return false; }
 
@@ -49,7 +46,7 @@ public:
     static constexpr lib::rect velmoraRectForNSRect(const lib::rect& r) { return r; }
     void setFrame(const lib::rect& frame) override;
     /// The size of the bounds. Any thread.
-    lib::size currentSize() const { return m_size; }
+    lib::size currentSize() const;
 
     void asyncRedrawForVelmoraRect(const lib::rect& area) { setNeedsDisplayInRect(area); }
     void syncDisplayIfNeeded();
@@ -63,7 +60,7 @@ public:
     void pseudoMouseMove();
 
     /// While a transition runs, each pass draws the whole view. These two: any thread.
-    void incrementTransitionCount() { ++m_transition_count; }
+    void incrementTransitionCount();
     void decrementTransitionCount();
     /// What an item in transition draws into: a snapshot of the view, which lasts for the rest of the pass. Above a
     /// movie, this and the two sources are snapshots of the overlay, and translucent.
@@ -108,36 +105,20 @@ protected:
     void viewDidMoveToSuperview() override;
 
 private:
-    struct overlay;
+    struct state;
 
     void draw_presentation(const lib::rect& area);
     void send_user_event(lib::point where, int what);
     toolkit::image snapshot_of_current_layer();
-    void _releaseTransitionSurface() { m_transition_surface = {}; }
+    void _releaseTransitionSurface();
     void _screenTransitionPreRedraw();
     void _screenTransitionPostRedraw();
     void _createOverlayWindow();
     void prepare_overlay();
     void finish_overlay();
 
-    lib::critical_section m_window_lock;  ///< Held while the window is called; taken before any lock of the player.
-    std::atomic<cocoa_window*> m_velmora_window = nullptr;
-    std::atomic<lib::size> m_size;
-    std::atomic<bool> m_display_requested = false;
-
-    std::atomic<int> m_transition_count = 0;
-    toolkit::image m_transition_surface;
-    toolkit::image m_transition_tmpsurface;
-
-    std::atomic<int> m_fullscreen_count = 0;
-    std::atomic<bool> m_fullscreen_started = false;  ///< Since the last pass.
-    toolkit::image m_fullscreen_oldimage;
-    std::optional<toolkit::focus_lock> m_fullscreen_focus;
-    std::shared_ptr<smil2::transition_engine> m_fullscreen_engine;
-    int m_fullscreen_now = 0;
-
-    std::unique_ptr<overlay> m_overlay;
-    const toolkit::view* m_last_stacked = nullptr;  ///< In the current pass.
+    /// The bound window, the images of transitions and the overlay.
+    const std::unique_ptr<state> m_state;
 };
 
 }  // namespace velmora::gui::cocoa
