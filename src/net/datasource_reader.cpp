@@ -37,7 +37,8 @@ class datasource_reader {
 public:
     datasource_reader(datasource& src, const read_limits& limits) : m_src(src), m_limits(limits) {}
 
-    /// A read that failed may have left a callback with the source, which must not reach the event processor after it.
+    /// The reader alone stops the source, and only after a failed read: that may have left a callback with the source,
+    /// which must not reach the event processor after it. A source at its end holds none.
     ~datasource_reader() {
         if (m_outcome && !m_outcome->empty()) m_src.stop();
     }
@@ -157,7 +158,6 @@ bool read_data_from_url(const url& location, datasource_factory* df, char** resu
     const auto src = lib::adopt(df ? df->new_raw_datasource(location) : nullptr);
     if (!src) return false;
     std::string failure = read_whole(*src, result, sizep);
-    src->stop();
     if (failure.empty()) return true;
     note_read_failure(location, {std::move(failure)});
     return false;

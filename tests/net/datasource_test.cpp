@@ -266,7 +266,7 @@ struct falling_silent_source : mem_datasource {
     int stops = 0;
 };
 
-TEST(whole_source_reader, fails_on_a_source_that_falls_silent) {
+TEST(whole_source_reader, fails_on_a_source_that_falls_silent_and_stops_it_once) {
     const test::log_capture log;
     datasource_factory registry;
     auto* const factory = new one_source_factory;
@@ -280,6 +280,7 @@ TEST(whole_source_reader, fails_on_a_source_that_falls_silent) {
     set_read_limits({});
     EXPECT_EQ(take_read_failure(location).value_or(read_failure{}).reason, "No data for 100 ms");
     EXPECT_FALSE(source->client.is_waiting());
+    EXPECT_EQ(source->stops, 1);
 }
 
 TEST(audio_format_choices, judges_by_name_or_else_by_all_three_numbers) {

@@ -1,12 +1,12 @@
 #include "net/ffmpeg/ffmpeg_io.h"
 
 #include "lib/regular_file.h"
+#include "net/read_limits.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 #include "velmora/net/read_failure.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <optional>
@@ -18,14 +18,6 @@ namespace {
 
 // FFmpeg knows more, but some of them only combine or rename local files, and `data` and `rtsp` are served elsewhere.
 constexpr std::string_view protocols[] = {"http", "https", "pipe", "rtp", "tcp", "udp"};
-
-constinit std::atomic<std::chrono::microseconds> g_stall_limit{std::chrono::seconds(10)};
-
-/// The registry asks one factory after another for a URL, and a repeat asks again. One wait must do for all.
-struct last_stall {
-    std::string name;
-    io_interrupt::clock::time_point time;
-};
 
 std::optional<std::string> ffmpeg_name(const url& location) {
     // Without the prefix, a colon in the file's name would select a protocol. A pipe or a device could keep FFmpeg
@@ -58,30 +50,22 @@ int is_interrupted(void* interrupt) {
 
 }  // namespace
 
-std::chrono::microseconds stall_limit() {
-    return g_stall_limit;
-}
-
-void set_stall_limit(std::chrono::microseconds limit) {
-    g_stall_limit = limit;
-}
-
 bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open) {
     const auto name = ffmpeg_name(location);
     if (!name) return false;
     if (location.is_local_file()) return open(*name);
 
-    thread_local last_stall stall;
-    if (stall.name == *name && io_interrupt::clock::now() < stall.time + stall_limit()) return false;
+    // The registry asks one factory after another for a URL, and a repeat asks again.
+    if (has_just_stalled(*name)) return false;
 
     // A limit on each read would not do: many formats try again, and again, after one that fails.
     io_interrupt deadline;
-    deadline.raise_after(stall_limit());
+    deadline.raise_after(get_read_limits().silence);
     const io_interrupt::scope limited(deadline);
     const bool is_open = open(*name);
     if (!deadline.is_raised()) return is_open;
 
-    stall = {*name, io_interrupt::clock::now()};
+    note_stall(*name);
     constexpr const char* reason = "Cannot open, no answer in time";
     lib::logger::get_logger()->warn("%s: %s", repr(location).c_str(), reason);
     note_read_failure(location, {reason, true});
@@ -99,7 +83,7 @@ ffmpeg_input::~ffmpeg_input() {
 int ffmpeg_input::open_with(const std::string& name, const ffmpeg_options& options, const opener& open) {
     ffmpeg_init();
     AVDictionary* dictionary = nullptr;
-    av_dict_set_int(&dictionary, "rw_timeout", stall_limit().count(), 0);
+    av_dict_set_int(&dictionary, "rw_timeout", std::chrono::microseconds(get_read_limits().silence).count(), 0);
     av_dict_set(&dictionary, "tls_verify", "1", 0);
     for (const auto& [option, value] : options) av_dict_set(&dictionary, option.c_str(), value.c_str(), 0);
     const int result = open(interruptible(name).c_str(), {is_interrupted, &m_interrupt}, &dictionary);

@@ -17,12 +17,8 @@ namespace velmora::net {
 /// Named options for one of FFmpeg's calls that open something.
 using ffmpeg_options = std::map<std::string, std::string>;
 
-/// How long a server may stay silent, and how long opening a URL on it may take in all.
-std::chrono::microseconds stall_limit();
-void set_stall_limit(std::chrono::microseconds limit);
-
-/// Calls `open` with FFmpeg's name for the URL, and interrupts it at the stall limit. False when it fails, for a
-/// protocol that we do not leave to FFmpeg, and for a URL that has just kept this thread waiting in vain.
+/// Calls `open` with FFmpeg's name for the URL, and interrupts it at the silence limit of `read_limits`. False when it
+/// fails, for a protocol that we do not leave to FFmpeg, and for a URL that has just kept a thread waiting in vain.
 bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open);
 
 void log_read_error(const url& location, int error);

@@ -147,7 +147,7 @@ void rtsp_demux::wait_for_room() {
 }
 
 std::chrono::microseconds rtsp_demux::patience() const {
-    // Without a duration no silence is the end; the session fails on one that passes the stall limit.
+    // Without a duration no silence is the end; the session fails on one that passes the silence limit.
     const timestamp_t left = m_context->duration ? *m_context->duration - m_timeline.latest() : max_media_time;
     return std::chrono::microseconds(std::clamp(left, least_patience, max_media_time));
 }

@@ -1,5 +1,6 @@
 #include "net/rtsp/rtsp_session.h"
 
+#include "net/read_limits.h"
 #include "velmora/lib/strings.h"
 
 extern "C" {
@@ -29,6 +30,11 @@ constexpr std::size_t most_held_bytes = 64 << 20;
 /// A server that still sends after this many payloads has not paused.
 constexpr int most_stale_payloads = 10000;
 
+/// How long the server may stay silent, and an exchange with it take.
+std::chrono::microseconds silence_limit() {
+    return get_read_limits().silence;
+}
+
 /// Of a range in seconds, as in "1.48-16".
 std::optional<timestamp_t> range_start(std::string_view range) {
     const auto seconds = lib::whole_number<double>(range.substr(0, range.find('-')));
@@ -39,7 +45,7 @@ std::optional<timestamp_t> range_start(std::string_view range) {
 
 rtsp_session::~rtsp_session() {
     // An interrupted connection could not write the request. No answer is waited for.
-    interrupt().raise_after(stall_limit());
+    interrupt().raise_after(silence_limit());
     close();
 }
 
@@ -50,7 +56,7 @@ int rtsp_session::connect() {
         {"rtsp_transport", m_over_tcp ? "tcp" : "udp"},
         {"allowed_media_types", played_media},
         {"initial_pause", "1"},
-        {"timeout", std::to_string(stall_limit().count())},
+        {"timeout", std::to_string(silence_limit().count())},
         {"buffer_size", udp_buffer_bytes},
         {"fflags", "+noparse+nofillin"},
         // A seek back by more than a minute would be taken for a wrap of the RTP clock.
@@ -61,7 +67,7 @@ int rtsp_session::connect() {
         m_media.clear();
     });
     const ffmpeg_message_tap subsessions("sdp: m='", std::bind_front(&rtsp_session::choose_subsession, this));
-    allow(stall_limit());
+    allow(silence_limit());
     const int result = open(location().get_document().get_url(), options);
     if (result == 0 && m_media.empty()) {
         for (const AVStream* stream : std::span(context()->streams, context()->nb_streams))
@@ -83,7 +89,7 @@ bool rtsp_session::play(timestamp_t from) {
     m_held_bytes = 0;
     m_parsers.clear();
     m_read_error = 0;
-    allow(stall_limit());
+    allow(silence_limit());
     // On a session that does not play, this only sets the range of the request.
     av_seek_frame(context(), -1, from, 0);
     m_stated_start.reset();
@@ -93,13 +99,13 @@ bool rtsp_session::play(timestamp_t from) {
 }
 
 bool rtsp_session::pause() {
-    allow(stall_limit());
+    allow(silence_limit());
     if (av_read_pause(context()) < 0) return false;
     // Over TCP, the answer has come behind all that was on its way.
     if (m_over_tcp || discard_received()) return true;
 
     // The server's goodbye overtakes packets, and libavformat reads no more after it until it has sent PLAY.
-    allow(stall_limit());
+    allow(silence_limit());
     av_read_play(context());
     if (av_read_pause(context()) < 0) return false;
     discard_received();

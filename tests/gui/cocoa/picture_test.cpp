@@ -1,4 +1,4 @@
-#include "net/ffmpeg/ffmpeg_io.h"
+#include "net/read_limits.h"
 #include "stage_test.h"
 #include "support/http_server.h"
 
@@ -94,8 +94,8 @@ TEST_F(pictures, a_background_image_reaches_the_window_from_far_outside) {
 }
 
 TEST_F(pictures, background_images_from_servers_that_keep_silent_hold_the_start_for_a_while_and_come_when_they_arrive) {
-    const auto usual_limit = net::stall_limit();
-    net::set_stall_limit(std::chrono::hours(1));  // so that only the loader's own bound ends its wait
+    const net::read_limits usual_limits = net::get_read_limits();
+    net::set_read_limits({.silence = std::chrono::hours(1)});  // so that only the loader's own bound ends its wait
     write_image("flag.png", flag());
     std::atomic<bool> answering = false;
     const http_server late(folder.path(), {.answers = &answering});
@@ -111,7 +111,7 @@ TEST_F(pictures, background_images_from_servers_that_keep_silent_hold_the_start_
     answering.notify_all();
     EXPECT_TRUE(comes_to_show({30, 20}, red));
     player().close();  // while the silent server still keeps its clients waiting
-    net::set_stall_limit(usual_limit);
+    net::set_read_limits(usual_limits);
 }
 
 TEST_F(pictures, what_is_never_erased_stays_without_what_lay_above_it) {

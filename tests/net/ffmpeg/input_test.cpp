@@ -36,12 +36,12 @@ using bad_media = media_fixture;
 
 class http_media : public media_fixture {
 protected:
-    ~http_media() override { set_stall_limit(m_usual_limit); }
+    ~http_media() override { set_read_limits(m_usual_limits); }
 
     const std::filesystem::path media_folder = test::media_file("");
 
 private:
-    const std::chrono::microseconds m_usual_limit = stall_limit();
+    const read_limits m_usual_limits = get_read_limits();
 };
 
 TEST_F(raw_source, reads_files_and_servers_to_the_end) {
@@ -175,18 +175,20 @@ TEST_F(http_media, logs_a_lost_connection_without_the_password_and_ends) {
 TEST_F(http_media, gives_up_on_a_server_that_stalls) {
     const test::http_server silent(media_folder, {.fail_after = 0, .stalls = true});
     const test::http_server halting(media_folder, {.fail_after = 300, .stalls = true});
-    set_stall_limit(100ms);
+    set_read_limits({.silence = 100ms});
     EXPECT_FALSE(open_raw(url(silent.url_of("tone.wav"))));
     EXPECT_FALSE(open_video(url(halting.url_of("long.mp4"))));
     EXPECT_FALSE(open_video(url(silent.url_of("long.mp4"))));
     EXPECT_EQ(log.count("no answer in time"), 3);
 
-    // The next factory that is asked for the URL does not wait again.
-    set_stall_limit(1h);
+    // The next factory that is asked for the URL does not wait again, on this thread or on another.
+    set_read_limits({.silence = 5s});
     EXPECT_FALSE(open_raw(url(silent.url_of("long.mp4"))));
+    std::jthread([&] { EXPECT_FALSE(open_raw(url(silent.url_of("long.mp4")))); }).join();
+    EXPECT_EQ(log.count("no answer in time"), 3);
 
     // On a busy machine the limit may also strike while opening.
-    set_stall_limit(1s);
+    set_read_limits({.silence = 1s});
     const test::http_server tiring(media_folder, {.fail_after = 150'000, .stalls = true});
     video_datasource* video = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (video = open_video(url(tiring.url_of("long.mp4")))); }));
@@ -196,7 +198,7 @@ TEST_F(http_media, gives_up_on_a_server_that_stalls) {
 
 TEST_F(http_media, stops_in_the_middle_of_a_blocked_read) {
     const test::http_server server(media_folder, {.fail_after = 150'000, .stalls = true});
-    set_stall_limit(1h);
+    set_read_limits({.silence = 1h});
     datasource* raw = open_raw(url(server.url_of("long.mp4")));
     video_datasource* video = open_video(url(server.url_of("long.mp4")));
     read.bytes(*raw, 149'000);
@@ -248,7 +250,6 @@ TEST_F(document_limits, end_a_document_that_stalls_or_never_ends_in_one_line) {
     const test::http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
     const test::http_server slow(folder.path(), {.pace = 20ms});
     const test::http_server endless(folder.path(), {.floods = true});
-    set_stall_limit(100ms);
     const struct {
         std::string location;
         const char *level, *reason;
@@ -281,7 +282,7 @@ TEST_F(document_limits, load_a_small_document_that_comes_slowly_but_steadily) {
 }
 
 TEST_F(http_media, does_not_keep_a_player_from_stopping_or_closing_while_it_opens) {
-    set_stall_limit(1h);
+    set_read_limits({.silence = 1h});
     for (const bool stops : {true, false}) {
         SCOPED_TRACE(stops);
         const test::http_server silent(media_folder, {.fail_after = 0, .stalls = true});

@@ -42,7 +42,7 @@ TEST_F(failure, to_describe_is_logged) {
     };
     expect_refusal(url("rtsp://127.0.0.1:1/media"));
     expect_refusal(url(server->url_of("unknown")));
-    set_stall_limit(200ms);
+    set_read_limits({.silence = 200ms});
     expect_refusal(as_rtsp(silent.url_of("media")));
 }
 
@@ -91,7 +91,7 @@ TEST_F(failure, to_pause_does_not_keep_a_seek_from_going_on) {
 }
 
 TEST_F(failure, of_the_server_in_mid_stream_ends_the_streams) {
-    set_stall_limit(1h);
+    set_read_limits({.silence = 1h});
     for (const bool tcp : {false, true}) {
         use_tcp(tcp);
         video_datasource* video = stream_video(serve("long.mp4", test::rtsp_server::h264_aac, stating("now-")));
@@ -105,7 +105,7 @@ TEST_F(failure, of_the_server_in_mid_stream_ends_the_streams) {
 }
 
 TEST_F(failure, to_send_ends_the_streams_once_the_rest_of_the_duration_has_passed) {
-    set_stall_limit(1h);
+    set_read_limits({.silence = 1h});
     for (const bool tcp : {false, true}) {
         use_tcp(tcp);
         video_datasource* video = stream_video(serve("long.mp4", test::rtsp_server::h264, stating("0-2")));
@@ -122,7 +122,7 @@ TEST_F(failure, to_send_is_an_error_for_a_live_session) {
     use_tcp(false);
     const url location = serve("long.mp4", test::rtsp_server::h264, stating("now-"));
     // On a busy machine the limit may also strike while opening.
-    set_stall_limit(1s);
+    set_read_limits({.silence = 1s});
     video_datasource* video = nullptr;
     ASSERT_TRUE(test::eventually([&] { return (video = stream_video(location)) && !read.frames(*video, 1).empty(); }));
     server->kill(SIGSTOP);
@@ -131,7 +131,7 @@ TEST_F(failure, to_send_is_an_error_for_a_live_session) {
 }
 
 TEST_F(failure, to_answer_does_not_hold_up_stopping) {
-    set_stall_limit(1h);
+    set_read_limits({.silence = 1h});
     for (const bool tcp : {false, true}) {
         for (const bool seeks : {false, true}) {
             use_tcp(tcp);
@@ -147,7 +147,7 @@ TEST_F(failure, to_answer_does_not_hold_up_stopping) {
 }
 
 TEST_F(failure, to_answer_while_opening_is_cut_short_by_the_callers_interrupt) {
-    set_stall_limit(1h);
+    set_read_limits({.silence = 1h});
     for (const char* method : {"DESCRIBE", "SETUP"}) {
         const url location = serve("long.mp4", test::rtsp_server::h264_aac, {"--hang-at", method});
         io_interrupt stop;

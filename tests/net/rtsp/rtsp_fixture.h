@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/ffmpeg/ffmpeg_io.h"
 #include "net/ffmpeg/media_fixture.h"
+#include "net/read_limits.h"
 #include "support/eventually.h"
 #include "support/rtsp_server.h"
 #include "velmora/common/preferences.h"
@@ -19,7 +19,7 @@ protected:
     ~rtsp_fixture() override {
         if (HasFailure() && server) std::cout << server->requests() << log.text();
         use_tcp(false);
-        set_stall_limit(m_usual_limit);
+        set_read_limits(m_usual_limits);
     }
 
     static void use_tcp(bool tcp) { common::preferences::get_preferences()->m_rtsp_over_tcp = tcp; }
@@ -53,7 +53,7 @@ protected:
     std::optional<test::rtsp_server> server;
 
 private:
-    const std::chrono::microseconds m_usual_limit = stall_limit();
+    const read_limits m_usual_limits = get_read_limits();
 };
 
 /// The pictures from number `first` up to `end`, each at its time plus `shift`. The server's reports of its clock move

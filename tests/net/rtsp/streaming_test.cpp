@@ -138,7 +138,7 @@ TEST_P(transport, keeps_all_that_the_server_sends_while_the_player_takes_nothing
 }
 
 TEST_P(transport, ends_when_the_server_closes_and_can_go_back_from_there) {
-    set_stall_limit(std::chrono::hours(1));
+    set_read_limits({.silence = std::chrono::hours(1)});
     video_datasource* video =
         stream_video(serve("h264_aac.mp4", test::rtsp_server::h264, stating("0-3600")), 3 * second);
     ASSERT_TRUE(video);

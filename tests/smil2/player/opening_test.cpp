@@ -1,6 +1,6 @@
 #include "support/playback.h"
 
-#include "net/ffmpeg/ffmpeg_io.h"
+#include "net/read_limits.h"
 #include "support/documents.h"
 #include "support/eventually.h"
 #include "support/fake_media.h"
@@ -326,8 +326,8 @@ private:
 
 TEST(opening_on_threads, waits_for_no_silent_server_to_play_to_stop_or_to_end) {
     // Only the interrupt makes the opening give up.
-    const auto usual_limit = net::stall_limit();
-    net::set_stall_limit(std::chrono::hours(1));
+    const net::read_limits usual_limits = net::get_read_limits();
+    net::set_read_limits({.silence = std::chrono::hours(1)});
     test::temp_folder folder;
     test::http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
     const std::string text = smil_text("<par><ref id='slow' src='" + silent.url_of("a.png") +
@@ -348,13 +348,13 @@ TEST(opening_on_threads, waits_for_no_silent_server_to_play_to_stop_or_to_end) {
         if (stops_first) host.stop();
         host.close_player();
     }
-    net::set_stall_limit(usual_limit);
+    net::set_read_limits(usual_limits);
 }
 
 TEST(opening_on_threads, plays_a_video_again_without_waiting_for_its_server) {
     // A step that opened the video again would wait for the server this long, and then give the video up.
-    const auto usual_limit = net::stall_limit();
-    net::set_stall_limit(std::chrono::seconds(2));
+    const net::read_limits usual_limits = net::get_read_limits();
+    net::set_read_limits({.silence = std::chrono::seconds(2)});
     test::log_capture log;
     test::temp_folder folder;
     std::filesystem::create_symlink(test::media_file("tiny.mp4"), folder.path() / "v.mp4");
@@ -373,7 +373,7 @@ TEST(opening_on_threads, plays_a_video_again_without_waiting_for_its_server) {
         answers = true;
         answers.notify_all();
     }
-    net::set_stall_limit(usual_limit);
+    net::set_read_limits(usual_limits);
 }
 
 TEST(opening_on_threads, lets_no_opening_that_hangs_hold_up_another_and_gives_up_on_those_left_at_the_end) {
