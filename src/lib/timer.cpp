@@ -3,17 +3,18 @@
 #include "velmora/lib/geometry.h"
 
 #include <cmath>
+#include <thread>
 #include <utility>
 
 namespace velmora::lib {
 
 timer_control_impl::timer_control_impl(timer* parent, double speed, bool running, bool owns_parent)
-    : m_parent(parent), m_owned_parent(owns_parent ? parent : nullptr), m_setting{.speed = speed, .running = running} {
-    if (running) m_setting.origin = parent->elapsed();
+    : m_parent(parent), m_owned_parent(owns_parent ? parent : nullptr), m_speed(speed), m_running(running) {
+    if (running) m_origin = parent->elapsed();
 }
 
 timer::time_type timer_control_impl::elapsed() const {
-    // The parent is read without the lock, or a chain of clocks would hold all of its locks at once.
+    // The parent is read outside the setting, or a chain of clocks would hold up each other's writers.
     for (setting seen = get_setting();;) {
         if (!seen.running) return seen.local;
         const time_type parent_time = m_parent->elapsed();
@@ -31,48 +32,47 @@ timer::time_type timer_control_impl::elapsed(time_type parent_time) const {
 
 void timer_control_impl::start(time_type t) {
     const scoped_lock lock(m_lock);
-    m_setting.origin = m_parent->elapsed();
-    m_setting.local = t;
-    m_setting.running = true;
+    put_setting({.origin = m_parent->elapsed(), .local = t, .speed = m_speed, .running = true});
 }
 
 void timer_control_impl::stop() {
     const scoped_lock lock(m_lock);
-    m_setting.local = 0;
-    m_setting.running = false;
+    put_setting({.origin = m_origin, .local = 0, .speed = m_speed, .running = false});
 }
 
 void timer_control_impl::pause() {
     const scoped_lock lock(m_lock);
-    rebase();
-    m_setting.running = false;
+    setting s = rebased();
+    s.running = false;
+    put_setting(s);
 }
 
 void timer_control_impl::resume() {
     const scoped_lock lock(m_lock);
-    if (m_setting.running) return;
-    m_setting.origin = m_parent->elapsed();
-    m_setting.running = true;
+    if (m_running) return;
+    put_setting({.origin = m_parent->elapsed(), .local = m_local, .speed = m_speed, .running = true});
 }
 
 void timer_control_impl::set_speed(double speed) {
     const scoped_lock lock(m_lock);
-    rebase();
-    m_setting.speed = speed;
+    setting s = rebased();
+    s.speed = speed;
+    put_setting(s);
 }
 
 void timer_control_impl::set_time(time_type t) {
     const scoped_lock lock(m_lock);
-    rebase();
-    m_setting.local = t;
+    setting s = rebased();
+    s.local = t;
+    put_setting(s);
 }
 
 double timer_control_impl::get_speed() const {
-    return get_setting().speed;
+    return m_speed;
 }
 
 bool timer_control_impl::running() const {
-    return get_setting().running;
+    return m_running;
 }
 
 timer::time_type timer_control_impl::setting::time_at(time_type parent_time) const {
@@ -82,15 +82,34 @@ timer::time_type timer_control_impl::setting::time_at(time_type parent_time) con
 }
 
 timer_control_impl::setting timer_control_impl::get_setting() const {
-    const scoped_lock lock(m_lock);
-    return m_setting;
+    for (;;) {
+        const std::uint32_t before = m_changes;
+        if (before % 2 != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        const setting seen{.origin = m_origin, .local = m_local, .speed = m_speed, .running = m_running};
+        if (m_changes == before) return seen;
+    }
 }
 
-void timer_control_impl::rebase() {
-    if (!m_setting.running) return;
+void timer_control_impl::put_setting(const setting& s) {
+    const std::uint32_t before = m_changes;
+    m_changes = before + 1;
+    m_origin = s.origin;
+    m_local = s.local;
+    m_speed = s.speed;
+    m_running = s.running;
+    m_changes = before + 2;
+}
+
+timer_control_impl::setting timer_control_impl::rebased() const {
+    setting s{.origin = m_origin, .local = m_local, .speed = m_speed, .running = m_running};
+    if (!s.running) return s;
     const time_type now = m_parent->elapsed();
-    m_setting.local = m_setting.time_at(now);
-    m_setting.origin = now;
+    s.local = s.time_at(now);
+    s.origin = now;
+    return s;
 }
 
 }  // namespace velmora::lib

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <set>
+#include <thread>
+
 namespace velmora::lib {
 namespace {
 
@@ -47,6 +51,26 @@ TEST(timer_control, keeps_the_time_reached_through_every_change) {
     EXPECT_EQ(after(10), 70U);
     clock.stop();
     EXPECT_EQ(after(10), 0U);
+}
+
+TEST(timer_control, is_read_whole_while_another_thread_changes_it) {
+    // Each start leaves a setting whose parts, mixed with the other's, would give a third time.
+    test::manual_clock parent;
+    timer_control_impl clock(&parent, 1.0, false);
+    constexpr timer::time_type read_at = 1000;
+    std::atomic<bool> writing = true;
+    std::thread writer([&] {
+        for (int n = 0; n < 20'000; ++n) {
+            parent.set(n % 2 ? 500 : 0);
+            clock.start(n % 2 ? 100 : 0);
+        }
+        writing = false;
+    });
+    std::set<timer::time_type> seen;
+    while (writing) seen.insert(clock.elapsed(read_at));
+    writer.join();
+    seen.erase(0);  // before the first start
+    for (const timer::time_type t : seen) EXPECT_TRUE(t == 1000 || t == 600) << t;
 }
 
 }  // namespace

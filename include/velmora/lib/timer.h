@@ -2,6 +2,7 @@
 
 #include "velmora/lib/locks.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -70,13 +71,22 @@ private:
         bool running;
     };
 
+    /// Readers take no lock: they read the setting between two even values of `m_changes`, which a writer makes odd
+    /// while it changes the setting. So reading a chain of clocks, as each animation does on each tick, costs no lock.
     setting get_setting() const;
-    void rebase();
+    /// Needs the lock.
+    void put_setting(const setting& s);
+    /// Needs the lock. Returns the setting as it stands from now on, for `put_setting`.
+    setting rebased() const;
 
     timer* m_parent;
     std::unique_ptr<timer> m_owned_parent;
-    setting m_setting;
-    mutable critical_section m_lock;
+    std::atomic<std::uint32_t> m_changes = 0;
+    std::atomic<time_type> m_origin = 0;
+    std::atomic<time_type> m_local = 0;
+    std::atomic<double> m_speed;
+    std::atomic<bool> m_running;
+    mutable critical_section m_lock;  ///< Serialises the writers.
 };
 
 /// A new real-time clock, owned by the caller. All of them show the same time.
