@@ -37,8 +37,12 @@ void surface_impl::animated() {
         const lib::scoped_lock lock(m_tree.lock);
         if (is_hidden()) return;
         dirty = visible_area();
-        clear_cache();
-        dirty |= visible_area();
+        // Most animations change a colour or an opacity, and leave the geometry of the tree as it was.
+        const lib::rect bounds = m_info ? m_info->get_rect(nullptr) : outer_bounds();
+        if (m_parent ? bounds != outer_bounds() : bounds.size() != outer_bounds().size()) {
+            clear_cache();
+            dirty |= visible_area();
+        }
         if (m_parent && m_info && m_info->get_zindex() != m_rank.z) {
             leave_stack();
             enter_stack(m_rank.arrival);

@@ -228,6 +228,21 @@ TEST(surface, follows_an_animated_region) {
     EXPECT_EQ(picture(rig), "(root)(A)(B)");
 }
 
+TEST(surface, redraws_a_region_whose_colour_is_animated_where_it_stands_and_follows_it_when_it_moves) {
+    test::layout_rig rig(stacked_regions, items);
+    const noting_renderer n(rig, "n");
+    rig.region("A").set_region_color("backgroundColor", 0x00ff00);
+    rig.animated("A");
+    EXPECT_EQ(rig.window().requests.back(), lib::rect({10, 10}, {50, 50}));
+    EXPECT_EQ(receivers(rig, {40, 20}), "n");
+
+    rig.region("A").set_region_dim("left", 100);
+    rig.animated("A");
+    EXPECT_EQ(rig.window().requests.back(), lib::rect::from_edges(10, 10, 150, 60));
+    EXPECT_EQ(receivers(rig, {40, 20}), "");
+    EXPECT_EQ(receivers(rig, {140, 20}), "n");
+}
+
 TEST(surface, of_a_subregion_defers_to_its_region) {
     test::layout_rig rig(R"(<region id="R" width="80" height="80" fit="meet"/>)",
                          R"(<img id="x" region="R"/> <img id="y" region="R" fit="fill"/>)");

@@ -97,7 +97,10 @@ void region_node::set_bgcolor(lib::color_t color, bool transparent, bool inherit
 
 region_node* region_node::append_child(region_node* child) {
     if (!m_root_layout_child && child->m_element->get_local_name() == "root-layout") m_root_layout_child = child;
-    return navigator::append_child(this, child);
+    navigator::append_child(this, child);
+    const lib::scoped_lock lock(child->m_lock);
+    child->moved();
+    return child;
 }
 
 const region_node* region_node::get_first_child(std::string_view name) const {
@@ -115,7 +118,22 @@ std::string region_node::get_name() const {
 }
 
 lib::rect region_node::get_rect(const lib::rect* default_rect) const {
-    return evaluate(default_rect, false);
+    if (default_rect) return evaluate(default_rect, false);
+    const std::uint64_t key = geometry_key();
+    {
+        const lib::scoped_lock lock(m_lock);
+        if (m_rect_key == key) return m_rect;
+    }
+    const lib::rect rect = evaluate(nullptr, false);
+    const lib::scoped_lock lock(m_lock);
+    m_rect_key = key;
+    m_rect = rect;
+    return rect;
+}
+
+std::uint64_t region_node::geometry_key() const {
+    const region_node* source = m_inheritance == dimension_inheritance::none ? nullptr : inherits_from();
+    return m_geometry_changes + (source ? source->geometry_key() : 0);
 }
 
 lib::point region_node::get_dom_position() const {
@@ -184,7 +202,10 @@ void region_node::set_region_dim(const std::string& which, const common::region_
     const auto member = lib::lookup(dimension_attributes, which);
     if (!member) return;
     const lib::scoped_lock lock(m_lock);
-    animated_values().dimensions.*(*member) = rd;
+    common::region_dim& dimension = animated_values().dimensions.*(*member);
+    if (dimension == rd) return;
+    dimension = rd;
+    moved();
 }
 
 void region_node::set_region_color(const std::string& which, lib::color_t clr) {
@@ -201,7 +222,9 @@ const region_attributes& region_node::dom() const {
 }
 
 bool region_node::set_dom(const region_attributes& attributes) {
+    const lib::scoped_lock lock(m_lock);
     m_animated.reset();
+    moved();
     if (attributes == dom()) return false;
     m_dom = std::make_unique<region_attributes>(attributes);
     return true;
@@ -222,7 +245,10 @@ lib::size region_node::reference_size(const lib::rect* default_rect) const {
     if (const region_node* source = m_inheritance == dimension_inheritance::none ? nullptr : inherits_from())
         return source->get_rect().size();
     const lib::scoped_lock lock(m_lock);
-    if (default_rect && !m_default_size) m_default_size = default_rect->size();
+    if (default_rect && !m_default_size) {
+        m_default_size = default_rect->size();
+        moved();
+    }
     return m_default_size.value_or(common::default_layout_size);
 }
 

@@ -110,6 +110,11 @@ private:
     /// The parent or the root-layout, or null.
     const region_node* inherits_from() const;
     lib::rect evaluate(const lib::rect* default_rect, bool fromdom) const;
+    /// Changes whenever a dimension of this region or of one that it refers to does, so that a rectangle worked out
+    /// before stays good until then: most animations neither move nor size their region.
+    std::uint64_t geometry_key() const;
+    /// Needs the lock; call after the change.
+    void moved() const { ++m_geometry_changes; }
     lib::size reference_size(const lib::rect* default_rect) const;
 
     const lib::node* const m_element;
@@ -123,6 +128,9 @@ private:
     mutable lib::critical_section m_lock;       ///< Guards what follows. Nothing is called under it.
     std::unique_ptr<region_values> m_animated;  ///< Null until a value is set, as most regions never move.
     mutable std::optional<lib::size> m_default_size;
+    mutable std::atomic<std::uint64_t> m_geometry_changes = 1;
+    mutable std::uint64_t m_rect_key = 0;  ///< Of `m_rect`; 0 for none.
+    mutable lib::rect m_rect;
 };
 
 }  // namespace velmora::smil2

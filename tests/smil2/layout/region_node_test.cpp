@@ -156,5 +156,30 @@ TEST(region_node, keeps_the_documents_values_beside_animated_ones) {
     EXPECT_EQ(r.get_region_panzoom(true), common::region_dim_spec());
 }
 
+TEST(region_node, follows_each_change_of_what_its_rectangle_comes_from) {
+    // The rectangle is asked for before each change, as a surface does, and must not be kept past the change.
+    const struct {
+        const char* region;
+        const char* dimension;
+        common::region_dim value;
+        const char* rect;
+    } cases[] = {
+        {"inner", "left", 10, "10,0 100x200"}, {"outer", "width", 300, "0,0 150x200"},
+        {"outer", "left", 5, "0,0 100x200"},   {"root", "width", 800, "0,0 200x200"},
+        {"root", "height", 50, "0,0 100x50"},  {"inner", "width", 0.25, "0,0 50x200"},
+    };
+    for (const auto& c : cases) {
+        const test::layout_rig rig(R"(<root-layout id="root" width="400" height="200"/>
+            <region id="outer" width="50%"><region id="inner" width="50%"/></region>)",
+                                   "");
+        common::animation_destination& inner = rig.region("inner");
+        EXPECT_EQ(test::to_string(inner.get_rect()), "0,0 100x200");
+        rig.region(c.region).set_region_dim(c.dimension, c.value);
+        EXPECT_EQ(test::to_string(inner.get_rect()), c.rect) << c.region << ' ' << c.dimension;
+        rig.region(c.region).set_region_dim(c.dimension, rig.region(c.region).get_region_dim(c.dimension, true));
+        EXPECT_EQ(test::to_string(inner.get_rect()), "0,0 100x200") << "back from " << c.region << ' ' << c.dimension;
+    }
+}
+
 }  // namespace
 }  // namespace velmora::smil2
