@@ -7,6 +7,7 @@
 #include "velmora/common/animation_notification.h"
 #include "velmora/common/layout_manager.h"
 
+#include <algorithm>
 #include <span>
 
 namespace velmora::smil2 {
@@ -45,11 +46,16 @@ void animation_engine::started(animate_node* a) {
     common::animation_notification* notification = m_layout->get_animation_notification(attrs.get_target());
 
     const lib::scoped_lock lock(m_lock);
-    target& animated = m_targets[destination];
+    const auto [place, added] = m_places.try_emplace(destination, m_targets.size());
+    if (added) m_targets.push_back({.destination = destination, .notification = nullptr, .attributes = {}});
+    target& animated = m_targets[place->second];
     animated.notification = notification;
-    sandwich& animations = animated.attributes[attrs.get_attr_name()];
-    std::erase(animations, a);
-    animations.push_back(a);
+    const std::string& name = attrs.get_attr_name();
+    auto found = std::ranges::lower_bound(animated.attributes, name, {}, &attribute::name);
+    if (found == animated.attributes.end() || found->name != name)
+        found = animated.attributes.insert(found, {.name = name, .animations = {}});
+    std::erase(found->animations, a);
+    found->animations.push_back(a);
     if (!m_update.is_pending()) schedule_update();
 }
 
@@ -63,17 +69,25 @@ common::animation_notification* animation_engine::remove(const animate_node& a) 
     common::animation_destination* destination = m_layout->get_animation_destination(attrs.get_target());
 
     const lib::scoped_lock lock(m_lock);
-    const auto animated = m_targets.find(destination);
-    if (animated == m_targets.end()) return nullptr;
-    auto& attributes = animated->second.attributes;
-    const auto attribute = attributes.find(attrs.get_attr_name());
-    if (attribute == attributes.end()) return nullptr;
-    std::erase(attribute->second, &a);
-    if (!attribute->second.empty()) return nullptr;
+    const auto place = m_places.find(destination);
+    if (place == m_places.end()) return nullptr;
+    target& animated = m_targets[place->second];
+    auto& attributes = animated.attributes;
+    const auto found = std::ranges::find(attributes, attrs.get_attr_name(), &attribute::name);
+    if (found == attributes.end()) return nullptr;
+    std::erase(found->animations, &a);
+    if (!found->animations.empty()) return nullptr;
 
-    common::animation_notification* notification = animated->second.notification;
-    attributes.erase(attribute);
-    if (attributes.empty()) m_targets.erase(animated);
+    common::animation_notification* notification = animated.notification;
+    attributes.erase(found);
+    if (attributes.empty()) {
+        if (&animated != &m_targets.back()) {
+            animated = std::move(m_targets.back());
+            m_places[animated.destination] = place->second;
+        }
+        m_targets.pop_back();
+        m_places.erase(place);
+    }
     return a.restore_dom_value(destination) ? notification : nullptr;
 }
 
@@ -81,13 +95,14 @@ void animation_engine::reset() {
     notifications changed;
     {
         const lib::scoped_lock lock(m_lock);
-        for (const auto& [destination, animated] : m_targets) {
+        for (const target& animated : m_targets) {
             bool written = false;
-            for (const auto& [name, animations] : animated.attributes)
-                written |= animations.back()->restore_dom_value(destination);
+            for (const attribute& a : animated.attributes)
+                written |= a.animations.back()->restore_dom_value(animated.destination);
             if (written) changed.push_back(animated.notification);
         }
         m_targets.clear();
+        m_places.clear();
         m_update.cancel();
     }
     notify(changed);
@@ -103,8 +118,8 @@ void animation_engine::update_callback() {
         const lib::scoped_lock lock(m_lock);
         if (m_targets.empty()) return;
         changed.reserve(m_targets.size());
-        for (const auto& [destination, animated] : m_targets) {
-            for (const auto& [name, animations] : animated.attributes) compose(animations, destination);
+        for (const target& animated : m_targets) {
+            for (const attribute& a : animated.attributes) compose(a.animations, animated.destination);
             changed.push_back(animated.notification);
         }
         schedule_update();

@@ -4,7 +4,6 @@
 #include "velmora/lib/locks.h"
 #include "velmora/lib/pending_call.h"
 
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,10 +41,16 @@ private:
     /// The running animations of one attribute, in the order in which they started. Never empty.
     using sandwich = std::vector<const animate_node*>;
 
+    struct attribute {
+        std::string name;
+        sandwich animations;
+    };
+
     struct target {
+        common::animation_destination* destination = nullptr;
         common::animation_notification* notification = nullptr;
         /// In the order of the names, which decides between "left", "position" and "top".
-        std::map<std::string, sandwich> attributes;
+        std::vector<attribute> attributes;
     };
 
     common::animation_notification* remove(const animate_node& a);
@@ -55,8 +60,10 @@ private:
     lib::event_processor* const m_event_processor;
     common::layout_manager* const m_layout;
     lib::critical_section m_lock;
-    /// The regions with a running animation. Several elements may stand for one.
-    std::unordered_map<common::animation_destination*, target> m_targets;
+    /// The regions with a running animation, side by side for the tick to walk. Several elements may stand for one.
+    std::vector<target> m_targets;
+    /// Where each region stands in `m_targets`.
+    std::unordered_map<common::animation_destination*, std::size_t> m_places;
     lib::pending_call m_update;
 };
 
