@@ -5,9 +5,15 @@
 #include "velmora/net/url.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <new>
+#include <span>
+#include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace velmora::lib {
 namespace {
@@ -15,13 +21,89 @@ namespace {
 using navigator = node_navigator<node_impl>;
 using const_navigator = node_navigator<const node_impl>;
 
-xml_string matching_name(const q_name_pair& qn, const node_context* ctx) {
-    const auto& [uri, name] = qn;
-    return uri.empty() || !ctx || ctx->is_supported_prefix(uri) ? name : uri + ':' + name;
+/// How many names the elements of all documents share at most. A document that has more names makes its further
+/// elements keep their own, so that it leaves no more than this behind.
+constexpr std::size_t most_shared_names = 4096;
+
+const xml_string& no_text() {
+    static const xml_string empty;
+    return empty;
 }
 
-auto is_named(std::string_view name) {
-    return [name](const q_attributes_list::value_type& attribute) { return attribute.first.second == name; };
+}  // namespace
+
+/// Holds `count` attributes: first the entries, then the texts that they point to, each ending with a null.
+struct node_impl::attribute_block {
+    struct entry {
+        const char* name;  ///< Null once the attribute is deleted.
+        const char* value;
+        std::size_t value_size;
+    };
+
+    attribute_block* next = nullptr;
+    std::size_t count = 0;
+
+    entry* entries() { return reinterpret_cast<entry*>(this + 1); }
+    const entry* entries() const { return reinterpret_cast<const entry*>(this + 1); }
+    std::span<entry> all() { return {entries(), count}; }
+    std::span<const entry> all() const { return {entries(), count}; }
+
+    /// A block of the (name, value) pairs of `attributes`, whose names are not empty, or null when there are none.
+    template <class Pairs>
+    static attribute_block* make(const Pairs& attributes) {
+        std::size_t count = 0;
+        std::size_t text = 0;
+        for (const auto& [name, value] : attributes) {
+            if (name.empty()) continue;
+            ++count;
+            text += name.size() + value.size() + 2;
+        }
+        if (count == 0) return nullptr;
+        void* memory = ::operator new(sizeof(attribute_block) + count * sizeof(entry) + text);
+        auto* block = new (memory) attribute_block;
+        block->count = count;
+        char* cursor = reinterpret_cast<char*>(block->entries() + count);
+        entry* out = block->entries();
+        const auto copy = [&](std::string_view t) {
+            char* start = cursor;
+            cursor = std::ranges::copy(t, cursor).out;
+            *cursor++ = '\0';
+            return start;
+        };
+        for (const auto& [name, value] : attributes) {
+            if (name.empty()) continue;
+            const char* stored_name = copy(name);
+            *out++ = {.name = stored_name, .value = copy(value), .value_size = value.size()};
+        }
+        return block;
+    }
+
+    /// Frees the chain from `block` on.
+    static void free_chain(attribute_block* block) {
+        while (block) {
+            attribute_block* next = block->next;
+            block->~attribute_block();
+            ::operator delete(block);
+            block = next;
+        }
+    }
+};
+
+namespace {
+
+using attribute_entry = std::pair<std::string_view, std::string_view>;
+
+std::vector<attribute_entry> pairs_of(const q_attributes_list& qattrs) {
+    std::vector<attribute_entry> pairs;
+    pairs.reserve(qattrs.size());
+    for (const auto& [qname, value] : qattrs) pairs.emplace_back(qname.second, value);
+    return pairs;
+}
+
+std::vector<attribute_entry> pairs_of(const char** attrs) {
+    std::vector<attribute_entry> pairs;
+    for (; attrs && *attrs; attrs += 2) pairs.emplace_back(view_of(attrs[0]), view_of(attrs[1]));
+    return pairs;
 }
 
 }  // namespace
@@ -42,28 +124,77 @@ private:
     std::map<std::pair<std::thread::id, xml_string>, xml_string> m_results;
 };
 
+const node_impl::element_name* node_impl::shared_name(const q_name_pair& qn, bool supported) {
+    struct key {
+        std::string_view uri, local;
+        bool supported;
+        bool operator==(const key&) const = default;
+    };
+    struct hash {
+        std::size_t operator()(const key& k) const {
+            return std::hash<std::string_view>{}(k.local) * 31 + std::hash<std::string_view>{}(k.uri) + k.supported;
+        }
+    };
+    struct table {
+        critical_section lock;
+        std::unordered_map<key, std::unique_ptr<const element_name>, hash> names;
+    };
+    static table* const shared = new table;  // never destroyed, for nodes that outlive the statics
+
+    const key wanted{qn.first, qn.second, supported};
+    const scoped_lock lock(shared->lock);
+    if (const auto found = shared->names.find(wanted); found != shared->names.end()) return found->second.get();
+    if (shared->names.size() >= most_shared_names) return nullptr;
+    auto name = std::make_unique<const element_name>(
+        element_name{qn, qn.first.empty() || supported ? qn.second : qn.first + ':' + qn.second, supported});
+    const element_name* made = name.get();
+    shared->names.emplace(key{made->qname.first, made->qname.second, supported}, std::move(name));
+    return made;
+}
+
+node_impl::node_impl(const q_name_pair& qn, bool supported, const node_context* ctx)
+    : m_name(shared_name(qn, supported)), m_context(ctx) {
+    if (m_name) return;
+    m_name = new element_name{qn, qn.first.empty() || supported ? qn.second : qn.first + ':' + qn.second, supported};
+    m_owns_name = true;
+}
+
 node_impl::node_impl(const char* local_name, const char** attrs, const node_context* ctx)
     : node_impl(xml_string(local_name ? local_name : "error"), attrs, ctx) {}
 
 node_impl::node_impl(const xml_string& local_name, const char** attrs, const node_context* ctx)
-    : m_qname("", local_name), m_local_name(local_name), m_context(ctx) {
-    set_attributes(attrs);
+    : node_impl(q_name_pair("", local_name), true, ctx) {
+    append_attributes(attribute_block::make(pairs_of(attrs)));
 }
 
 node_impl::node_impl(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx)
-    : m_qname(qn), m_local_name(matching_name(qn, ctx)), m_qattrs(qattrs), m_context(ctx) {}
+    : node_impl(qn, qn.first.empty() || !ctx || ctx->is_supported_prefix(qn.first), ctx) {
+    append_attributes(attribute_block::make(pairs_of(qattrs)));
+}
 
-node_impl::node_impl(const char* data, std::size_t len, const node_context* ctx)
-    : m_is_data_node(true), m_context(ctx) {
+node_impl::node_impl(const char* data, std::size_t len, const node_context* ctx) : node_impl(q_name_pair(), true, ctx) {
+    m_is_data_node = true;
     append_data(data, len);
 }
 
-node_impl::node_impl(const node_impl* other)
-    : m_qname(other->m_qname), m_local_name(other->m_local_name), m_qattrs(other->m_qattrs), m_data(other->m_data),
-      m_is_data_node(other->m_is_data_node), m_context(other->m_context) {}
+node_impl::node_impl(const node_impl* other) : m_name(other->m_name), m_context(other->m_context) {
+    if (other->m_owns_name) {
+        m_name = new element_name(*other->m_name);
+        m_owns_name = true;
+    }
+    std::vector<attribute_entry> pairs;
+    for (const attribute_block* block = other->m_attributes; block; block = block->next)
+        for (const auto& [name, value, size] : block->all())
+            if (name) pairs.emplace_back(name, std::string_view(value, size));
+    append_attributes(attribute_block::make(pairs));
+    if (other->m_data) m_data = std::make_unique<xml_string>(*other->m_data);
+    m_is_data_node = other->m_is_data_node;
+}
 
 node_impl::~node_impl() {
     navigator::delete_tree(this);
+    attribute_block::free_chain(m_attributes);
+    if (m_owns_name) delete m_name;
     delete m_avtcache.load();
 }
 
@@ -91,7 +222,7 @@ node_impl* node_impl::locate_node(const char* path) {
     node_impl* n = this;
     if (*path == '/') {
         n = get_root();
-        if (names[1] != n->m_local_name) return nullptr;
+        if (names[1] != n->get_local_name()) return nullptr;
         name += 2;
     }
     for (; n && name != names.end(); ++name) n = n->get_first_child(name->c_str());
@@ -105,7 +236,7 @@ node_impl* node_impl::get_first_child(const char* name) {
 const node_impl* node_impl::get_first_child(const char* name) const {
     if (!name) return nullptr;
     const node_impl* child = down();
-    while (child && child->m_local_name != name) child = child->next();
+    while (child && child->get_local_name() != name) child = child->next();
     return child;
 }
 
@@ -141,19 +272,37 @@ node_impl* node_impl::clone() const {
 }
 
 void node_impl::append_data(const char* data, std::size_t len) {
-    if (len) m_data.append(data, len);
+    if (len == 0) return;
+    if (!m_data) m_data = std::make_unique<xml_string>();
+    m_data->append(data, len);
 }
 
 void node_impl::append_data(const char* c_str) {
-    m_data += view_of(c_str);
+    const std::string_view text = view_of(c_str);
+    append_data(text.data(), text.size());
+}
+
+void node_impl::append_data(const xml_string& str) {
+    append_data(str.data(), str.size());
+}
+
+const xml_string& node_impl::get_data() const {
+    return m_data ? *m_data : no_text();
 }
 
 xml_string node_impl::get_trimmed_data() const {
-    return trim(m_data);
+    return trim(get_data());
 }
 
 bool node_impl::has_graph_data() const {
-    return std::ranges::any_of(m_data, [](unsigned char c) { return c > ' ' && c != '\x7f'; });
+    return std::ranges::any_of(get_data(), [](unsigned char c) { return c > ' ' && c != '\x7f'; });
+}
+
+void node_impl::append_attributes(attribute_block* block) {
+    if (!block) return;
+    attribute_block** end = &m_attributes;
+    while (*end) end = &(*end)->next;
+    *end = block;
 }
 
 void node_impl::set_attribute(const char* name, const char* value) {
@@ -161,19 +310,26 @@ void node_impl::set_attribute(const char* name, const char* value) {
 }
 
 void node_impl::set_attribute(const char* name, const xml_string& value) {
-    if (name && *name) m_qattrs.emplace_back(q_name_pair("", name), value);
+    if (!name || !*name) return;
+    // A block of its own, as the texts of the attributes before it must stay where they are.
+    const attribute_entry pair[] = {{name, value}};
+    append_attributes(attribute_block::make(pair));
 }
 
 void node_impl::set_attributes(const char** attrs) {
-    for (; attrs && *attrs; attrs += 2) set_attribute(attrs[0], attrs[1]);
+    append_attributes(attribute_block::make(pairs_of(attrs)));
 }
 
 const char* node_impl::get_attribute(const char* name) const {
     if (!name || !*name) return nullptr;
-    const auto found = std::ranges::find_if(m_qattrs, is_named(name));
-    if (found == m_qattrs.end()) return nullptr;
-    const auto& [qname, value] = *found;
-    return m_context && value.find('{') != value.npos ? evaluate(qname.second, value) : value.c_str();
+    for (const attribute_block* block = m_attributes; block; block = block->next) {
+        for (const auto& [stored, value, size] : block->all()) {
+            if (!stored || *stored != *name || std::strcmp(stored, name) != 0) continue;
+            const std::string_view text(value, size);
+            return m_context && text.find('{') != text.npos ? evaluate(stored, xml_string(text)) : value;
+        }
+    }
+    return nullptr;
 }
 
 const char* node_impl::evaluate(const xml_string& name, const xml_string& value) const {
@@ -186,7 +342,10 @@ const char* node_impl::evaluate(const xml_string& name, const xml_string& value)
 }
 
 void node_impl::del_attribute(const char* name) {
-    if (name && *name) m_qattrs.remove_if(is_named(name));
+    if (!name || !*name) return;
+    for (attribute_block* block = m_attributes; block; block = block->next)
+        for (auto& entry : block->all())
+            if (entry.name && std::strcmp(entry.name, name) == 0) entry.name = nullptr;
 }
 
 net::url node_impl::get_url(const char* attrname) const {
@@ -205,6 +364,14 @@ unsigned int node_impl::size() const {
 void node_impl::create_idmap(std::map<std::string, node_impl*>& m) const {
     for (const auto [entering, n] : walk(const_cast<node_impl*>(this)))
         if (const char* id = entering ? n->get_attribute("id") : nullptr) m[id] = n;
+}
+
+xml_string node_impl::xmlrepr() const {
+    xml_string text = get_qname().second;
+    for (const attribute_block* block = m_attributes; block; block = block->next)
+        for (const auto& [name, value, size] : block->all())
+            if (name) ((text += ' ') += name).append("=\"").append(value, size) += '"';
+    return text;
 }
 
 }  // namespace velmora::lib

@@ -30,7 +30,7 @@ std::string node_impl::get_path_display_desc() const {
     std::string path = path_component(*this);
     int ancestors_wanted = 2;
     for (const node_impl* n = up(); n && ancestors_wanted > 0; n = n->up()) {
-        if (n->m_local_name == "priorityClass" || n->m_local_name == "switch") continue;
+        if (n->get_local_name() == "priorityClass" || n->get_local_name() == "switch") continue;
         path = path_component(*n) + '/' + path;
         --ancestors_wanted;
     }
@@ -38,16 +38,10 @@ std::string node_impl::get_path_display_desc() const {
 }
 
 std::string node_impl::get_sig() const {
-    std::string sig = '<' + m_local_name;
+    std::string sig = '<' + get_local_name();
     for (const char* name : {"id", "_debug"})
         if (const char* value = get_attribute(name)) sig += attribute_text(name, value);
     return sig + '>';
-}
-
-xml_string node_impl::xmlrepr() const {
-    xml_string text = m_qname.second;
-    for (const auto& [qname, value] : m_qattrs) text += attribute_text(qname.second, value);
-    return text;
 }
 
 void node_impl::dump(std::ostream& os) const {

@@ -21,6 +21,37 @@ TEST(node, the_first_attribute_of_a_name_wins) {
     EXPECT_EQ(n.xmlrepr(), "par empty=\"\"");
 }
 
+TEST(node, the_text_of_an_attribute_stays_put_while_others_come_and_go) {
+    const char* attrs[] = {"src", "a.png", "id", "x", nullptr};
+    node_impl n("img", attrs);
+    const char* src = n.get_attribute("src");
+    for (int i = 0; i < 100; ++i) n.set_attribute(("extra" + std::to_string(i)).c_str(), std::to_string(i));
+    n.del_attribute("id");
+    n.set_attribute("id", "y");
+    EXPECT_EQ(n.get_attribute("src"), src);
+    EXPECT_STREQ(src, "a.png");
+    EXPECT_STREQ(n.get_attribute("extra99"), "99");
+    EXPECT_STREQ(n.get_attribute("id"), "y");
+    const std::unique_ptr<node> copy(n.clone());
+    EXPECT_EQ(copy->xmlrepr(), n.xmlrepr());
+    EXPECT_TRUE(n.xmlrepr().starts_with(R"(img src="a.png" extra0="0" extra1="1")"));
+    EXPECT_TRUE(n.xmlrepr().ends_with(R"(extra99="99" id="y")"));
+}
+
+TEST(node, keeps_every_name_of_a_document_with_very_many) {
+    std::string elements;
+    for (int i = 0; i < 5000; ++i) elements += "<e" + std::to_string(i) + "/><x:e" + std::to_string(i) + "/>";
+    const auto doc = parse_document("<smil xmlns:x='urn:other'><body>" + elements + "</body></smil>");
+    ASSERT_NE(doc, nullptr);
+    const node* last = doc->locate_node("body")->get_last_child();
+    EXPECT_EQ(last->get_local_name(), "urn:other:e4999");
+    EXPECT_EQ(last->get_qname(), q_name_pair("urn:other", "e4999"));
+    EXPECT_EQ(last->previous()->get_local_name(), "e4999");
+    const std::unique_ptr<node> copy(doc->locate_node("body")->clone());
+    EXPECT_EQ(copy->get_last_child()->get_local_name(), "urn:other:e4999");
+    EXPECT_EQ(copy->size(), 10'001u);
+}
+
 TEST(node, a_container_attribute_comes_from_the_nearest_ancestor) {
     const auto doc = parse_document("<smil xml:lang='en' a='1'><par a='2'><img id='i' a='3' own='x'/></par></smil>");
     const node* img = doc->get_node("i");

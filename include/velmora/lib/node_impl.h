@@ -6,6 +6,7 @@
 #include <atomic>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace velmora::lib {
@@ -50,19 +51,19 @@ public:
 
     void append_data(const char* data, std::size_t len) override;
     void append_data(const char* c_str) override;
-    void append_data(const xml_string& str) override { m_data += str; }
+    void append_data(const xml_string& str) override;
 
     void set_attribute(const char* name, const char* value) override;
     void set_attribute(const char* name, const xml_string& value) override;
     void set_attributes(const char** attrs) override;
     void set_prefix_mapping(const std::string&, const std::string&) override {}
 
-    const xml_string& get_namespace() const override { return m_qname.first; }
-    const xml_string& get_local_name() const override { return m_local_name; }
-    const q_name_pair& get_qname() const override { return m_qname; }
+    const xml_string& get_namespace() const override { return m_name->qname.first; }
+    const xml_string& get_local_name() const override { return m_name->matching; }
+    const q_name_pair& get_qname() const override { return m_name->qname; }
     int get_numid() const override { return m_numid; }
 
-    const xml_string& get_data() const override { return m_data; }
+    const xml_string& get_data() const override;
     bool is_data_node() const override { return m_is_data_node; }
     xml_string get_trimmed_data() const override;
 
@@ -92,19 +93,31 @@ public:
 
 private:
     class avt_cache;
+    /// A qualified name and the name to match on. The elements of all documents share one for each name.
+    struct element_name {
+        q_name_pair qname;
+        xml_string matching;
+        bool supported;
+    };
+    /// Some attributes and their texts, in one allocation. A chain of them holds a node's attributes in order.
+    struct attribute_block;
 
     static int new_numid();
+    /// Null when no more names are shared.
+    static const element_name* shared_name(const q_name_pair& qn, bool supported);
 
+    node_impl(const q_name_pair& qn, bool supported, const node_context* ctx);
     const char* evaluate(const xml_string& name, const xml_string& value) const;
+    void append_attributes(attribute_block* block);
 
-    q_name_pair m_qname;
-    xml_string m_local_name;
-    q_attributes_list m_qattrs;
-    xml_string m_data;
-    bool m_is_data_node = false;
-    const int m_numid = new_numid();
+    const element_name* m_name;               ///< Shared, unless `m_owns_name`.
+    attribute_block* m_attributes = nullptr;  ///< Owned, with the rest of its chain.
+    std::unique_ptr<xml_string> m_data;       ///< Null until there is text.
     const node_context* m_context;
     mutable std::atomic<avt_cache*> m_avtcache = nullptr;  ///< Owned; made when the first template is evaluated.
+    const int m_numid = new_numid();
+    bool m_is_data_node = false;
+    bool m_owns_name = false;
 };
 
 /// Writes the node's address, name and `src` URL.
