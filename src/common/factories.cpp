@@ -5,27 +5,20 @@
 #include "velmora/lib/node.h"
 #include "velmora/net/datasource_factory.h"
 
-#include <utility>
-
 namespace velmora::common {
 namespace {
 
+/// Deletes what `replacement` replaces, unless it is the same or the process-wide registry, which nobody owns.
 template <class Factory>
-void replace(Factory*& held, Factory* replacement) {
-    if (held != replacement) delete std::exchange(held, replacement);
-}
-
-/// Forgets `held` when it is the process-wide registry, which lives as long as the process.
-template <class Registry>
-void let_go_of(Registry*& held, Registry* process_wide) {
-    if (held == process_wide) held = nullptr;
+void replace(std::atomic<Factory*>& held, Factory* replacement, const Factory* process_wide = nullptr) {
+    Factory* const replaced = held.exchange(replacement);
+    if (replaced != replacement && replaced != process_wide) delete replaced;
 }
 
 }  // namespace
 
 factories::~factories() {
-    let_go_of(m_playable_factory, get_global_playable_factory());
-    delete m_playable_factory;
+    replace(m_playable_factory, {}, get_process_wide_playable_factory());
 }
 
 void factories::init_factories() {
@@ -46,8 +39,7 @@ void factories::init_state_component_factory() {
 }
 
 void factories::set_playable_factory(global_playable_factory* pf) {
-    let_go_of(m_playable_factory, get_global_playable_factory());
-    replace(m_playable_factory, pf);
+    replace(m_playable_factory, pf, get_process_wide_playable_factory());
 }
 
 void factories::set_datasource_factory(net::datasource_factory* df) {
@@ -55,8 +47,7 @@ void factories::set_datasource_factory(net::datasource_factory* df) {
 }
 
 void factories::set_state_component_factory(global_state_component_factory* sf) {
-    let_go_of(m_state_component_factory, get_global_state_component_factory());
-    replace(m_state_component_factory, sf);
+    replace(m_state_component_factory, sf, get_global_state_component_factory());
 }
 
 }  // namespace velmora::common

@@ -1,20 +1,65 @@
 #include "velmora/common/playable_registry.h"
 
 #include "velmora/gui/none_playable.h"
+#include "velmora/lib/logger.h"
+
+#include <algorithm>
 
 namespace velmora::common {
+namespace {
+
+/// Keeps one addition from making a circle while another, on another thread, is being checked.
+lib::critical_section& additions_lock() {
+    static auto* const lock = new lib::critical_section;
+    return *lock;
+}
+
+global_playable_factory_impl& process_wide_registry() {
+    static auto* const registry = new global_playable_factory_impl;  // a factory in it may outlive any static object
+    return *registry;
+}
+
+}  // namespace
 
 global_playable_factory_impl::global_playable_factory_impl()
     : m_default_factory(std::make_unique<gui::none::none_playable_factory>()) {}
 
+global_playable_factory_impl::~global_playable_factory_impl() = default;
+
 void global_playable_factory_impl::add_factory(playable_factory* rf) {
-    if (rf) m_factories.emplace_back(rf);
+    if (!rf) return;
+    const lib::scoped_lock checking(additions_lock());
+    const auto* const registry = dynamic_cast<const global_playable_factory_impl*>(rf);
+    if (registry && registry->asks(this)) {
+        lib::logger::get_logger()->error("global_playable_factory: a registry cannot be added to one that it asks");
+        return;
+    }
+    m_factories.push_back(std::unique_ptr<playable_factory>(rf));
+}
+
+bool global_playable_factory_impl::asks(const playable_factory* factory) const {
+    if (factory == this) return true;
+    const auto asks_through = [factory](const std::unique_ptr<playable_factory>& listed) {
+        const auto* const registry = dynamic_cast<const global_playable_factory_impl*>(listed.get());
+        return listed.get() == factory || (registry && registry->asks(factory));
+    };
+    if (std::ranges::any_of(m_factories, asks_through)) return true;
+    const global_playable_factory_impl& shared = process_wide_registry();
+    return this != &shared && shared.asks(factory);
+}
+
+template <class Make>
+playable* global_playable_factory_impl::first_listed(Make make) const {
+    for (const auto& factory : m_factories)
+        if (playable* made = make(*factory)) return made;
+    return nullptr;
 }
 
 template <class Make>
 playable* global_playable_factory_impl::first_made(Make make) {
-    for (const auto& factory : m_factories)
-        if (playable* made = make(*factory)) return made;
+    if (playable* made = first_listed(make)) return made;
+    if (const global_playable_factory_impl& shared = process_wide_registry(); this != &shared)
+        if (playable* made = shared.first_listed(make)) return made;
     return make(*m_default_factory);
 }
 
@@ -31,8 +76,11 @@ playable* global_playable_factory_impl::new_aux_audio_playable(playable_notifica
 }
 
 global_playable_factory* get_global_playable_factory() {
-    static auto* const registry = new global_playable_factory_impl;  // a factory in it may outlive any static object
-    return registry;
+    return new global_playable_factory_impl;
+}
+
+global_playable_factory* get_process_wide_playable_factory() {
+    return &process_wide_registry();
 }
 
 }  // namespace velmora::common

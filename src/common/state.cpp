@@ -1,6 +1,7 @@
 #include "velmora/common/state.h"
 
-#include <vector>
+#include "velmora/lib/growing_list.h"
+#include "velmora/lib/logger.h"
 
 namespace velmora::common {
 namespace {
@@ -8,7 +9,12 @@ namespace {
 class global_state_component_factory_impl final : public global_state_component_factory {
 public:
     void add_factory(state_component_factory* sf) override {
-        if (sf) m_factories.push_back(sf);
+        if (!sf) return;
+        if (sf == this) {
+            lib::logger::get_logger()->error("global_state_component_factory: a registry cannot be added to itself");
+            return;
+        }
+        m_factories.push_back(sf);
     }
 
     state_component* new_state_component(const char* uri) override {
@@ -18,7 +24,7 @@ public:
     }
 
 private:
-    std::vector<state_component_factory*> m_factories;
+    lib::growing_list<state_component_factory*> m_factories;
 };
 
 }  // namespace

@@ -50,6 +50,8 @@ constexpr method_def PyVx_methods[] = {
                                           "(factories* factory, document* doc) -> (layout_manager* _rv)"),
     function<create_smil_surface_factory>("create_smil_surface_factory", "() -> (surface_factory* _rv)"),
     function<get_global_playable_factory>("get_global_playable_factory", "() -> (global_playable_factory* _rv)"),
+    function<get_process_wide_playable_factory>("get_process_wide_playable_factory",
+                                                "() -> (global_playable_factory* _rv)"),
     function<create_smil2_player, nullable(2)>("create_smil2_player",
                                                "(document* doc, factories* factory, embedder* sys) -> (player* _rv)"),
     function<get_global_state_component_factory>("get_global_state_component_factory",

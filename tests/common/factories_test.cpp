@@ -1,10 +1,13 @@
 #include "velmora/common/factories.h"
 
+#include "support/log_capture.h"
 #include "velmora/common/playable.h"
 #include "velmora/common/state.h"
 #include "velmora/net/datasource_factory.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace velmora::common {
 namespace {
@@ -78,16 +81,29 @@ TEST(factories, data_source_and_state_factories_are_deleted_only_when_replaced) 
 
 TEST(factories, the_process_wide_playable_registry_survives_its_records) {
     int deletions = 0;
-    global_playable_factory* const registry = get_global_playable_factory();
+    global_playable_factory* const registry = get_process_wide_playable_factory();
     registry->add_factory(new counted<no_playables<playable_factory>>(deletions));
     for (int twice = 0; twice < 2; ++twice) {
         factories record;
         record.set_playable_factory(registry);
         record.set_playable_factory(nullptr);
-        record.set_playable_factory(get_global_playable_factory());
+        record.set_playable_factory(get_process_wide_playable_factory());
     }
-    EXPECT_EQ(get_global_playable_factory(), registry);
+    EXPECT_EQ(get_process_wide_playable_factory(), registry);
     EXPECT_EQ(deletions, 0);
+}
+
+TEST(factories, each_caller_gets_a_playable_registry_of_its_own) {
+    int deletions = 0;
+    {
+        factories record;
+        record.set_playable_factory(get_global_playable_factory());
+        record.get_playable_factory()->add_factory(new counted<no_playables<playable_factory>>(deletions));
+        const std::unique_ptr<global_playable_factory> other(get_global_playable_factory());
+        EXPECT_NE(other.get(), record.get_playable_factory());
+        EXPECT_NE(other.get(), get_process_wide_playable_factory());
+    }
+    EXPECT_EQ(deletions, 1);
 }
 
 TEST(factories, the_process_wide_state_registry_survives_being_replaced) {
@@ -100,6 +116,14 @@ TEST(factories, the_process_wide_state_registry_survives_being_replaced) {
 
     EXPECT_EQ(get_global_state_component_factory()->new_state_component("urn:unknown"), nullptr);
     EXPECT_EQ(plugin.asked, 1);
+}
+
+TEST(factories, the_process_wide_state_registry_refuses_itself) {
+    const test::log_capture log;
+    global_state_component_factory* const registry = get_global_state_component_factory();
+    registry->add_factory(registry);
+    EXPECT_EQ(log.count("a registry cannot be added to itself"), 1);
+    EXPECT_EQ(registry->new_state_component("urn:unknown"), nullptr);
 }
 
 }  // namespace

@@ -255,10 +255,10 @@ class Playback(Case):
     def test_asks_the_process_wide_registry_for_every_host_that_holds_it(self):
         asked = []
         ask = lambda context, cookie, node, events: asked.append(node.get_attribute_1("id"))
-        velmora.get_global_playable_factory().add_factory(implement(velmora.playable_factory, new_playable=ask))
+        velmora.get_process_wide_playable_factory().add_factory(implement(velmora.playable_factory, new_playable=ask))
         for name in ["first", "second"]:
             host = make_host()
-            host.set_playable_factory(velmora.get_global_playable_factory())
+            host.set_playable_factory(velmora.get_process_wide_playable_factory())
             self.assertEqual(self.play(f'<body><ref xml:id="{name}" dur="10ms"/></body>', host), [name])
             host.set_playable_factory(None)
         self.assertEqual(asked, ["first", "second"])

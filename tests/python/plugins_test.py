@@ -90,7 +90,7 @@ class Copies(velmora.playable_factory):
         return None
 
 def initialize(version, factories, player):
-    velmora.get_global_playable_factory().add_factory(Copies(factories.get_datasource_factory()))
+    velmora.get_process_wide_playable_factory().add_factory(Copies(factories.get_datasource_factory()))
 """
 
 

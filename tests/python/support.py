@@ -49,7 +49,7 @@ class Registry(velmora.global_playable_factory):
         return self.first_made("new_aux_audio_playable", args)
 
     def first_made(self, operation, args):
-        for factory in self.factories + [velmora.get_global_playable_factory()]:
+        for factory in self.factories + [velmora.get_process_wide_playable_factory()]:
             if (made := getattr(factory, operation)(*args)) is not None:
                 return made
 

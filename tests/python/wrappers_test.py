@@ -290,10 +290,10 @@ class Owners(Case):
     def test_let_every_record_hold_the_process_wide_registries(self):
         first, second = velmora.factories(), velmora.factories()
         first.init_factories()
-        first.set_playable_factory(velmora.get_global_playable_factory())
+        first.set_playable_factory(velmora.get_process_wide_playable_factory())
         second.set_playable_factory(first.get_playable_factory())
         second.set_state_component_factory(first.get_state_component_factory())
-        self.assertEqual(second.get_playable_factory(), velmora.get_global_playable_factory())
+        self.assertEqual(second.get_playable_factory(), velmora.get_process_wide_playable_factory())
         self.assertEqual(second.get_state_component_factory(), velmora.get_global_state_component_factory())
 
 

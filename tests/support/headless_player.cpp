@@ -1,6 +1,6 @@
 #include "support/headless_player.h"
 
-#include "velmora/common/playable_registry.h"
+#include "velmora/common/playable.h"
 #include "velmora/lib/parser_factory.h"
 #include "velmora/net/file_datasource.h"
 
@@ -8,7 +8,7 @@ namespace velmora::test {
 
 headless_player::headless_player() {
     init_factories();
-    set_playable_factory(new common::global_playable_factory_impl);  // of its own: a test adds factories to it
+    set_playable_factory(common::get_global_playable_factory());  // of its own, as a host has: a test adds to it
     set_window_factory(this);
     set_datasource_factory(new net::datasource_factory);
     get_datasource_factory()->add_raw_factory(net::create_posix_datasource_factory());

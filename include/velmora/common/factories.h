@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 namespace velmora::lib {
 class global_parser_factory;
 class node_factory;
@@ -16,7 +18,8 @@ class global_state_component_factory;
 class window_factory;
 
 /// Where the player finds the makers of everything that depends on the host. The host and its plug-ins fill the record
-/// before anything plays; after that it is only read. A factory that was never set is null.
+/// before anything plays; after that it is only read. A factory that was never set is null. Any thread may read the
+/// record while another sets a factory in it, but a factory that a setter replaces may then be deleted in its hands.
 class factories {
 public:
     factories() = default;
@@ -56,12 +59,12 @@ public:
     virtual void set_state_component_factory(global_state_component_factory* sf);
 
 private:
-    global_playable_factory* m_playable_factory = nullptr;
-    window_factory* m_window_factory = nullptr;
-    net::datasource_factory* m_datasource_factory = nullptr;
-    lib::global_parser_factory* m_parser_factory = nullptr;
-    lib::node_factory* m_node_factory = nullptr;
-    global_state_component_factory* m_state_component_factory = nullptr;
+    std::atomic<global_playable_factory*> m_playable_factory = nullptr;
+    std::atomic<window_factory*> m_window_factory = nullptr;
+    std::atomic<net::datasource_factory*> m_datasource_factory = nullptr;
+    std::atomic<lib::global_parser_factory*> m_parser_factory = nullptr;
+    std::atomic<lib::node_factory*> m_node_factory = nullptr;
+    std::atomic<global_state_component_factory*> m_state_component_factory = nullptr;
 };
 
 }  // namespace velmora::common

@@ -126,15 +126,21 @@ public:
                                              net::audio_datasource* src) = 0;
 };
 
-/// Asks its factories in the order in which they were added. It is filled before anything plays.
+/// Asks its factories in the order in which they were added. Any thread may ask it while another adds to it.
 class global_playable_factory : public playable_factory {
 public:
     /// Takes ownership of `rf`.
     virtual void add_factory(playable_factory* rf) = 0;
 };
 
-/// The process-wide registry, made on the first call, where the host and its plug-ins add their factories. No record
-/// deletes it. What none of its factories handles gets a playable of the null GUI.
+/// A new, empty registry, owned by the caller: normally a host hands it to its record's `set_playable_factory` and adds
+/// its own factories to it. It asks them first, then the factories of the process-wide registry, and gives what none
+/// of them handles a playable of the null GUI.
 global_playable_factory* get_global_playable_factory();
+
+/// The one registry of the process, made on the first call, whose factories every registry of the other kind asks
+/// after its own: where a plug-in or a host adds a factory for every player. Nobody owns it, so a record that holds it
+/// never deletes it, and nobody else may; a registry that falls back on it cannot be added to it.
+global_playable_factory* get_process_wide_playable_factory();
 
 }  // namespace velmora::common

@@ -1,18 +1,23 @@
 #pragma once
 
 #include "velmora/common/playable.h"
+#include "velmora/lib/growing_list.h"
 
 #include <memory>
-#include <vector>
 
 namespace velmora::common {
 
-/// The registry that `get_global_playable_factory` makes, or one of a host's own. Its last resort is the null GUI, so
-/// every node gets a playable.
+/// The registry that `get_global_playable_factory` makes, or one of a host's own. It asks its own factories first,
+/// then those of the process-wide registry, and last the null GUI, so every node gets a playable.
+///
+/// Any thread may ask it while another adds to it.
 class global_playable_factory_impl : public global_playable_factory {
 public:
     global_playable_factory_impl();
+    ~global_playable_factory_impl() override;
 
+    /// Refuses, with a logged error, a registry that asks this one, directly or through others: `rf` then stays the
+    /// caller's.
     void add_factory(playable_factory* rf) override;
     playable* new_playable(playable_notification* context, playable::cookie_type cookie,
                            const lib::node_interface* node, lib::event_processor* evp) override;
@@ -20,12 +25,18 @@ public:
                                      const lib::node_interface* node, lib::event_processor* evp,
                                      net::audio_datasource* src) override;
 
+    /// Whether asking this registry may ask `factory`, or is asking `factory` itself.
+    bool asks(const playable_factory* factory) const;
+
 private:
+    /// The first that one of the factories added so far makes, or null.
+    template <class Make>
+    playable* first_listed(Make make) const;
     template <class Make>
     playable* first_made(Make make);
 
     const std::unique_ptr<playable_factory> m_default_factory;
-    std::vector<std::unique_ptr<playable_factory>> m_factories;
+    lib::growing_list<std::unique_ptr<playable_factory>> m_factories;
 };
 
 }  // namespace velmora::common

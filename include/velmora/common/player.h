@@ -78,6 +78,8 @@ public:
     /// Plays from the moment at which `n` begins. False when `n` is not on the timeline.
     virtual bool goto_node(const lib::node_interface* /*n*/) { return false; }
     virtual bool highlight(const lib::node_interface* /*n*/) { return false; }
+    /// Whether the caller runs inside a playable or an event of this player, from where it must not be deleted.
+    virtual bool is_in_step() const { return false; }
 };
 
 /// A new player, owned by the caller. The arguments must outlive it; `sys` may be null.

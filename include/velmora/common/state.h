@@ -69,11 +69,11 @@ public:
 /// Asks other factories in the order in which they were added.
 class global_state_component_factory : public state_component_factory {
 public:
-    /// `sf` stays the caller's, and outlives the registry's use. Not while a player is being made.
+    /// `sf` stays the caller's, and outlives the registry's use.
     virtual void add_factory(state_component_factory* sf) = 0;
 };
 
-/// The process-wide registry.
+/// The process-wide registry. Any thread may ask it while another adds to it; it refuses itself, with a logged error.
 global_state_component_factory* get_global_state_component_factory();
 
 }  // namespace velmora::common

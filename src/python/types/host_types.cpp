@@ -1,5 +1,4 @@
 #include "python/types/types.h"
-#include "smil2/player/smil_player.h"
 #include "velmora/common/gui_player.h"
 #include "velmora/common/playable.h"
 #include "velmora/common/window_factory.h"
@@ -120,7 +119,7 @@ void play(gui_player& self) {
 
 void restart(gui_player& self, bool reparse) {
     player* const current = own_player(self);
-    if (const auto* smil = dynamic_cast<smil2::smil_player*>(current); smil && smil->is_in_step())
+    if (current && current->is_in_step())
         throw std::runtime_error("a player cannot be replaced from a playable or from one of its events");
     if (current && (self.is_play_active() || self.is_pause_active())) expect_factories(self);
     self.restart(reparse);

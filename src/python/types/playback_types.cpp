@@ -161,7 +161,7 @@ void add_playback_types(PyObject* module) {
     add_interface<playable_factory, playable_factory_bridge<>>(module, "playable_factory", playable_factory_methods);
     wrapped_class& registry = add_interface<global_playable_factory, global_playable_factory_bridge, playable_factory>(
         module, "global_playable_factory", global_playable_factory_methods);
-    registry.process_wide = []() -> void* { return get_global_playable_factory(); };
+    registry.process_wide = []() -> void* { return get_process_wide_playable_factory(); };
     add_interface<player_feedback, player_feedback_bridge>(module, "player_feedback", player_feedback_methods);
     add_interface<player, player_bridge>(module, "player", player_methods);
 }

@@ -74,7 +74,7 @@ public:
     bool cancel_event(lib::event* e, lib::event_priority priority) { return m_steps.cancel_event(e, priority); }
     void cancel_all_events() { m_steps.cancel_all_events(); }
     /// Whether the caller runs inside a playable or an event of this player, from where it cannot be deleted.
-    bool is_in_step() const { return m_steps.is_in_step(); }
+    bool is_in_step() const override { return m_steps.is_in_step(); }
     smil_layout_manager* get_layout() { return m_layout_manager.get(); }
 
     void document_loaded(lib::document* doc) override;
