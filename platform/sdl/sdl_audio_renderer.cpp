@@ -4,6 +4,7 @@
 #include "velmora/common/surface.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
+#include "velmora/net/io_interrupt.h"
 
 #include <algorithm>
 
@@ -31,7 +32,7 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
     if (sources)
         m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
     if (!m_src) {
-        lib::logger::get_logger()->warn("Cannot open audio: %s", repr(location).c_str());
+        net::log_cannot_open("Cannot open audio: %s", repr(location).c_str());
         return;
     }
     // Made ahead of its element, it has its reserve by the time the sound before it ends, and follows that at once.

@@ -6,6 +6,7 @@
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
 #include "velmora/net/datasource_factory.h"
+#include "velmora/net/io_interrupt.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -126,7 +127,7 @@ void video_renderer::open_media() {
     if (net::datasource_factory* sources = m_factory->get_datasource_factory())
         m_src = lib::adopt(sources->new_video_datasource(location, m_clip_begin, m_clip_end));
     if (!m_src) {
-        lib::logger::get_logger()->warn("Cannot open video: %s", repr(location).c_str());
+        net::log_cannot_open("Cannot open video: %s", repr(location).c_str());
         return;
     }
 

@@ -3,6 +3,7 @@
 #include "lib/regular_file.h"
 #include "net/mem_datasource.h"
 #include "velmora/lib/logger.h"
+#include "velmora/net/io_interrupt.h"
 #include "velmora/net/raw_audio_datasource.h"
 #include "velmora/net/read_failure.h"
 
@@ -20,7 +21,7 @@ Source* ask_each(const std::vector<std::unique_ptr<Provider>>& providers, Source
 }
 
 void warn_cannot_open(const url& location, const char* reason) {
-    lib::logger::get_logger()->warn("%s: Cannot open, %s", repr(location).c_str(), reason);
+    log_cannot_open("%s: Cannot open, %s", repr(location).c_str(), reason);
 }
 
 /// Why no factory is to be asked for the URL, if that is so. A local file must be a regular one: a pipe or a device

@@ -164,8 +164,10 @@ TEST(document, from_a_server_plays_without_its_local_files) {
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(occurrences(result.err, "ERROR\t"), 2) << result.err;
     EXPECT_EQ(occurrences(result.err, local + ": Cannot open a local file for a document from elsewhere"), 2);
-    // A sound's end is reported up to the device's lead, 23 ms, before it is heard.
-    EXPECT_THAT(result.out, testing::ContainsRegex("(47[7-9]|4[89][0-9]|5[0-9][0-9]) stop audio near"));
+    // A sound's end is reported up to the device's lead, 23 ms, before it is heard; and it plays whole from its start,
+    // so it ends later by as long as it took to open.
+    EXPECT_THAT(result.out,
+                testing::ContainsRegex("(47[7-9]|4[89][0-9]|[5-9][0-9][0-9]|1[0-9][0-9][0-9]) stop audio near"));
 }
 
 TEST(document, deep_nesting_does_not_overflow_the_stack) {

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "smil2/player/media_opener.h"
 #include "velmora/lib/locks.h"
+#include "velmora/net/io_opener.h"
 
 #include <deque>
 
 namespace velmora::test {
 
 /// Opens at once, inside the step that asks, as a presentation on a manual clock needs.
-class instant_opener final : public smil2::media_opener {
+class instant_opener final : public net::io_opener {
 public:
-    void open(std::shared_ptr<net::io_interrupt> interrupt, call open, call) override {
+    void open(const std::string&, std::shared_ptr<net::io_interrupt> interrupt, call open, call) override {
         const net::io_interrupt::scope interruptible(*interrupt);
         open();
     }
@@ -18,9 +18,9 @@ public:
 };
 
 /// Opens only when the test says so, on the test's thread. Any thread.
-class manual_opener final : public smil2::media_opener {
+class manual_opener final : public net::io_opener {
 public:
-    void open(std::shared_ptr<net::io_interrupt> interrupt, call open, call deliver) override {
+    void open(const std::string&, std::shared_ptr<net::io_interrupt> interrupt, call open, call deliver) override {
         const lib::scoped_lock lock(m_lock);
         m_waiting.push_back({std::move(interrupt), std::move(open), std::move(deliver)});
     }

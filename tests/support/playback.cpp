@@ -22,7 +22,7 @@ smil2::smil_player& playback::player() {
     if (!m_host.get_player()) {
         add_factory(new fake_media_factory(&media));
         const auto make_processor = [this](lib::timer* t) { return m_events = new manual_event_processor(m_clock, t); };
-        std::unique_ptr<smil2::media_opener> opener = std::make_unique<instant_opener>();
+        std::unique_ptr<net::io_opener> opener = std::make_unique<instant_opener>();
         if (m_opens_by_hand) opener.reset(m_manual_opener = new manual_opener);
         m_host.set_player(
             new smil2::smil_player(m_document.get(), &m_host, this, &m_clock, make_processor, std::move(opener)));

@@ -37,4 +37,8 @@ private:
     std::atomic<clock::time_point> m_deadline = clock::time_point::max();
 };
 
+/// Logs that a medium cannot be opened: at WARN, or at DEBUG on a thread whose opening has been given up, where that is
+/// why it failed. Any thread.
+[[gnu::format(printf, 1, 2)]] void log_cannot_open(const char* format, ...);
+
 }  // namespace velmora::net

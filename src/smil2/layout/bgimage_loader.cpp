@@ -7,6 +7,7 @@
 #include "velmora/common/surface.h"
 #include "velmora/common/surface_template.h"
 #include "velmora/lib/logger.h"
+#include "velmora/net/url.h"
 
 #include <utility>
 
@@ -90,7 +91,7 @@ void bgimage_loader::open_image(cookie_type n) {
         auto start = [this, n, playable = std::move(*made)]() mutable { start_image(n, std::move(playable)); };
         m_event_processor->add_event(lib::make_event(std::move(start)), 0, lib::ep_high);
     };
-    m_opener.open(m_giving_up, open, deliver);
+    m_opener.open(net::origin_of(m_images[n].element->get_url("src")), m_giving_up, open, deliver);
 }
 
 void bgimage_loader::start_image(cookie_type n, lib::ref_ptr<common::playable> playable) {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "smil2/player/media_opener.h"
 #include "velmora/common/playable.h"
 #include "velmora/lib/event_processor.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/node.h"
 #include "velmora/net/io_interrupt.h"
+#include "velmora/net/io_opener.h"
 
 #include <memory>
 #include <set>
@@ -64,7 +64,7 @@ private:
     bool m_all_stopped = false;
 
     const std::shared_ptr<net::io_interrupt> m_giving_up = std::make_shared<net::io_interrupt>();
-    threaded_media_opener m_opener;
+    net::threaded_io_opener m_opener;
 
     const std::unique_ptr<lib::timer> m_timer;
     const std::unique_ptr<lib::event_processor> m_event_processor;  ///< Last, so that its thread ends first.

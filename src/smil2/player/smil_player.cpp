@@ -45,7 +45,7 @@ const lib::node* state_element_of(const lib::document& doc) {
 }  // namespace
 
 smil_player::smil_player(lib::document* doc, common::factories* factory, common::embedder* sys, lib::timer* real_time,
-                         const processor_maker& make_processor, std::unique_ptr<media_opener> opener)
+                         const processor_maker& make_processor, std::unique_ptr<net::io_opener> opener)
     : m_doc(doc), m_factory(factory), m_system(sys), m_timer(make_clock(real_time)),
       m_steps(m_timer, std::unique_ptr<lib::event_processor>(make_processor(m_timer.get()))),
       m_opener(std::move(opener)) {}

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "lib/event_processor_impl.h"
-#include "smil2/player/media_opener.h"
 #include "smil2/player/playable_table.h"
 #include "smil2/player/step_processor.h"
 #include "smil2/timing/timegraph.h"
 #include "velmora/common/player.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/pending_call.h"
+#include "velmora/net/io_opener.h"
 
 #include <atomic>
 #include <functional>
@@ -39,7 +39,7 @@ public:
     /// deterministically. `real_time` stays the caller's; null stands for the system's clock.
     smil_player(lib::document* doc, common::factories* factory, common::embedder* sys, lib::timer* real_time = nullptr,
                 const processor_maker& make_processor = lib::quiet_event_processor_factory,
-                std::unique_ptr<media_opener> opener = std::make_unique<threaded_media_opener>());
+                std::unique_ptr<net::io_opener> opener = std::make_unique<net::threaded_io_opener>());
     ~smil_player() override;
 
     void initialize() override;
@@ -189,7 +189,7 @@ private:
     std::unique_ptr<scheduler> m_scheduler;
 
     playable_table m_playables;
-    const std::unique_ptr<media_opener> m_opener;
+    const std::unique_ptr<net::io_opener> m_opener;
     /// The openings whose playables have not been taken yet.
     std::unordered_map<pending_playable*, lib::ref_ptr<pending_playable>> m_in_transit;
     std::unordered_map<int, cookie_type> m_accesskey_map;

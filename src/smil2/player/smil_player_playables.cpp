@@ -9,6 +9,7 @@
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/strings.h"
+#include "velmora/net/url.h"
 
 #include <algorithm>
 #include <mutex>
@@ -195,7 +196,7 @@ void smil_player::open(const playable_table::entry& e) {
         make();
         return take_delivery(opening);
     }
-    m_opener->open(opening->interrupt(), make, deliver);
+    m_opener->open(net::origin_of(n->get_url("src")), opening->interrupt(), make, deliver);
     if (opening->is_made()) take_delivery(opening);
 }
 

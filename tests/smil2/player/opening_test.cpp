@@ -17,6 +17,7 @@
 #include "velmora/net/datasource_factory.h"
 #include "velmora/net/ffmpeg_factory.h"
 #include "velmora/net/io_interrupt.h"
+#include "velmora/net/io_opener.h"
 
 #include <gtest/gtest.h>
 
@@ -262,6 +263,19 @@ TEST_F(opening, ends_an_element_whose_medium_fails_to_open_once_it_has_failed) {
     EXPECT_TRUE(log.contains("Cannot open video"));
 }
 
+TEST_F(opening, says_nothing_of_a_failure_to_open_what_it_has_given_up) {
+    playback p(smil_text("<seq><video id='v' src='missing.mp4'/><img id='after' dur='1s'/></seq>"));
+    p.add_factory(gui::none::create_none_video_factory(&p.factories()));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    p.player().goto_node(p.node("after"));
+    while (opener.open_next()) continue;
+    p.advance(1000);
+    EXPECT_EQ(p.trace.take(), "0 start v, 0 stop v, 0 start after, 1000 stop after, 1000 done");
+    EXPECT_TRUE(log.contains("DEBUG\tCannot open video"));
+    EXPECT_EQ(log.count("WARN"), 0);
+}
+
 /// Fake media that something else holds on to, as a late event holds a renderer, and that report whenever the test
 /// says.
 class held_media_factory final : public test::fake_media_factory {
@@ -324,14 +338,17 @@ private:
     common::factories* const m_factory;
 };
 
-TEST(opening_on_threads, waits_for_no_silent_server_to_play_to_stop_or_to_end) {
-    // Only the interrupt makes the opening give up.
+TEST(opening_on_threads, waits_for_no_silent_server_to_open_local_media_to_play_to_stop_or_to_end) {
+    // Only the interrupt makes the openings give up.
     const net::read_limits usual_limits = net::get_read_limits();
     net::set_read_limits({.silence = std::chrono::hours(1)});
     test::temp_folder folder;
     test::http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
-    const std::string text = smil_text("<par><ref id='slow' src='" + silent.url_of("a.png") +
-                                       "'/><seq><img id='a' dur='50ms'/><img id='b' dur='50ms'/></seq></par>");
+    std::string slow;
+    for (int n = 0; n < 20; ++n) slow += "<ref src='" + silent.url_of("a" + std::to_string(n) + ".png") + "'/>";
+    const std::string text = smil_text("<par>" + slow +
+                                       "<seq><img id='a' src='a.png' dur='50ms'/>"
+                                       "<img id='b' src='b.png' dur='50ms'/></seq></par>");
     const auto file = folder.write("show.smil", text);
 
     for (const bool stops_first : {true, false}) {
@@ -376,7 +393,7 @@ TEST(opening_on_threads, plays_a_video_again_without_waiting_for_its_server) {
     net::set_read_limits(usual_limits);
 }
 
-TEST(opening_on_threads, lets_no_opening_that_hangs_hold_up_another_and_gives_up_on_those_left_at_the_end) {
+TEST(opening_on_threads, lets_no_opening_wait_behind_those_that_hang_on_another_server_and_gives_up_on_those_left) {
     struct counts {
         std::atomic<int> hanging = 0, opened = 0, given_up = 0, delivered = 0;
     } counts;
@@ -387,24 +404,24 @@ TEST(opening_on_threads, lets_no_opening_that_hangs_hold_up_another_and_gives_up
     };
     const auto open = [&counts] { ++counts.opened; };
     const auto deliver = [&counts] { ++counts.delivered; };
+    const std::string silent = "http://127.0.0.1:8001";
+    constexpr int limit = net::threaded_io_opener::origin_limit;
 
-    threaded_media_opener opener;
-    for (int i = 0; i < threaded_media_opener::thread_limit - 1; ++i)
-        opener.open(std::make_shared<net::io_interrupt>(), hang, deliver);
-    opener.open(std::make_shared<net::io_interrupt>(), open, deliver);
-    ASSERT_TRUE(test::eventually([&] { return counts.opened == 1 && counts.delivered == 1; }));
+    net::threaded_io_opener opener;
+    for (int i = 0; i < 5 * limit; ++i) opener.open(silent, std::make_shared<net::io_interrupt>(), hang, deliver);
+    ASSERT_TRUE(test::eventually([&] { return counts.hanging == limit; }));
+    // A local file, and a medium from another server.
+    opener.open("", std::make_shared<net::io_interrupt>(), open, deliver);
+    opener.open("http://127.0.0.1:8002", std::make_shared<net::io_interrupt>(), open, deliver);
+    ASSERT_TRUE(test::eventually([&] { return counts.opened == 2 && counts.delivered == 2; }));
 
-    // Once all its threads hang, one more opening waits, and is given up.
-    opener.open(std::make_shared<net::io_interrupt>(), hang, deliver);
-    ASSERT_TRUE(test::eventually([&] { return counts.hanging == threaded_media_opener::thread_limit; }));
-    opener.open(std::make_shared<net::io_interrupt>(), open, deliver);
-    opener.finish();
-    EXPECT_EQ(counts.given_up, threaded_media_opener::thread_limit);
-    EXPECT_EQ(counts.delivered, threaded_media_opener::thread_limit + 1);
-    EXPECT_EQ(counts.opened, 1);
+    opener.finish();  // the silent server's openings beyond its bound wait, and are dropped
+    EXPECT_EQ(counts.hanging, limit);
+    EXPECT_EQ(counts.given_up, limit);
+    EXPECT_EQ(counts.delivered, limit + 2);
 
-    opener.open(std::make_shared<net::io_interrupt>(), open, deliver);  // and it goes on after
-    EXPECT_TRUE(test::eventually([&] { return counts.opened == 2; }));
+    opener.open(silent, std::make_shared<net::io_interrupt>(), open, deliver);  // and it goes on after
+    EXPECT_TRUE(test::eventually([&] { return counts.opened == 3; }));
 }
 
 }  // namespace
