@@ -1,5 +1,6 @@
 #include "bench/support/figure.h"
 #include "bench/support/hd_movie.h"
+#include "bench/support/recording.h"
 #include "support/documents.h"
 #include "support/files.h"
 #include "support/headless_player.h"
@@ -34,10 +35,6 @@ namespace {
 
 using clock = std::chrono::steady_clock;
 
-/// What the sound device takes: 16-bit stereo frames.
-constexpr int samplerate = 44100;
-constexpr int channels = 2;
-
 /// A seq of phrases, each a second of one long MP3 beside its text.
 std::string talking_book(int phrases) {
     std::string body;
@@ -46,27 +43,6 @@ std::string talking_book(int phrases) {
                 "s'/><smilText>Phrase " + std::to_string(n) + "</smilText></par>\n";
     }
     return test::smil_text("<seq id='book'>" + body + "</seq>");
-}
-
-/// The frames of 16-bit stereo sound.
-std::vector<std::int16_t> samples_of(const std::string& bytes) {
-    std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
-    return samples;
-}
-
-bool is_silent(const std::vector<std::int16_t>& samples, std::size_t frame) {
-    return samples[channels * frame] == 0 && samples[channels * frame + 1] == 0;
-}
-
-/// The recorded frames, from the first sound to the last.
-std::vector<std::int16_t> heard_frames(const std::vector<std::int16_t>& recorded) {
-    std::size_t first = 0;
-    std::size_t end = recorded.size() / channels;
-    while (first < end && is_silent(recorded, first)) ++first;
-    while (end > first && is_silent(recorded, end - 1)) --end;
-    return {recorded.begin() + static_cast<std::ptrdiff_t>(channels * first),
-            recorded.begin() + static_cast<std::ptrdiff_t>(channels * end)};
 }
 
 /// The longest run of silent frames, in ms. The book is one continuous noise, so that any silence in it lies at a join.
@@ -78,48 +54,6 @@ double longest_silence(const std::vector<std::int16_t>& heard) {
         longest = std::max(longest, run);
     }
     return 1000.0 * static_cast<double>(longest) / samplerate;
-}
-
-/// The left channel.
-std::vector<int> left_of(const std::vector<std::int16_t>& samples) {
-    std::vector<int> left;
-    for (std::size_t i = 0; i < samples.size(); i += channels) left.push_back(samples[i]);
-    return left;
-}
-
-/// Where in `whole` the sound of `heard` from `frame` on begins, within `range` frames of `guess`.
-std::int64_t best_offset(const std::vector<int>& heard, std::int64_t frame, const std::vector<int>& whole,
-                         std::int64_t guess, std::int64_t range) {
-    constexpr std::int64_t window = 256;
-    const std::int64_t length = std::min(window, std::ssize(heard) - frame);
-    std::int64_t best = guess;
-    std::int64_t least = std::numeric_limits<std::int64_t>::max();
-    for (std::int64_t start = std::max<std::int64_t>(guess - range, 0);
-         start <= guess + range && start + length <= std::ssize(whole); ++start) {
-        std::int64_t error = 0;
-        for (std::int64_t m = 0; m < length && error < least; ++m)
-            error += std::abs(heard[frame + m] - whole[start + m]);
-        if (error < least) std::tie(least, best) = std::pair(error, start);
-    }
-    return best;
-}
-
-/// The frames that `heard` leaves out of `whole`, or plays twice, once it has begun: wherever the two part, they are
-/// brought together again, and the shift counts.
-std::int64_t frames_out_of_place(const std::vector<int>& heard, const std::vector<int>& whole) {
-    // Decoding is exact, but for rounding.
-    constexpr int tolerance = 8;
-    constexpr std::int64_t range = samplerate;
-    std::int64_t start = best_offset(heard, 0, whole, 0, range);
-    std::int64_t shifted = 0;
-    for (std::int64_t frame = 0; frame < std::ssize(heard); ++frame) {
-        const std::int64_t at = start + frame;
-        if (at < std::ssize(whole) && std::abs(heard[frame] - whole[at]) <= tolerance) continue;
-        const std::int64_t moved = best_offset(heard, frame, whole, at, range) - frame;
-        shifted += std::abs(moved - start);
-        start = moved;
-    }
-    return shifted;
 }
 
 /// The ms of a line of the trace, or -1.
@@ -167,7 +101,7 @@ void talking_book_joins(benchmark::State& state) {
     const std::vector<std::int16_t> heard = heard_frames(samples_of(test::read_file(recording)));
     const std::vector<std::int16_t> whole = samples_of(test::read_file(folder.path() / "book.raw"));
     report({"Longest silence within a talking book of " + book, longest_silence(heard), 2, "ms"});
-    report({"Frames that it loses or doubles, " + book,
+    report({"Frames that it loses or doubles from its first on, " + book,
             static_cast<double>(frames_out_of_place(left_of(heard), left_of(whole))), 0, "frames"});
     // A card's own buffer, of two blocks of 512 frames, lasts no longer: beyond it the card runs dry.
     report({"Longest wait of the sound device for the next phrase, " + book,

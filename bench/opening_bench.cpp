@@ -1,15 +1,30 @@
 #include "bench/support/figure.h"
 #include "bench/support/hd_movie.h"
+#include "bench/support/recording.h"
 #include "support/documents.h"
 #include "support/files.h"
+#include "support/headless_player.h"
 #include "support/http_server.h"
 #include "support/program.h"
 #include "toolkit/image_codec.h"
+#include "toolkit/main_loop.h"
+#include "toolkit/window.h"
+#include "velmora/common/player.h"
+#include "velmora/gui/cocoa/cocoa_factories.h"
+#include "velmora/gui/cocoa/velmora_view.h"
+#include "velmora/lib/locks.h"
+#include "velmora/lib/node.h"
+#include "velmora/net/datasource_factory.h"
+#include "velmora/net/ffmpeg_factory.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -101,6 +116,161 @@ void opening_a_silent_server(benchmark::State& state) {
                 shot_interval_ms, "ms"});
 }
 BENCHMARK(opening_a_silent_server)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Plays a 3 s sound from a server that answers each request after 1 s, at the document's start or opened ahead in a
+/// seq, behind a brush of 1 s, with the sound recorded.
+void sound_from_a_slow_server(benchmark::State& state) {
+    const bool ahead = state.range(0) != 0;
+    const test::temp_folder folder;
+    run_ffmpeg({"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.3:seed=2:sample_rate=44100:duration=3", "-ac",
+                "2", "-c:a", "pcm_s16le", folder.path() / "sound.wav"});
+    run_ffmpeg({"-i", folder.path() / "sound.wav", "-f", "s16le", folder.path() / "sound.raw"});
+    const test::http_server slow(folder.path(), {.delay = std::chrono::seconds(1)});
+    const std::string sound = "<audio src='" + slow.url_of("sound.wav") + "'/>";
+    const std::filesystem::path document = folder.write(
+        "late.smil", test::smil_text(ahead ? "<seq><brush color='red' dur='1s'/>" + sound + "</seq>" : sound));
+    const std::filesystem::path recording = folder.path() / "recorded";
+
+    test::program_result result;
+    for (auto _ : state) {
+        result = test::run_program(
+            {test::build_dir() / "bin/velmora-play", "--gui", "offscreen", document},
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
+    }
+    if (result.status != 0) return state.SkipWithError("the sound did not play");
+
+    const std::vector<int> heard = left_of(heard_frames(samples_of(test::read_file(recording))));
+    const std::vector<int> whole = left_of(samples_of(test::read_file(folder.path() / "sound.raw")));
+    // What is lost at the end is missing from what was heard.
+    const std::int64_t lost =
+        frames_out_of_place(heard, whole) + std::max<std::int64_t>(std::ssize(whole) - std::ssize(heard), 0);
+    report(
+        {std::string("Frames lost of a 3 s sound from a server 1 s slow, ") + (ahead ? "opened ahead" : "at the start"),
+         static_cast<double>(lost), 0, "frames"});
+}
+BENCHMARK(sound_from_a_slow_server)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+constexpr int picture_count = 10;
+constexpr int picture_ms = 300;
+constexpr int silent_media = 20;
+constexpr lib::size picture_size{40, 30};
+
+/// The picture whose colour a pixel has, or none: picture `n` is red `20 * (n + 1)`.
+std::optional<int> picture_of(std::uint32_t pixel) {
+    const int red = static_cast<int>((pixel >> 16) & 0xff);
+    const int green = static_cast<int>((pixel >> 8) & 0xff);
+    const int picture = static_cast<int>(std::lround(red / 20.0)) - 1;
+    if (green > 8 || picture < 0 || picture >= picture_count || std::abs(red - 20 * (picture + 1)) > 4)
+        return std::nullopt;
+    return picture;
+}
+
+/// When each picture began, and when it was first drawn; and whether the seq that holds them has ended.
+class picture_watch : public gui::cocoa::VelmoraView, public common::player_feedback {
+public:
+    using clock = std::chrono::steady_clock;
+
+    picture_watch() : VelmoraView({}), m_begun(picture_count), m_shown(picture_count) {}
+
+    bool has_ended() const {
+        const lib::scoped_lock lock(m_lock);
+        return m_ended;
+    }
+
+    /// The latest that a picture was drawn after its begin, in ms; one never drawn counts as its length.
+    double greatest_lateness() const {
+        const lib::scoped_lock lock(m_lock);
+        double greatest = 0;
+        for (int n = 0; n < picture_count; ++n) {
+            const double late = m_begun[n] && m_shown[n]
+                                    ? std::chrono::duration<double, std::milli>(*m_shown[n] - *m_begun[n]).count()
+                                    : picture_ms;
+            greatest = std::max(greatest, late);
+        }
+        return greatest;
+    }
+
+protected:
+    void drawRect(const lib::rect& dirty) override {
+        VelmoraView::drawRect(dirty);
+        const toolkit::image centre = getOnScreenImageForRect({{picture_size.w / 2, picture_size.h / 2}, {1, 1}});
+        const std::optional<int> picture = picture_of(centre.row(0)[0]);
+        if (!picture) return;
+        const lib::scoped_lock lock(m_lock);
+        if (m_begun[*picture] && !m_shown[*picture]) m_shown[*picture] = clock::now();
+    }
+
+private:
+    void document_loaded(lib::document*) override {}
+    void document_started() override {}
+    void document_stopped() override {}
+    void node_started(const lib::node_interface* n) override {
+        const char* id = n->get_attribute("id");
+        if (n->get_local_name() != "img" || !id) return;
+        const lib::scoped_lock lock(m_lock);
+        m_begun[std::stoi(id + 1)] = clock::now();
+    }
+    void node_stopped(const lib::node_interface* n) override {
+        if (n->get_local_name() != "seq") return;
+        const lib::scoped_lock lock(m_lock);
+        m_ended = true;
+    }
+    void node_focussed(const lib::node_interface*) override {}
+
+    mutable lib::critical_section m_lock;
+    std::vector<std::optional<clock::time_point>> m_begun;
+    std::vector<std::optional<clock::time_point>> m_shown;
+    bool m_ended = false;
+};
+
+/// Shows a seq of local pictures beside media from a server that never answers, in a window of the Cocoa back-end.
+void pictures_beside_a_silent_server(benchmark::State& state) {
+    const test::temp_folder folder;
+    folder.write("v.mp4", "");
+    const test::http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
+    std::string body = "<par><seq>";
+    for (int n = 0; n < picture_count; ++n) {
+        const std::string name = "p" + std::to_string(n) + ".png";
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "%02x0000", 20 * (n + 1));
+        run_ffmpeg({"-f", "lavfi", "-i",
+                    "color=c=0x" + std::string(colour) + ":size=" + std::to_string(picture_size.w) + "x" +
+                        std::to_string(picture_size.h),
+                    "-frames:v", "1", folder.path() / name});
+        body += "<img id='p" + std::to_string(n) + "' region='r' src='" + name + "' dur='" +
+                std::to_string(picture_ms) + "ms'/>";
+    }
+    body += "</seq>";
+    for (int n = 0; n < silent_media; ++n) body += "<video region='s' src='" + silent.url_of("v.mp4") + "'/>";
+    const std::string layout = "<layout><root-layout width='" + std::to_string(2 * picture_size.w) + "' height='" +
+                               std::to_string(picture_size.h) + "'/><region id='r' width='" +
+                               std::to_string(picture_size.w) + "' fit='fill'/><region id='s' left='" +
+                               std::to_string(picture_size.w) + "'/></layout>";
+    const std::filesystem::path document = folder.write("pictures.smil", test::smil_text(body + "</par>", layout));
+
+    toolkit::window window({1, 1});
+    picture_watch view;
+    window.set_content_view(&view);
+    gui::cocoa::cocoa_window_factory windows(&view);
+    std::unique_ptr<lib::document> doc;
+    test::headless_player host;
+    host.set_window_factory(&windows);
+    host.set_feedback(&view);
+    host.get_playable_factory()->add_factory(gui::cocoa::create_cocoa_renderer_factory(&host));
+    host.get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
+    host.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
+    doc.reset(host.create_document(net::url::from_filename(document)));
+    host.set_document(doc.get());
+    host.restart(false);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * picture_count * picture_ms);
+    for (auto _ : state)
+        for (host.play(); !view.has_ended() && std::chrono::steady_clock::now() < give_up;)
+            toolkit::main_loop::run_once(100);
+    host.stop();
+    report({"Latest local picture beside " + std::to_string(silent_media) + " media on a silent server",
+            view.greatest_lateness(), 50, "ms"});
+}
+BENCHMARK(pictures_beside_a_silent_server)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

@@ -95,6 +95,7 @@ void http_server::serve(int client) const {
     if (m_habits.floods) return flood(client);
     const std::string response = response_to(request);
     if (m_habits.answers) m_habits.answers->wait(false);
+    std::this_thread::sleep_for(m_habits.delay);  // a server that is slow on purpose
     const std::string_view sent = std::string_view(response).substr(0, m_habits.fail_after);
     if (m_habits.pace > std::chrono::milliseconds(0))
         trickle(client, sent, m_habits.pace);

@@ -18,6 +18,7 @@ struct http_habits {
     std::chrono::milliseconds pace{0};           ///< When set, the body goes one byte at a time, at this interval.
     bool floods = false;                         ///< Whether it answers with a body that never ends.
     const std::atomic<bool>* answers = nullptr;  ///< When given, nothing is sent before it is true (and notified).
+    std::chrono::milliseconds delay{0};          ///< How long it takes to answer each request.
 };
 
 /// Serves a folder's files on a free port of the loopback interface.
