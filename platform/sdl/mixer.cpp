@@ -14,6 +14,7 @@ extern "C" {
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -38,6 +39,12 @@ void on_spare_thread(Work work) {
 }  // namespace
 
 /// Sums the voices for the device. Its thread runs only in place of a device.
+///
+/// The device's callback, `mix`, waits for three things and nothing else: for each voice's lock, which is held only to
+/// copy samples; for real time to come within the lead of the frames that it has mixed, at most a block and the lead,
+/// some 35 ms; and, when a sound has ended with its last frame in the block, for another voice to begin to sound, at
+/// most `longest_join`. It never waits for a player or its event processor, and it calls nothing but the voices'
+/// `ended`, which only post. `close` ends both of its waits at once.
 class mixer final : private lib::posix_thread {
 public:
     mixer() {
@@ -45,7 +52,10 @@ public:
         if (m_device == 0) start();
     }
 
-    ~mixer() override {
+    ~mixer() override { close(); }
+
+    /// Hands what it has mixed to the device, and closes that. The voices may go on calling it, to no effect.
+    void close() {
         {
             const lib::scoped_lock lock(m_lock);
             m_closing = true;
@@ -57,6 +67,7 @@ public:
             SDL_CloseAudioDevice(m_device);
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         });
+        m_device = 0;
     }
 
     void add(voice* v) {
@@ -114,17 +125,72 @@ private:
 
 namespace {
 
-struct shared_device {
-    lib::critical_section lock;
-    std::unique_ptr<mixer> open_mixer;
-    int leases = 0;
-};
+/// The one owner of the device's lifetime. Never destroyed, as a lease may outlive any static object.
+class sound_device {
+public:
+    static sound_device& get() {
+        static auto* const device = new sound_device;
+        return *device;
+    }
 
-/// Never destroyed, as a lease may outlive any static object.
-shared_device& the_device() {
-    static auto* const device = new shared_device;
-    return *device;
-}
+    mixer* lease() {
+        const lib::scoped_lock lock(m_lock);
+        return take_lease();
+    }
+
+    void release() {
+        const lib::scoped_lock lock(m_lock);
+        let_go();
+    }
+
+    void keep(std::uint64_t& round) {
+        const lib::scoped_lock lock(m_lock);
+        if (std::exchange(round, m_round) == m_round) return;
+        ++m_keepers;
+        take_lease();
+    }
+
+    void stop_keeping(std::uint64_t round) {
+        const lib::scoped_lock lock(m_lock);
+        if (round != m_round) return;
+        --m_keepers;
+        let_go();
+    }
+
+    void let_all_keepers_go() {
+        const lib::scoped_lock lock(m_lock);
+        ++m_round;
+        for (; m_keepers > 0; --m_keepers) let_go();
+    }
+
+private:
+    sound_device() {
+        std::atexit([] { get().close_at_exit(); });
+    }
+
+    mixer* take_lease() VELMORA_REQUIRES(m_lock) {
+        if (m_leases++ == 0) m_mixer = std::make_unique<mixer>();
+        return m_mixer.get();
+    }
+
+    void let_go() VELMORA_REQUIRES(m_lock) {
+        if (--m_leases == 0) m_mixer.reset();
+    }
+
+    /// A device that holds for the next sound has yet to hand over the block with the end of the last one, and one
+    /// that the process leaves open loses it.
+    void close_at_exit() {
+        const lib::scoped_lock lock(m_lock);
+        if (m_mixer) m_mixer->close();
+    }
+
+    lib::critical_section m_lock;
+    std::unique_ptr<mixer> m_mixer VELMORA_GUARDED_BY(m_lock);
+    int m_leases VELMORA_GUARDED_BY(m_lock) = 0;   ///< Those of the voices, and one for each keeper.
+    int m_keepers VELMORA_GUARDED_BY(m_lock) = 0;  ///< Of this round.
+    /// Goes up with each `let_all_keepers_go`, which lets go of the keepers before it.
+    std::uint64_t m_round VELMORA_GUARDED_BY(m_lock) = 1;
+};
 
 void log_alsa_message(const char*, int, const char*, int, const char* format, va_list args) {
     char text[256];
@@ -183,8 +249,10 @@ void mixer::mix(std::span<std::int16_t> block) {
             for (voice* v : m_voices) part = std::min(part, v->begin_part());
             const auto sum = std::span(m_sum).subspan(done * voice::channels, part * voice::channels);
             for (voice* v : m_voices) {
-                if (!v->add_to(sum)) continue;
-                m_joining = true;
+                const voice::part_end end = v->add_to(sum);
+                if (end == voice::part_end::goes_on) continue;
+                // Holding for the next sound when the last one ran dry before its end would only add to the gap.
+                if (end == voice::part_end::ends_here) m_joining = true;
                 if (v->m_ended) v->m_ended();
             }
             done += part;
@@ -235,17 +303,22 @@ void mixer::run() {
     }
 }
 
-device_lease::device_lease() {
-    shared_device& device = the_device();
-    const lib::scoped_lock lock(device.lock);
-    if (device.leases++ == 0) device.open_mixer = std::make_unique<mixer>();
-    m_mixer = device.open_mixer.get();
-}
+device_lease::device_lease() : m_mixer(sound_device::get().lease()) {}
 
 device_lease::~device_lease() {
-    shared_device& device = the_device();
-    const lib::scoped_lock lock(device.lock);
-    if (--device.leases == 0) device.open_mixer.reset();
+    sound_device::get().release();
+}
+
+device_keeper::~device_keeper() {
+    sound_device::get().stop_keeping(m_round);
+}
+
+void device_keeper::keep() {
+    sound_device::get().keep(m_round);
+}
+
+void device_keeper::let_all_go() {
+    sound_device::get().let_all_keepers_go();
 }
 
 voice::voice(std::function<void()> ended) : m_ended(std::move(ended)) {
@@ -315,6 +388,8 @@ void voice::set_gain(double left, double right) {
 void voice::end() {
     const lib::scoped_lock lock(m_lock);
     m_ending = true;
+    // With no last frame to follow, the device has nothing to hold for.
+    if (m_samples.empty() && m_played == 0) m_has_ended = true;
 }
 
 bool voice::has_ended() const {
@@ -335,17 +410,17 @@ bool voice::sounds() const {
     return !m_paused && !m_samples.empty();
 }
 
-bool voice::add_to(std::span<float> sum) {
+voice::part_end voice::add_to(std::span<float> sum) {
     const lib::scoped_lock lock(m_lock);
-    if (m_paused || !std::exchange(m_in_part, false)) return false;
+    if (m_paused || !std::exchange(m_in_part, false)) return part_end::goes_on;
     const std::size_t frames = std::min(sum.size(), m_samples.size()) / channels;
     auto sample = m_samples.begin();
     for (std::size_t i = 0; i < frames * channels; ++i) sum[i] += m_gain[i % channels] * *sample++;
     m_samples.erase(m_samples.begin(), sample);
     m_played += static_cast<std::int64_t>(frames);
-    if (!m_ending || m_has_ended || !m_samples.empty()) return false;
+    if (!m_ending || m_has_ended || !m_samples.empty()) return part_end::goes_on;
     m_has_ended = true;
-    return true;
+    return frames > 0 ? part_end::ends_here : part_end::ends;
 }
 
 }  // namespace velmora::gui::sdl

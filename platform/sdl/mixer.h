@@ -14,6 +14,10 @@ class mixer;
 
 /// Keeps the process's one sound device open, and never lets it take sound faster than real time. Where there is no
 /// device, that is logged once and a silent clock takes the sound at the same rate. Any thread.
+///
+/// The device has one owner, inside this library, that opens it with the first lease and closes it with the last one,
+/// and also when the process exits, so that the last sound that it mixed is heard to its end without a call that a host
+/// has to remember.
 class device_lease {
 public:
     device_lease();
@@ -25,6 +29,24 @@ private:
     friend class voice;
 
     mixer* m_mixer;
+};
+
+/// Keeps the device open between one sound and the next, from the first `keep` until it goes or until
+/// `close_sound_device` lets go of every keeper: opening it anew for each sound would leave gaps between them. Any
+/// thread.
+class device_keeper {
+public:
+    device_keeper() = default;
+    device_keeper(const device_keeper&) = delete;
+    device_keeper& operator=(const device_keeper&) = delete;
+    ~device_keeper();
+
+    void keep();
+    /// Lets go of the device for every keeper, which keep it again with their next `keep`.
+    static void let_all_go();
+
+private:
+    std::uint64_t m_round = 0;  ///< In which round of `let_all_go` it keeps the device, if any.
 };
 
 /// One sound among those that the device mixes: a queue of samples, played as soon as they are written. Any thread.
@@ -57,7 +79,8 @@ public:
     void set_paused(bool paused);
     /// Factors for the two channels; 1 leaves a channel as it is.
     void set_gain(double left, double right);
-    /// Says that nothing follows what is queued until the next `clear`.
+    /// Says that nothing follows what is queued until the next `clear`. A voice that has neither played nor queued
+    /// anything since then has ended at once, without the device.
     void end();
     /// Whether the device has taken the last frame after `end`.
     bool has_ended() const;
@@ -69,9 +92,13 @@ private:
     /// that begins meanwhile, say at the end of another in this part, waits for the next. Returns the frames that the
     /// device can take before the end, or none when there is no end to come.
     std::size_t begin_part();
-    /// Adds the queued frames to `sum`, as far as they go, if it takes part. True when that took the last frame after
-    /// `end`.
-    bool add_to(std::span<float> sum);
+    enum class part_end {
+        goes_on,
+        ends,       ///< It took the end, which followed a frame of an earlier part.
+        ends_here,  ///< It took the last frame and the end: the next sound can follow that frame.
+    };
+    /// Adds the queued frames to `sum`, as far as they go, if it takes part.
+    part_end add_to(std::span<float> sum);
     /// Whether the device takes frames from it.
     bool sounds() const;
 

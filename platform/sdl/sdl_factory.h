@@ -13,8 +13,8 @@ namespace velmora::gui::sdl {
 common::playable_factory* create_sdl_playable_factory(common::factories* factory);
 
 /// The factories keep the device open from their first playable on, also between one sound and the next, until the last
-/// of them is deleted. This lets it close sooner, once nothing plays on it, after it has played all that it was given:
-/// a host calls it when its player has gone, so that its last sound is heard whole before the process exits. When no
+/// of them is deleted; it closes by itself when the process exits, after it has handed over the last sound that it
+/// mixed. This lets it close sooner, once nothing plays on it, as a host may want when its player has gone. When no
 /// playable is left, it returns once the device is closed. Any thread.
 void close_sound_device();
 

@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,7 +30,7 @@ struct installed : testing::Test {
     void SetUp() override { run({VELMORA_CMAKE, "--install", test::build_dir(), "--prefix", prefix}); }
 
     static test::program_result run(std::vector<std::string> command, std::vector<std::string> environment = {}) {
-        environment.insert(environment.end(), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"});
+        environment.insert(environment.begin(), {"DISPLAY", "WAYLAND_DISPLAY", "SDL_AUDIODRIVER=dummy"});
         const test::program_result result = test::run_program(command, environment);
         EXPECT_EQ(result.status, 0) << testing::PrintToString(command) << '\n' << result.out << result.err;
         return result;
@@ -65,6 +67,45 @@ TEST_F(installed, pkg_config_modules_build_the_readmes_host) {
         {"PKG_CONFIG_PATH=" + (libdir / "pkgconfig").string()});
     expect_plays({host}, {"LD_LIBRARY_PATH=" + libdir.string()});
     EXPECT_THAT(run({"readelf", "--dynamic", host}).out, HasSubstr("[libvelmora.so.2]"));
+}
+
+/// The frames of 16-bit stereo sound.
+std::vector<std::int16_t> samples_of(const std::string& bytes) {
+    std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));
+    return samples;
+}
+
+/// The sound from its first audible frame to its last.
+std::vector<std::int16_t> audible_part(std::vector<std::int16_t> samples) {
+    const auto silent = [&](std::size_t at) { return samples[at] == 0 && samples[at + 1] == 0; };
+    while (samples.size() >= 2 && silent(samples.size() - 2)) samples.resize(samples.size() - 2);
+    std::size_t first = 0;
+    while (first < samples.size() && silent(first)) first += 2;
+    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(first));
+    return samples;
+}
+
+TEST_F(installed, readmes_host_plays_its_last_sound_to_its_end) {
+    const fs::path host = folder.path() / "host";
+    run({"sh", "-c", "$0 -std=c++20 $1 -o $2 $(pkg-config --cflags --libs velmora_cocoa velmora_ffmpeg velmora_sdl)",
+         VELMORA_CXX, folder.write("host.cpp", readme_snippet("cpp")), host},
+        {"PKG_CONFIG_PATH=" + (libdir / "pkgconfig").string()});
+    const fs::path noise = folder.path() / "noise.wav";
+    run({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i", "anoisesrc=color=pink:seed=1:d=0.5", "-ac", "2",
+         "-ar", "44100", noise});
+    // Opened ahead, behind a brush, the sound is ready to begin on time.
+    const fs::path document =
+        folder.write("sound.smil", "<smil><body><seq><brush color='red' dur='0.1s'/><audio src='noise.wav'/></seq>"
+                                   "</body></smil>");
+    const fs::path recording = folder.path() / "recording";
+    run({host, document}, {"LD_LIBRARY_PATH=" + libdir.string(), "SDL_AUDIODRIVER=disk",
+                           "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
+    const std::string decoded = run({"ffmpeg", "-nostdin", "-v", "error", "-i", noise, "-f", "s16le", "-"}).out;
+    const std::vector<std::int16_t> heard = audible_part(samples_of(test::read_file(recording)));
+    const std::vector<std::int16_t> whole = audible_part(samples_of(decoded));
+    EXPECT_EQ(heard.size(), whole.size());
+    EXPECT_TRUE(heard == whole);
 }
 
 TEST_F(installed, module_runs_the_readmes_python_program) {

@@ -6,6 +6,7 @@
 #include "support/log_capture.h"
 #include "support/media.h"
 #include "support/media_reader.h"
+#include "support/program.h"
 #include "velmora/common/playable_registry.h"
 #include "velmora/gui/none_video_renderer.h"
 #include "velmora/net/ffmpeg_factory.h"
@@ -101,12 +102,15 @@ protected:
     int ends = 0;
     /// What the playable reported as 1 does at its end, in an event of its own, as a timeline would.
     std::function<void()> after_the_first;
+    /// The same for each playable, by the number that it reports.
+    std::function<void(int)> after_each;
 
 private:
     void started(cookie_type, double) override { ++starts; }
     void stopped(cookie_type cookie, double) override {
         ++ends;
         if (cookie == 1 && after_the_first) read.evp.add_event(lib::make_event(after_the_first), 0, lib::ep_high);
+        if (after_each) read.evp.add_event(lib::make_event([this, cookie] { after_each(cookie); }), 0, lib::ep_high);
     }
 
     const recorder m_device;
@@ -246,6 +250,41 @@ TEST_F(sound, of_a_video_plays_at_the_level_of_its_region_and_leaves_the_reports
     EXPECT_NEAR(heard.size(), voice::samplerate * voice::channels / 2, 500);
     EXPECT_NEAR(std::ranges::max(heard), 8192, 400);
     EXPECT_EQ(test::tone_second(std::span(heard).first(2000), voice::samplerate, voice::channels), 3);
+}
+
+TEST_F(sound, with_nothing_to_play_ends_as_it_starts_and_holds_up_no_other) {
+    const test::temp_folder folder;
+    const std::string none = (folder.path() / "none.wav").string();
+    ASSERT_EQ(test::run_program({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "anullsrc", "-t", "0", none}).status, 0);
+    const auto clip = [](const std::string& file, const std::string& attributes) {
+        return "<audio region='r' src='" + file + "' " + attributes + "/>";
+    };
+    const std::string tone = test::media_file("tone.wav").string();
+    const std::vector<common::playable*> clips = make_all({
+        clip(tone, "clipBegin='0.5s' clipEnd='0.7s'"),
+        clip(tone, "clipBegin='1s' clipEnd='1s'"),
+        clip(tone, "clipBegin='0.7s' clipEnd='0.9s'"),
+        clip(tone, "clipBegin='9s'"),
+        clip(tone, "clipBegin='0.9s' clipEnd='1.1s'"),
+        clip(none, ""),
+        clip(tone, "clipBegin='1.1s' clipEnd='1.3s'"),
+    });
+    int ended_as_they_started = 0;
+    after_each = [&](int cookie) {
+        if (cookie >= std::ssize(clips)) return;
+        const int before = ends;
+        clips[cookie]->start(0);
+        ended_as_they_started += ends > before;
+    };
+    clips[0]->start(0);
+    read.run_until([&] { return ends == 7; });
+    EXPECT_EQ(ended_as_they_started, 3);
+    close();
+    // Each of those ends without the device, which goes on from one clip to the next as if they were not there.
+    const samples heard = from_first_to_last_sound(device().recorded());
+    const samples clipped = whole_part_of("tone.wav", 0.5, 0.7) + whole_part_of("tone.wav", 0.7, 0.9) +
+                            whole_part_of("tone.wav", 0.9, 1.1) + whole_part_of("tone.wav", 1.1, 1.3);
+    EXPECT_TRUE(heard == from_first_to_last_sound(clipped));
 }
 
 TEST_F(sound, that_cannot_be_opened_ends_at_once) {
