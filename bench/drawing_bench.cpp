@@ -3,6 +3,7 @@
 #include "gui/cocoa/stage.h"
 #include "support/program.h"
 #include "toolkit/image_codec.h"
+#include "toolkit/web_view.h"
 
 #include <benchmark/benchmark.h>
 
@@ -116,6 +117,39 @@ void stand_still(benchmark::State& state) {
     report({"Drawing passes in a minute of a still presentation", static_cast<double>(stage.view.passes), 0, ""});
 }
 BENCHMARK(stand_still)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// A talking book that keeps a whole book in one page moves it on the main thread, from the part being read to the
+/// next, with nothing loaded again.
+void move_a_long_page(benchmark::State& state) {
+    constexpr int paragraphs = 3000;
+    const test::temp_folder folder;
+    std::string book = "<body>";
+    for (int p = 0; p < paragraphs; ++p) {
+        book += "<p id='p" + std::to_string(p) + "'>";
+        for (int s = 0; s < 3; ++s)
+            book += "<span id='s" + std::to_string(p) + "_" + std::to_string(s) +
+                    "'>Some years ago, never mind how long precisely, I thought I would sail about a little.</span> ";
+        book += "</p>";
+    }
+    const net::url page = net::url::from_filename(folder.write("book.html", book));
+    toolkit::web_view web(lib::rect({640, 480}));
+    web.loadRequest(page);
+    while (web.isLoading()) toolkit::main_loop::run_once(10);
+    double slowest = 0;
+    int at = 0;
+    for (auto _ : state) {
+        at = (at + 977) % paragraphs;
+        const net::url part = page.add_fragment("s" + std::to_string(at) + "_1");
+        slowest = std::max(slowest, real_seconds([&] {
+                               web.loadRequest(part);
+                               web.displayIfNeeded();
+                           }));
+        if (web.isLoading() || web.scrollTop() == 0) return state.SkipWithError("the page did not move");
+    }
+    report({"Main thread's time to move a page of " + std::to_string(paragraphs) + " paragraphs to a part",
+            1000 * slowest, 16, "ms"});
+}
+BENCHMARK(move_a_long_page)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace velmora::bench

@@ -13,6 +13,8 @@
 #include <deque>
 #include <map>
 #include <span>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace velmora::toolkit {
 namespace {
@@ -348,23 +350,15 @@ private:
     int m_style_sheets = 0;
 };
 
-/// The elements of a page in document order.
-void collect(const litehtml::element::ptr& element, std::vector<litehtml::element::ptr>& elements) {
-    elements.push_back(element);
-    for (std::size_t i = 0; i < element->get_children_count(); ++i)
-        collect(element->get_child(static_cast<int>(i)), elements);
-}
-
-bool has_attribute(const litehtml::element& element, const char* name, std::string_view value) {
-    const char* found = element.get_attr(name);
-    return found && value == found;
-}
-
 /// An inline element has no box of its own: its content has, line by line.
 bool has_own_box(const litehtml::element& element) {
     const bool is_inline = element.get_display() == litehtml::display_inline && element.get_children_count() > 0;
     return !is_inline && element.is_visible() && element.get_placement().height > 0;
 }
+
+/// Every pass of the layout engine's drawing visits every element. This far above and below the viewport, a block
+/// in the flow whose height follows its content is left out, with all inside it, as nothing of it can show there.
+constexpr int drawn_margin = 1024;
 
 }  // namespace
 
@@ -372,9 +366,49 @@ struct html_page::layout {
     layout(const net::url& location, lib::size viewport, const resource_loader& loader)
         : container(location, loader, viewport) {}
 
+    /// Once laid out.
+    void index(const litehtml::element::ptr& element) {
+        const std::size_t place = elements.size();
+        elements.push_back(element.get());
+        if (const char* id = element->get_attr("id")) ids.try_emplace(id, place);
+        if (const char* name = element->get_attr("name"); name && lib::view_of(element->get_tagName()) == "a")
+            anchors.try_emplace(name, place);
+        for (std::size_t i = 0; i < element->get_children_count(); ++i) index(element->get_child(static_cast<int>(i)));
+        if (element->is_positioned() || element->get_float() != litehtml::float_none)
+            for (auto above = element->parent(); above && holds_out_of_flow.insert(above.get()).second;)
+                above = above->parent();
+    }
+
+    /// Whether all that `element` draws lies within its box, give or take `drawn_margin`.
+    bool may_leave_out(const litehtml::element& element) const {
+        return !element.is_inline_box() && element.in_normal_flow() && !element.is_positioned() &&
+               element.get_css_height().is_predefined() && !holds_out_of_flow.contains(&element);
+    }
+
+    /// Skips the blocks inside `block` that lie wholly above `top` or below `bottom`, and notes them in `skipped`.
+    void leave_out(const litehtml::element& block, int top, int bottom, std::vector<litehtml::element*>& skipped) {
+        for (std::size_t i = 0; i < block.get_children_count(); ++i) {
+            const litehtml::element::ptr child = block.get_child(static_cast<int>(i));
+            if (!child->is_visible() || !may_leave_out(*child)) continue;
+            const litehtml::position box = child->get_placement();
+            if (box.bottom() + child->content_margins_bottom() < top ||
+                box.top() - child->content_margins_top() > bottom) {
+                child->skip(true);
+                skipped.push_back(child.get());
+            } else {
+                leave_out(*child, top, bottom, skipped);
+            }
+        }
+    }
+
     page_container container;
     litehtml::context defaults;
     litehtml::document::ptr document;
+    std::vector<const litehtml::element*> elements;        ///< In document order.
+    std::unordered_map<std::string, std::size_t> ids;      ///< The place of each in `elements`.
+    std::unordered_map<std::string, std::size_t> anchors;  ///< By name.
+    /// What holds an element that is positioned or floats, which may lie anywhere.
+    std::unordered_set<const litehtml::element*> holds_out_of_flow;
 };
 
 html_page::html_page(const net::url& location, lib::size viewport, const resource_loader& loader)
@@ -405,21 +439,24 @@ html_page::html_page(const net::url& location, lib::size viewport, const resourc
     }
     m_layout->document->render(static_cast<int>(viewport.w));
     m_layout->container.end_loading();
+    m_layout->index(root);
 }
 
 html_page::~html_page() = default;
 
 std::optional<int> html_page::top_of(std::string_view fragment) const {
-    if (!m_layout || fragment.empty()) return std::nullopt;
-    std::vector<litehtml::element::ptr> elements;
-    collect(m_layout->document->root(), elements);
-    auto named = std::ranges::find_if(elements, [&](const auto& e) { return has_attribute(*e, "id", fragment); });
-    if (named == elements.end()) {
-        named = std::ranges::find_if(elements, [&](const auto& e) {
-            return has_attribute(*e, "name", fragment) && lib::view_of(e->get_tagName()) == "a";
-        });
-    }
-    const auto shown = std::find_if(named, elements.end(), [](const auto& e) { return has_own_box(*e); });
+    if (!m_layout) return std::nullopt;
+    const std::string name(fragment);
+    const auto place = [&](const std::unordered_map<std::string, std::size_t>& names) -> std::optional<std::size_t> {
+        const auto found = names.find(name);
+        return found == names.end() ? std::nullopt : std::optional(found->second);
+    };
+    std::optional<std::size_t> named = place(m_layout->ids);
+    if (!named) named = place(m_layout->anchors);
+    if (!named) return std::nullopt;
+    const auto& elements = m_layout->elements;
+    const auto shown = std::find_if(elements.begin() + static_cast<std::ptrdiff_t>(*named), elements.end(),
+                                    [](const litehtml::element* e) { return has_own_box(*e); });
     if (shown == elements.end()) return std::nullopt;
     const litehtml::element& box = **shown;
     return box.get_placement().y - box.padding_top() - box.border_top();
@@ -436,7 +473,11 @@ image html_page::draw(int scroll) const {
     m_layout->container.draw_into(picture);
     litehtml::position client;
     m_layout->container.get_client_rect(client);
+    std::vector<litehtml::element*> skipped;
+    m_layout->leave_out(*m_layout->document->root(), scroll - drawn_margin, scroll + client.height + drawn_margin,
+                        skipped);
     m_layout->document->draw(0, 0, -scroll, &client);
+    for (litehtml::element* element : skipped) element->skip(false);
     return picture;
 }
 

@@ -122,6 +122,32 @@ TEST(web_view, shows_the_element_that_a_fragment_names_at_its_top_as_far_as_the_
     EXPECT_EQ(loading.scrollTop(), 650);
 }
 
+TEST(web_view, shows_what_reaches_out_of_its_block_from_far_up_the_page) {
+    const temp_folder folder;
+    // Each reaches from the top of the page to "here", 4000 pixels down.
+    const std::string far = "<div><div style='height: 4000px'/></div><div id='here' style='height: 300px'/>";
+    for (const auto& [reaching, colour] :
+         {std::pair{"<div style='position: relative'><div style='position: absolute; top: 4000px; width: 100%; "
+                    "height: 20px; background: yellow'/></div>" +
+                        far,
+                    yellow},
+          {"<div><div style='float: left; width: 100%; height: 4020px; background: lime'/></div>" + far, green},
+          {"<div style='height: 10px'><div style='height: 3990px'/><div style='height: 20px; background: blue'/>"
+           "</div><div><div style='height: 3990px'/></div><div id='here' style='height: 300px'/>",
+           blue}}) {
+        const net::url page = net::url::from_filename(folder.write(
+            "far.xhtml", "<?xml version='1.0'?><html xmlns='http://www.w3.org/1999/xhtml'><body style='margin: 0'>" +
+                             reaching + "</body></html>"));
+        web_view web(lib::rect({200, 150}));
+        web.loadRequest(page);
+        ASSERT_TRUE(run_until([&] { return !web.isLoading(); }));
+        web.loadRequest(page.add_fragment("here"));
+        EXPECT_EQ(web.scrollTop(), 4000) << reaching;
+        web.displayIfNeeded();
+        EXPECT_EQ(pixel(web.focus().target(), 150, 5), colour) << reaching;
+    }
+}
+
 TEST(web_view, survives_bad_pages) {
     const temp_folder folder;
     const log_capture log;
