@@ -18,6 +18,7 @@ time_node::time_node(time_node_context* ctx, const lib::node* n, common::time_co
 time_node::~time_node() {
     --node_counter;
     navigator::delete_tree(this);
+    delete m_timer.load();
 }
 
 time_node::role time_node::role_of(const lib::node* n, common::time_container_type type) {
@@ -92,11 +93,13 @@ smil_time time_node::own_time(smil_time now) const {
 }
 
 smil_time time_node::get_simple_time() const {
-    return m_timer ? std::max<smil_time>(smil_time::saturated(m_timer->elapsed()) - repeat_offset(), 0) : 0;
+    const lib::timer_control* clock = m_timer;
+    return clock ? std::max<smil_time>(smil_time::saturated(clock->elapsed()) - repeat_offset(), 0) : 0;
 }
 
 smil_time time_node::get_time() const {
-    return m_timer ? smil_time::saturated(m_timer->elapsed()) + m_paused_time : 0;
+    const lib::timer_control* clock = m_timer;
+    return clock ? smil_time::saturated(clock->elapsed()) + m_paused_time : 0;
 }
 
 void time_node::set_state(time_state_type state, smil_time now, time_node* oproot) {

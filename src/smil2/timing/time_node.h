@@ -62,10 +62,11 @@ public:
     virtual void exec(q_smil_time t);
 
     /// Takes ownership of `timer`.
-    virtual void set_timer(lib::timer_control* timer) { m_timer.reset(timer); }
+    virtual void set_timer(lib::timer_control* timer) { delete m_timer.exchange(timer); }
     /// The node's own clock, or null. It counts from the begin of the interval, runs on through repeats, and keeps its
-    /// last reading while the node is frozen. Any thread.
-    virtual lib::timer_control* get_timer() { return m_timer.get(); }
+    /// last reading while the node is frozen. It is made when the node first begins, on the clock of its parent, or
+    /// for the root on that of the context. Any thread.
+    virtual lib::timer_control* get_timer() { return m_timer; }
 
     /// Takes ownership of `child`.
     virtual void append_child(time_node* child);
@@ -343,7 +344,7 @@ private:
     const time_attrs m_attrs;
     const common::time_container_type m_type;
     const role m_role;
-    std::unique_ptr<lib::timer_control> m_timer;
+    std::atomic<lib::timer_control*> m_timer = nullptr;  ///< Owned.
     time_node* m_previous = nullptr;
     int m_position = 0;
     int m_priority = 0;

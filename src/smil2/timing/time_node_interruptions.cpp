@@ -20,7 +20,7 @@ void for_each_held_by(time_node& top, Visit visit) {
 
 void time_node::pause(smil_time now, common::pause_display display) {
     pause_playable(display);
-    if (m_timer) m_timer->pause();
+    if (lib::timer_control* clock = m_timer) clock->pause();
     m_paused_at = now;
     m_interval.end = calc_current_interval_end();
     interval_changed(now);
@@ -36,7 +36,7 @@ void time_node::resume(smil_time now) {
     m_interval.end = calc_current_interval_end();
     interval_changed(now);
     resume_playable();
-    if (m_timer) m_timer->resume();
+    if (lib::timer_control* clock = m_timer) clock->resume();
 
     for_each_held_by(*this, [&](time_node& n) {
         if (n.is_active() && !n.is_paused()) n.resume_playable();

@@ -70,13 +70,18 @@ void time_node::activate(smil_time now) {
 }
 
 void time_node::start_clock() {
-    if (!m_timer) return;
+    // Most nodes never begin, so a clock is made only now.
+    if (!m_timer) {
+        lib::timer* parent_clock = is_root() ? m_context->get_timer() : up()->get_timer();
+        if (!parent_clock) return;
+        m_timer = new lib::timer_control_impl(parent_clock, 1.0, false);
+    }
     // Going by the document's clock keeps the two in step when the scheduler runs late. The clock keeps the pace of
     // the timeline that the interval lies on: `speed` has scaled the node's durations already, and what the node
     // presents goes by both.
     const time_node* root = lib::node_navigator<const time_node>::get_root(this);
     const double begun_at = root->sync_time(timestamp(m_interval.begin)).count();
-    m_timer->start(clock_reading(m_context->elapsed() - begun_at));
+    m_timer.load()->start(clock_reading(m_context->elapsed() - begun_at));
 }
 
 void time_node::start_playable(smil_time now) {
@@ -147,7 +152,7 @@ void time_node::on_bom(q_smil_time) {
         log->debug("time_node::on_bom: renderer emitted started() callback after stopped() callback for %s",
                    get_sig().c_str());
     m_eom = false;
-    if (m_timer && is_active() && !is_paused()) m_timer->resume();
+    if (lib::timer_control* clock = m_timer; clock && is_active() && !is_paused()) clock->resume();
 }
 
 void time_node::on_eom(q_smil_time t) {
@@ -168,11 +173,11 @@ void time_node::media_ended(smil_time now) {
 }
 
 void time_node::on_pom(q_smil_time) {
-    if (m_timer) m_timer->pause();
+    if (lib::timer_control* clock = m_timer) clock->pause();
 }
 
 void time_node::on_rom(q_smil_time) {
-    if (m_timer) m_timer->resume();
+    if (lib::timer_control* clock = m_timer) clock->resume();
 }
 
 void time_node::on_transitioned(q_smil_time) {
@@ -196,9 +201,10 @@ void time_node::fill(smil_time now) {
     if (!m_shown) return;
     if (m_attrs.get_fill() == fill_remove) return remove();
     pause_playable(common::display_show);
-    if (!m_timer) return;
-    m_timer->pause();
-    m_timer->set_time(clock_reading((now - m_interval.begin - m_paused_time).count()));
+    lib::timer_control* clock = m_timer;
+    if (!clock) return;
+    clock->pause();
+    clock->set_time(clock_reading((now - m_interval.begin - m_paused_time).count()));
 }
 
 void time_node::remove() {
@@ -211,7 +217,7 @@ void time_node::stop_presenting() {
     if (!m_shown) return;
     if (is_animation()) stop_animation();
     stop_playable();
-    if (m_timer) m_timer->stop();
+    if (lib::timer_control* clock = m_timer) clock->stop();
     m_shown = false;
 }
 

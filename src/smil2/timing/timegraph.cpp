@@ -65,7 +65,6 @@ timegraph::timegraph(time_node_context* ctx, const lib::document* doc, const com
         if (!entering) continue;
         if (n->is_time_container()) static_cast<time_container*>(n)->children_built();
         add_sync_rules(*n);
-        build_clock(*n);
     }
 }
 
@@ -139,11 +138,6 @@ time_node* timegraph::create_time_node(const lib::node* n, const time_node* pare
     }
     m_dom2tn.insert_or_assign(m_dom2tn.end(), n->get_numid(), created);
     return created;
-}
-
-void timegraph::build_clock(time_node& n) const {
-    lib::timer* parent_clock = n.is_root() ? m_context->get_timer() : n.up()->get_timer();
-    if (parent_clock) n.set_timer(new lib::timer_control_impl(parent_clock, 1.0, false));
 }
 
 }  // namespace velmora::smil2

@@ -19,7 +19,7 @@ namespace velmora::smil2 {
 /// Time nodes by the `get_numid` of their elements.
 using time_node_map = std::map<int, time_node*>;
 
-/// Builds the time tree of a document, with its sync rules, priorities and clocks. It is needed only until its
+/// Builds the time tree of a document, with its sync rules and priorities. It is needed only until its
 /// results have been detached.
 class timegraph {
 public:
@@ -48,7 +48,6 @@ private:
     bool is_timed(const lib::node_interface* n) const;
     time_node* add_time_node(const lib::node_interface* n, time_node* parent);
     time_node* create_time_node(const lib::node_interface* n, const time_node* parent);
-    void build_clock(time_node& n) const;
 
     void add_sync_rules(time_node& n);
     void add_begin_sync_rules(time_node& n);
