@@ -53,6 +53,8 @@ double number_in(const lib::node* n, const char* name) {
 
 }  // namespace
 
+const time_attrs::sync_list time_attrs::no_values;
+
 std::string repr(fill_behavior fill) {
     return std::string(lib::name_of(fill_names, fill));
 }
@@ -69,17 +71,33 @@ time_attrs::time_attrs(const lib::node* n) : m_node(n) {
     parse_dur();
     parse_rcount();
     parse_rdur();
-    m_specified_begin = parse_sync_list("begin", m_begin_list);
-    m_specified_end = parse_sync_list("end", m_end_list);
+    if (auto begins = parse_sync_list("begin")) {
+        m_specified_begin = true;
+        m_begin_list = std::move(*begins);
+    }
+    if (auto ends = parse_sync_list("end")) {
+        m_specified_end = true;
+        if (!ends->empty()) rare_attrs().end_list = std::move(*ends);
+    }
     parse_min();
     parse_max();
     parse_endsync();
     parse_fill();
     parse_restart();
     parse_actuate();
-    m_trans_in = parse_transition("transIn");
-    m_trans_out = parse_transition("transOut");
+    if (auto in = parse_transition("transIn")) rare_attrs().trans_in = std::move(in);
+    if (auto out = parse_transition("transOut")) rare_attrs().trans_out = std::move(out);
     parse_time_manipulations();
+}
+
+time_attrs::rare& time_attrs::rare_attrs() {
+    if (!m_rare) m_rare = std::make_unique<rare>();
+    return *m_rare;
+}
+
+const std::string& time_attrs::get_endsync_id() const {
+    static const std::string none;
+    return m_rare ? m_rare->endsync_id : none;
 }
 
 std::string time_attrs::get_id() const {
@@ -92,18 +110,19 @@ const std::string& time_attrs::get_tag() const {
 }
 
 bool time_attrs::has_implicit_dur() const {
-    if (specified_dur()) return m_dur_type == dt_media;
+    if (specified_dur()) return get_dur_type() == dt_media;
     return repeats() || !specified_end();
 }
 
 bool time_attrs::end_has_event_conditions() const {
-    return std::ranges::any_of(m_end_list, [](const sync_value_struct& value) {
+    return std::ranges::any_of(get_end_list(), [](const sync_value_struct& value) {
         return value.type != sv_offset && value.type != sv_syncbase && value.type != sv_indefinite;
     });
 }
 
 bool time_attrs::end_is_indefinite() const {
-    return m_end_list.size() == 1 && m_end_list.front().type == sv_indefinite;
+    const sync_list& ends = get_end_list();
+    return ends.size() == 1 && ends.front().type == sv_indefinite;
 }
 
 fill_behavior time_attrs::modulated_fill(fill_behavior fill) const {
@@ -112,7 +131,7 @@ fill_behavior time_attrs::modulated_fill(fill_behavior fill) const {
 }
 
 bool time_attrs::has_time_manipulations() const {
-    return m_speed != 1.0 || m_accelerate != 0.0 || m_decelerate != 0.0 || m_auto_reverse;
+    return get_speed() != 1.0 || get_accelerate() != 0.0 || get_decelerate() != 0.0 || auto_reverse();
 }
 
 void time_attrs::parse_dur() {
@@ -134,38 +153,47 @@ void time_attrs::parse_rcount() {
     if (!text) return;
     lib::number_p number;
     if (*text == "indefinite")
-        m_rcount = indefinite_rcount;
+        rare_attrs().rcount = indefinite_rcount;
     else if (lib::parse_prefix(number, *text) > 0 && number.m_result >= 0)
-        m_rcount = number.m_result;
+        rare_attrs().rcount = number.m_result;
     else
         log_invalid("repeatCount", *text);
 }
 
 void time_attrs::parse_rdur() {
     const auto text = attribute("repeatDur");
-    if (text) m_rdur = *text == "indefinite" ? smil_time::indefinite : parse_duration("repeatDur", *text);
+    if (!text) return;
+    const std::optional<smil_time> rdur =
+        *text == "indefinite" ? smil_time::indefinite : parse_duration("repeatDur", *text);
+    if (rdur) rare_attrs().rdur = rdur;
 }
 
-bool time_attrs::parse_sync_list(const char* name, sync_list& values) const {
+std::optional<time_attrs::sync_list> time_attrs::parse_sync_list(const char* name) const {
     const auto text = attribute(name);
-    if (!text) return false;
+    if (!text) return std::nullopt;
     const time_attr_parser parser(m_node, name, &log());
+    sync_list values;
     for (const std::string_view piece : lib::split_trim(*text, ';')) {
         sync_value_struct value;
         if (parser.parse_sync(std::string(piece), value)) values.push_back(std::move(value));
     }
-    return true;
+    return values;
 }
 
 void time_attrs::parse_min() {
     const auto text = attribute("min");
-    m_min_media = text == "media";
-    if (text && !m_min_media) m_min = parse_duration("min", *text).value_or(m_min);
+    if (!text) return;
+    if (*text == "media") {
+        rare_attrs().min_media = true;
+    } else if (const auto min = parse_duration("min", *text)) {
+        rare_attrs().min = *min;
+    }
 }
 
 void time_attrs::parse_max() {
     const auto text = attribute("max");
-    if (text && *text != "media" && *text != "indefinite") m_max = parse_duration("max", *text).value_or(m_max);
+    if (!text || *text == "media" || *text == "indefinite") return;
+    if (const auto max = parse_duration("max", *text)) rare_attrs().max = *max;
 }
 
 void time_attrs::parse_endsync() {
@@ -176,7 +204,7 @@ void time_attrs::parse_endsync() {
         m_endsync = *rule;
     } else if (lib::parse_prefix(name, *text) == std::ssize(*text)) {
         m_endsync = esr_id;
-        m_endsync_id = *text;
+        rare_attrs().endsync_id = *text;
     } else {
         log_invalid_endsync(*text);
     }
@@ -198,7 +226,8 @@ void time_attrs::parse_restart() {
 }
 
 void time_attrs::parse_actuate() {
-    if (const auto text = attribute("actuate")) m_actuate = lib::lookup(actuate_names, *text).value_or(m_actuate);
+    if (const auto text = attribute("actuate"))
+        m_actuate = lib::lookup(actuate_names, *text).value_or(static_cast<actuate>(m_actuate));
 }
 
 std::unique_ptr<const lib::transition_info> time_attrs::parse_transition(const char* name) const {
@@ -218,15 +247,22 @@ std::unique_ptr<const lib::transition_info> time_attrs::parse_transition(const c
 }
 
 void time_attrs::parse_time_manipulations() {
-    if (const double speed = number_in(m_node, "speed"); speed != 0.0) {
+    double speed = 1.0;
+    if (const double given = number_in(m_node, "speed"); given != 0.0) {
         constexpr double most_hundredths = std::numeric_limits<std::uint32_t>::max();
-        const double hundredths = std::clamp(std::round(std::abs(speed) * 100), 1.0, most_hundredths);
-        m_speed = std::copysign(hundredths / 100, speed);
+        const double hundredths = std::clamp(std::round(std::abs(given) * 100), 1.0, most_hundredths);
+        speed = std::copysign(hundredths / 100, given);
     }
-    m_accelerate = std::clamp(number_in(m_node, "accelerate"), 0.0, 1.0);
-    m_decelerate = std::clamp(number_in(m_node, "decelerate"), 0.0, 1.0);
-    if (m_accelerate + m_decelerate > 1.0) m_accelerate = m_decelerate = 0.0;
-    m_auto_reverse = lib::view_of(m_node->get_attribute("autoReverse")) == "true";
+    double accelerate = std::clamp(number_in(m_node, "accelerate"), 0.0, 1.0);
+    double decelerate = std::clamp(number_in(m_node, "decelerate"), 0.0, 1.0);
+    if (accelerate + decelerate > 1.0) accelerate = decelerate = 0.0;
+    const bool auto_reverse = lib::view_of(m_node->get_attribute("autoReverse")) == "true";
+    if (speed == 1.0 && accelerate == 0.0 && decelerate == 0.0 && !auto_reverse) return;
+    rare& manipulated = rare_attrs();
+    manipulated.speed = speed;
+    manipulated.accelerate = accelerate;
+    manipulated.decelerate = decelerate;
+    manipulated.auto_reverse = auto_reverse;
 }
 
 std::optional<std::string> time_attrs::attribute(const char* name) const {

@@ -4,6 +4,7 @@
 #include "smil2/timing/time_attr_parser.h"
 #include "velmora/lib/transition_info.h"
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -52,14 +53,14 @@ public:
     const std::string& get_tag() const;
 
     bool specified_dur() const { return m_dur_type != dt_unspecified; }
-    dur_type get_dur_type() const { return m_dur_type; }
+    dur_type get_dur_type() const { return static_cast<dur_type>(m_dur_type); }
     smil_time get_dur() const { return m_dur; }
 
-    bool specified_rcount() const { return m_rcount.has_value(); }
-    bool specified_rdur() const { return m_rdur.has_value(); }
+    bool specified_rcount() const { return m_rare && m_rare->rcount.has_value(); }
+    bool specified_rdur() const { return m_rare && m_rare->rdur.has_value(); }
     /// An absent limit on repeating is an indefinite one.
-    double get_rcount() const { return m_rcount.value_or(indefinite_rcount); }
-    smil_time get_rdur() const { return m_rdur.value_or(smil_time::indefinite); }
+    double get_rcount() const { return m_rare ? m_rare->rcount.value_or(indefinite_rcount) : indefinite_rcount; }
+    smil_time get_rdur() const { return m_rare ? m_rare->rdur.value_or(smil_time::indefinite) : smil_time::indefinite; }
     bool repeats() const { return specified_rcount() || specified_rdur(); }
     bool has_dur_specifier() const { return specified_dur() || repeats(); }
     /// Whether the attributes leave the simple duration to the media or the children.
@@ -68,48 +69,68 @@ public:
     bool specified_begin() const { return m_specified_begin; }
     bool specified_end() const { return m_specified_end; }
     const sync_list& get_begin_list() const { return m_begin_list; }
-    const sync_list& get_end_list() const { return m_end_list; }
+    const sync_list& get_end_list() const { return m_rare ? m_rare->end_list : no_values; }
     /// Whether an end value waits for an event, which can come at any time. A syncbase's times are known ahead.
     bool end_has_event_conditions() const;
     /// Whether "indefinite" is the only end value.
     bool end_is_indefinite() const;
 
-    bool min_is_media() const { return m_min_media; }
+    bool min_is_media() const { return m_rare && m_rare->min_media; }
     /// 0 when absent or "media".
-    smil_time get_min() const { return m_min; }
+    smil_time get_min() const { return m_rare ? m_rare->min : 0; }
     /// Indefinite when absent or "media".
-    smil_time get_max() const { return m_max; }
+    smil_time get_max() const { return m_rare ? m_rare->max : smil_time::indefinite; }
 
-    endsync_rule get_endsync_rule() const { return m_endsync; }
-    const std::string& get_endsync_id() const { return m_endsync_id; }
+    endsync_rule get_endsync_rule() const { return static_cast<endsync_rule>(m_endsync); }
+    const std::string& get_endsync_id() const;
     /// Also for the container, which alone can tell that an id names none of its children.
     void log_invalid_endsync(const std::string& text) const;
 
     /// With defaults and "auto" worked out: remove, freeze, hold or transition.
-    fill_behavior get_fill() const { return m_fill; }
+    fill_behavior get_fill() const { return static_cast<fill_behavior>(m_fill); }
     /// `fill`, or what "auto" means for this element.
     fill_behavior modulated_fill(fill_behavior fill) const;
     /// With defaults worked out: always, when not active or never.
-    restart_behavior get_restart() const { return m_restart; }
-    actuate get_actuate() const { return m_actuate; }
+    restart_behavior get_restart() const { return static_cast<restart_behavior>(m_restart); }
+    actuate get_actuate() const { return static_cast<actuate>(m_actuate); }
 
     /// Null without a usable transition.
-    const lib::transition_info* get_trans_in() const { return m_trans_in.get(); }
-    const lib::transition_info* get_trans_out() const { return m_trans_out.get(); }
+    const lib::transition_info* get_trans_in() const { return m_rare ? m_rare->trans_in.get() : nullptr; }
+    const lib::transition_info* get_trans_out() const { return m_rare ? m_rare->trans_out.get() : nullptr; }
 
     /// In hundredths, and never 0.
-    double get_speed() const { return m_speed; }
+    double get_speed() const { return m_rare ? m_rare->speed : 1.0; }
     /// Each from 0 to 1, as is their sum.
-    double get_accelerate() const { return m_accelerate; }
-    double get_decelerate() const { return m_decelerate; }
-    bool auto_reverse() const { return m_auto_reverse; }
+    double get_accelerate() const { return m_rare ? m_rare->accelerate : 0.0; }
+    double get_decelerate() const { return m_rare ? m_rare->decelerate : 0.0; }
+    bool auto_reverse() const { return m_rare && m_rare->auto_reverse; }
     bool has_time_manipulations() const;
 
 private:
+    /// What most elements leave out, made when an element has one of them.
+    struct rare {
+        sync_list end_list;
+        std::string endsync_id;
+        std::unique_ptr<const lib::transition_info> trans_in;
+        std::unique_ptr<const lib::transition_info> trans_out;
+        std::optional<double> rcount;
+        std::optional<smil_time> rdur;
+        double speed = 1.0;
+        double accelerate = 0.0;
+        double decelerate = 0.0;
+        smil_time min = 0;
+        smil_time max = smil_time::indefinite;
+        bool min_media = false;
+        bool auto_reverse = false;
+    };
+
+    static const sync_list no_values;
+
     void parse_dur();
     void parse_rcount();
     void parse_rdur();
-    bool parse_sync_list(const char* name, sync_list& values) const;
+    /// None when the attribute is absent.
+    std::optional<sync_list> parse_sync_list(const char* name) const;
     void parse_min();
     void parse_max();
     void parse_endsync();
@@ -118,6 +139,7 @@ private:
     void parse_actuate();
     std::unique_ptr<const lib::transition_info> parse_transition(const char* name) const;
     void parse_time_manipulations();
+    rare& rare_attrs();
 
     std::optional<std::string> attribute(const char* name) const;
     std::optional<smil_time> parse_duration(const char* name, const std::string& text) const;
@@ -125,27 +147,16 @@ private:
 
     const lib::node_interface* m_node;
     sync_list m_begin_list;
-    sync_list m_end_list;
-    std::string m_endsync_id;
-    std::unique_ptr<const lib::transition_info> m_trans_in;
-    std::unique_ptr<const lib::transition_info> m_trans_out;
-    std::optional<double> m_rcount;
-    std::optional<smil_time> m_rdur;
-    double m_speed = 1.0;
-    double m_accelerate = 0.0;
-    double m_decelerate = 0.0;
-    dur_type m_dur_type = dt_unspecified;
+    std::unique_ptr<rare> m_rare;
     smil_time m_dur = smil_time::unspecified;
-    smil_time m_min = 0;
-    smil_time m_max = smil_time::indefinite;
-    endsync_rule m_endsync = esr_last;
-    fill_behavior m_fill = fill_freeze;
-    restart_behavior m_restart = restart_always;
-    actuate m_actuate = actuate_onrequest;
+    // The enumerations, in a byte each.
+    std::uint8_t m_dur_type = dt_unspecified;
+    std::uint8_t m_endsync = esr_last;
+    std::uint8_t m_fill = fill_freeze;
+    std::uint8_t m_restart = restart_always;
+    std::uint8_t m_actuate = actuate_onrequest;
     bool m_specified_begin = false;
     bool m_specified_end = false;
-    bool m_min_media = false;
-    bool m_auto_reverse = false;
 };
 
 }  // namespace velmora::smil2
