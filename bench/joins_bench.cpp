@@ -111,6 +111,94 @@ void talking_book_joins(benchmark::State& state) {
 }
 BENCHMARK(talking_book_joins)->Arg(30)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+/// Plays a document headless with its sound recorded, at the pace of real time. Returns the trace, or none.
+std::optional<std::string> play_recorded(benchmark::State& state, const std::filesystem::path& document,
+                                         const std::filesystem::path& recording) {
+    test::program_result result;
+    for (auto _ : state) {
+        result = test::run_program(
+            {test::build_dir() / "bin/velmora-play", "--gui", "offscreen", "--trace", document},
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
+    }
+    if (result.status == 0) return result.out;
+    state.SkipWithError("the document did not play");
+    return std::nullopt;
+}
+
+/// The frames of `whole` that `heard` loses or plays twice from the first on, the end included.
+double frames_lost(const std::vector<std::int16_t>& heard, const std::vector<std::int16_t>& whole) {
+    const std::vector<int> left = left_of(heard);
+    const std::vector<int> expected = left_of(whole);
+    return static_cast<double>(frames_out_of_place(left, expected) + std::abs(std::ssize(expected) - std::ssize(left)));
+}
+
+/// How much a seq's length, from its trace, differs from `ms`, in ms.
+double length_beside(const std::string& trace, const std::string& seq, int ms) {
+    return std::abs(time_of(trace, "stop seq " + seq) - time_of(trace, "start seq " + seq) - ms);
+}
+
+/// A seq of contiguous clips of one file that ends with a second of noise, among them one of 10 ms and empty ones.
+void clips_of_one_file(benchmark::State& state) {
+    const test::temp_folder folder;
+    run_ffmpeg({"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.3:seed=3:sample_rate=44100:duration=2", "-ac",
+                "2", "-c:a", "pcm_s16le", folder.path() / "noise.wav"});
+    run_ffmpeg({"-i", folder.path() / "noise.wav", "-f", "s16le", folder.path() / "noise.raw"});
+    constexpr std::pair<const char*, const char*> clips[] = {
+        {"0s", "0.6s"}, {"0.6s", "0.61s"}, {"0.61s", "0.61s"}, {"0.61s", "1.3s"}, {"9s", ""}, {"1.3s", "2s"},
+    };
+    std::string body;
+    for (const auto& [begin, end] : clips)
+        body += "<audio src='noise.wav' clipBegin='" + std::string(begin) + "'" +
+                (*end ? " clipEnd='" + std::string(end) + "'" : std::string()) + "/>\n";
+    const std::filesystem::path document =
+        folder.write("clips.smil", test::smil_text("<seq id='clips'>" + body + "</seq>"));
+    const std::filesystem::path recording = folder.path() / "sound";
+    const std::optional<std::string> trace = play_recorded(state, document, recording);
+    if (!trace) return;
+
+    const std::vector<std::int16_t> heard = heard_frames(samples_of(test::read_file(recording)));
+    const std::vector<std::int16_t> whole = samples_of(test::read_file(folder.path() / "noise.raw"));
+    report({"Frames that contiguous clips of one file lose or double", frames_lost(heard, whole), 0, "frames"});
+    report({"Their seq's length beside the sum of the clips", length_beside(*trace, "clips", 2000), 20, "ms"});
+}
+BENCHMARK(clips_of_one_file)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// A seq of ten separate files of a second each, made by one encoder, with the sound recorded.
+void separate_files(benchmark::State& state) {
+    constexpr int files = 10;
+    constexpr std::pair<const char*, const char*> encoders[] = {
+        {"mp3", "libmp3lame"}, {"m4a", "aac"}, {"ogg", "libvorbis"}};
+    const auto& [extension, encoder] = encoders[state.range(0)];
+    const test::temp_folder folder;
+    std::string body;
+    std::string decoded;
+    for (int n = 0; n < files; ++n) {
+        const std::filesystem::path file = folder.path() / (std::to_string(n) + "." + extension);
+        run_ffmpeg({"-f", "lavfi", "-i",
+                    "anoisesrc=color=pink:amplitude=0.3:sample_rate=44100:duration=1:seed=" + std::to_string(n + 10),
+                    "-ac", "2", "-c:a", encoder, file});
+        // What the file holds: FFmpeg's own decode, as far as the length that the file states.
+        const std::filesystem::path raw = folder.path() / (std::to_string(n) + ".raw");
+        run_ffmpeg({"-i", file, "-t", "1", "-f", "s16le", raw});
+        decoded += test::read_file(raw);
+        body += "<audio src='" + file.filename().string() + "'/>\n";
+    }
+    const std::filesystem::path document =
+        folder.write("files.smil", test::smil_text("<seq id='files'>" + body + "</seq>"));
+    const std::filesystem::path recording = folder.path() / "sound";
+    const std::optional<std::string> trace = play_recorded(state, document, recording);
+    if (!trace) return;
+
+    const std::string what = extension;
+    const std::vector<std::int16_t> heard = heard_frames(samples_of(test::read_file(recording)));
+    report({"Longest silence in a seq of ten separate 1 s files, " + what, longest_silence(heard), 2, "ms"});
+    report({"Frames it loses or doubles of what the files hold, " + what, frames_lost(heard, samples_of(decoded)), 0,
+            "frames"});
+    report({"Its length beside the sum of the files, " + what,
+            100.0 * length_beside(*trace, "files", 1000 * files) / (1000 * files), 0.2, "%"});
+}
+BENCHMARK(separate_files)->DenseRange(0, 2)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 constexpr int clip_count = 100;
 constexpr int frames_per_clip = 10;
 constexpr int frame_rate = 25;
