@@ -26,6 +26,10 @@ global_playable_factory_impl::global_playable_factory_impl()
 
 global_playable_factory_impl::~global_playable_factory_impl() = default;
 
+void global_playable_factory_impl::deleter::operator()(playable_factory* added) const {
+    if (added != &process_wide_registry()) delete added;
+}
+
 void global_playable_factory_impl::add_factory(playable_factory* rf) {
     if (!rf) return;
     const lib::scoped_lock checking(additions_lock());
@@ -34,12 +38,12 @@ void global_playable_factory_impl::add_factory(playable_factory* rf) {
         lib::logger::get_logger()->error("global_playable_factory: a registry cannot be added to one that it asks");
         return;
     }
-    m_factories.push_back(std::unique_ptr<playable_factory>(rf));
+    m_factories.push_back(std::unique_ptr<playable_factory, deleter>(rf));
 }
 
 bool global_playable_factory_impl::asks(const playable_factory* factory) const {
     if (factory == this) return true;
-    const auto asks_through = [factory](const std::unique_ptr<playable_factory>& listed) {
+    const auto asks_through = [factory](const auto& listed) {
         const auto* const registry = dynamic_cast<const global_playable_factory_impl*>(listed.get());
         return listed.get() == factory || (registry && registry->asks(factory));
     };

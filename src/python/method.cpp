@@ -3,7 +3,9 @@
 namespace velmora::python {
 
 void* native_of(PyObject* self, const wrapped_class& cls) {
-    void* const native = reinterpret_cast<pycppbridgeObject*>(self)->native.as(cls);
+    const auto& wrapper = *reinterpret_cast<pycppbridgeObject*>(self);
+    expect_alive(wrapper);
+    void* const native = wrapper.native.as(cls);
     if (!native) raise(PyVx_Error, "'%s' object wraps no native %s", Py_TYPE(self)->tp_name, cls.name);
     return native;
 }

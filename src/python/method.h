@@ -24,12 +24,16 @@ struct rules {
                 kept | other.kept,
                 kept ? place : other.place,
                 non_negative | other.non_negative,
-                result_kept || other.result_kept};
+                result_kept || other.result_kept,
+                spares_replaced || other.spares_replaced,
+                vetted | other.vetted,
+                vetted ? vet : other.vet};
     }
     constexpr bool is_nullable(std::size_t parameter) const { return (nullable >> parameter) & 1; }
     constexpr bool is_taken(std::size_t parameter) const { return ((taken | kept) >> parameter) & 1; }
     constexpr bool is_kept(std::size_t parameter) const { return (kept >> parameter) & 1; }
     constexpr bool is_non_negative(std::size_t parameter) const { return (non_negative >> parameter) & 1; }
+    constexpr bool is_vetted(std::size_t parameter) const { return (vetted >> parameter) & 1; }
 
     unsigned nullable = 0;
     unsigned taken = 0;
@@ -37,6 +41,9 @@ struct rules {
     const struct place* place = nullptr;  ///< Where the object keeps what its kept parameter gives it.
     unsigned non_negative = 0;
     bool result_kept = false;
+    bool spares_replaced = false;  ///< The kept parameter's setter does not delete what it replaces.
+    unsigned vetted = 0;
+    const struct vetting* vet = nullptr;
 };
 
 /// The parameter accepts `None`. Any other pointer refuses it.
@@ -53,6 +60,20 @@ constexpr rules takes(int parameter) {
 template <auto Getter>
 constexpr rules keeps(int parameter) {
     return {.kept = 1u << parameter, .place = &place_read_by<Getter>};
+}
+
+/// The setter of a kept parameter only lets go of what it replaces, which it deletes unless this is said.
+constexpr rules spares_replaced{.spares_replaced = true};
+
+/// A check of an argument that the object refuses, which the object would only log.
+struct vetting {
+    /// Raises for such an argument. Before anything is converted.
+    void (*refuse)(const void* self, PyObject* argument);
+};
+
+/// The parameter passes the check `v`, a constant of its own.
+constexpr rules vetted(int parameter, const vetting& v) {
+    return {.vetted = 1u << parameter, .vet = &v};
 }
 
 /// The operation, a getter, reads what the object keeps in a place of its own.
@@ -76,7 +97,8 @@ struct method_def {
     const char* signature;  ///< For the doc string, which adds the namespaces.
 };
 
-/// The native object of the wrapper `self`. Raises `velmora.Error` when it has none.
+/// The native object of the wrapper `self`. Raises `velmora.Error` when it has none, and `ValueError` when its owner
+/// has deleted it.
 void* native_of(PyObject* self, const wrapped_class& cls);
 /// Raises `TypeError` unless there are that many.
 void expect_count(arguments given, std::size_t count);
@@ -99,6 +121,15 @@ const void* address_of(Self&... self) {
         return nullptr;
     else
         return (static_cast<const void*>(&self), ...);
+}
+
+/// The same, with its class.
+template <class... Self>
+native_ptr pointer_to(Self&... self) {
+    if constexpr (sizeof...(Self) == 0)
+        return {};
+    else
+        return (native_ptr{class_of<Self>, static_cast<void*>(&self)}, ...);
 }
 
 template <class Value>
@@ -125,7 +156,11 @@ auto run(std::index_sequence<I...>, arguments given, Finish finish, Self&... sel
     [[maybe_unused]] std::tuple<slot_for<Parameters, Rules.is_taken(I), Rules.is_kept(I)>...> slots;
     [[maybe_unused]] const auto fill = [&](auto& slot, std::size_t i, bool taken) {
         if (Rules.is_taken(i) != taken) return;
-        if constexpr (requires { slot.keeper; }) slot = {{}, address_of(self...), Rules.place};
+        if (Rules.is_vetted(i)) Rules.vet->refuse(address_of(self...), given[i]);
+        if constexpr (requires { slot.keeper; })
+            slot = {{.owner = pointer_to(self...)}, address_of(self...), Rules.place, !Rules.spares_replaced};
+        else if constexpr (requires { slot.owner; })
+            slot.owner = pointer_to(self...);
         read(given[i], slot);
         if (!Rules.is_nullable(i)) refuse_null(slot);
         if (Rules.is_non_negative(i)) expect_non_negative(given[i]);
@@ -157,8 +192,16 @@ struct method_shape {
                 if constexpr (Rules.result_kept) note_kept(&native, place_read_by<Operation>, result);
                 return python_result(result);
             };
-            return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(), arguments(argv, argc),
-                                                        finish, native);
+            const auto body = [&] {
+                return run<Operation, Rules, Parameters...>(std::index_sequence_for<Parameters...>(),
+                                                            arguments(argv, argc), finish, native);
+            };
+            if constexpr (Rules.result_kept || Rules.kept != 0) {
+                const keeping_lock reading_or_replacing;
+                return body();
+            } else {
+                return body();
+            }
         });
     }
 };

@@ -3,6 +3,7 @@
 #include "python/bridge.h"
 
 #include <algorithm>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 
@@ -33,6 +34,7 @@ struct holding {
     void* native;
     const void* keeper;  ///< Null for an owner that never gives the object back, nor says when it has deleted it.
     const place* where;
+    native_ptr owner;  ///< For an owner that is not a keeper: the one whose deletion deletes the object, if known.
 };
 
 /// Never freed: a keeper may be asked about while the process ends.
@@ -41,14 +43,74 @@ std::vector<holding>& holdings() {
     return *all;
 }
 
-/// How many wrappers carry each native address. What no wrapper carries, Python cannot hand over again.
-std::unordered_map<const void*, int>& wrapper_counts() {
-    static auto* const all = new std::unordered_map<const void*, int>;
+/// The wrappers that carry each native address. What no wrapper carries, Python cannot hand over again.
+std::unordered_map<const void*, std::vector<pycppbridgeObject*>>& carriers() {
+    static auto* const all = new std::unordered_map<const void*, std::vector<pycppbridgeObject*>>;
     return *all;
+}
+
+/// The addresses of the object as each of its classes.
+std::vector<const void*> addresses_of(native_ptr object) {
+    std::vector<const void*> addresses;
+    for (const wrapped_class* level = object.cls; level; level = level->base) addresses.push_back(object.as(*level));
+    return addresses;
 }
 
 bool is_process_wide(const wrapped_class& cls, const void* native) {
     return cls.process_wide && native == cls.process_wide();
+}
+
+/// Marks the wrappers of an object that its owner has deleted, and of what it owned in its turn, and forgets them.
+void note_deleted(native_ptr object) {
+    if (!object.address || is_process_wide(*object.cls, object.address)) return;
+    const std::vector<const void*> addresses = addresses_of(object);
+    for (const void* address : addresses) {
+        const auto found = carriers().find(address);
+        if (found == carriers().end()) continue;
+        for (pycppbridgeObject* wrapper : found->second) wrapper->deleted = true;
+        carriers().erase(found);
+    }
+    std::vector<native_ptr> owned;
+    std::erase_if(holdings(), [&](const holding& h) {
+        if (std::ranges::count(addresses, h.owner.address) > 0) owned.push_back({h.cls, h.native});
+        return std::ranges::count(addresses, h.native) > 0 || std::ranges::count(addresses, h.owner.address) > 0;
+    });
+    for (const native_ptr taken : owned) note_deleted(taken);
+}
+
+/// Whether a keeper that held the object holds it no more, and none holds it now, or an owner that held it has been
+/// deleted: either has then deleted it, as far as Python can tell. A keeper may have held another object that was where
+/// this one is now.
+bool deleted_by_owner(native_ptr object) {
+    std::vector<holding> owners;
+    for (const holding& h : holdings())
+        if (h.native && h.native == object.as(*h.cls) && (h.keeper || h.owner.address)) owners.push_back(h);
+    if (owners.empty()) return false;
+
+    std::vector<const void*> gone_keepers;
+    bool held = false;
+    bool owner_deleted = false;
+    for (const holding& h : owners) {
+        if (h.keeper) {
+            const python_leave
+                unlocked;  // a keeper answers under its own lock, which a thread may hold that waits for us
+            if (h.where->held(h.keeper) == h.native)
+                held = true;
+            else
+                gone_keepers.push_back(h.keeper);
+        } else if (deleted_by_owner(h.owner)) {
+            owner_deleted = true;
+        }
+    }
+    if (held && !owner_deleted) {
+        std::erase_if(holdings(), [&](const holding& h) {
+            return h.native == object.as(*h.cls) && std::ranges::count(gone_keepers, h.keeper) > 0;
+        });
+        return false;
+    }
+    if (gone_keepers.empty() && !owner_deleted) return false;
+    note_deleted(object);
+    return true;
 }
 
 /// Whether an owner other than `keeper` holds `native` now. A keeper that has let it go since is forgotten.
@@ -74,10 +136,17 @@ bool has_other_owner(const wrapped_class& cls, const void* native, const void* k
 }
 
 /// Refuses a native object that has an owner already, and otherwise notes its new one.
-void change_owner(const wrapped_class& wanted, void* native, const void* keeper) {
+void change_owner(const wrapped_class& wanted, void* native, native_ptr owner, const void* keeper) {
     if (!native || is_process_wide(wanted, native)) return;
     if (has_other_owner(wanted, native, keeper)) raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
-    if (!keeper) holdings().push_back({&wanted, native, nullptr, nullptr});
+    if (!keeper) holdings().push_back({&wanted, native, nullptr, nullptr, owner});
+}
+
+/// The plain wrapper that `source` is, checked for an object that its owner deleted.
+const pycppbridgeObject* live_wrapper(PyObject* source, const wrapped_class& wanted) {
+    const pycppbridgeObject* const wrapper = source == Py_None ? nullptr : plain_wrapper(source, wanted);
+    if (wrapper) expect_alive(*wrapper);
+    return wrapper;
 }
 
 }  // namespace
@@ -90,25 +159,54 @@ object new_wrapper(native_ptr native) {
 
 void carry(pycppbridgeObject& wrapper, native_ptr native) {
     const native_ptr before = std::exchange(wrapper.native, native);
-    if (native.address) ++wrapper_counts()[native.address];
-    if (!before.address || --wrapper_counts()[before.address] > 0) return;
+    wrapper.deleted = false;
+    if (native.address) carriers()[native.address].push_back(&wrapper);
+    const auto found = before.address ? carriers().find(before.address) : carriers().end();
+    // Once deleted, a wrapper is no carrier.
+    if (found == carriers().end() || std::erase(found->second, &wrapper) == 0 || !found->second.empty()) return;
     // A consumer's object is named no more, so it cannot come back; a keeper is asked what it holds.
-    wrapper_counts().erase(before.address);
+    carriers().erase(found);
     std::erase_if(holdings(), [&](const holding& h) { return !h.keeper && h.native == before.as(*h.cls); });
+}
+
+namespace {
+
+std::recursive_mutex& keeping_mutex() {
+    static auto* const mutex = new std::recursive_mutex;
+    return *mutex;
+}
+
+}  // namespace
+
+keeping_lock::keeping_lock() {
+    if (keeping_mutex().try_lock()) return;
+    const python_leave unlocked;  // the holder may wait for the interpreter
+    keeping_mutex().lock();
+}
+
+keeping_lock::~keeping_lock() {
+    keeping_mutex().unlock();
+}
+
+void expect_alive(const pycppbridgeObject& wrapper) {
+    if (!wrapper.deleted && !(wrapper.native.address && deleted_by_owner(wrapper.native))) return;
+    raise(PyExc_ValueError, "this %s was deleted by its owner", wrapper.native.cls->name);
 }
 
 void* lend(PyObject* source, const wrapped_class& wanted) {
     if (source == Py_None) return nullptr;
-    if (const pycppbridgeObject* wrapper = plain_wrapper(source, wanted)) return wrapper->native.as(wanted);
+    if (const pycppbridgeObject* wrapper = live_wrapper(source, wanted)) return wrapper->native.as(wanted);
     void* const bridge = find_or_check_bridge(source, wanted);
     return bridge ? bridge : wanted.new_bridge(source);
 }
 
-void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper, const place* where) {
+void* hand_over(PyObject* source, const wrapped_class& wanted, native_ptr owner, const void* keeper, const place* where,
+                bool deletes_replaced) {
     void* native = nullptr;
-    if (const pycppbridgeObject* wrapper = source == Py_None ? nullptr : plain_wrapper(source, wanted)) {
+    if (const pycppbridgeObject* wrapper = live_wrapper(source, wanted)) {
         native = wrapper->native.as(wanted);
-        change_owner(wanted, native, keeper);
+        if (!is_process_wide(*wrapper->native.cls, wrapper->native.address))
+            change_owner(wanted, native, owner, keeper);
     } else if (source != Py_None) {
         native = find_or_check_bridge(source, wanted);
         if (native && wanted.add_ref)
@@ -116,28 +214,43 @@ void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keepe
         else
             native = wanted.new_bridge(source);
     }
-    if (keeper) note_kept(keeper, *where, wanted, native);
+    if (keeper) note_kept(keeper, *where, wanted, native, deletes_replaced);
     return native;
 }
 
-void note_kept(const void* keeper, const place& where, const wrapped_class& cls, void* native) {
-    std::erase_if(holdings(), [&](const holding& h) { return h.keeper == keeper && h.where == &where; });
-    if (native && !is_process_wide(cls, native)) holdings().push_back({&cls, native, keeper, &where});
+void note_kept(const void* keeper, const place& where, const wrapped_class& cls, void* native, bool replaced_deleted) {
+    std::vector<native_ptr> replaced;
+    std::erase_if(holdings(), [&](const holding& h) {
+        if (h.keeper != keeper || h.where != &where) return false;
+        if (h.native != native) replaced.push_back({h.cls, h.native});
+        return true;
+    });
+    if (replaced_deleted) {
+        void* held = nullptr;
+        {
+            const python_leave unlocked;
+            held = where.held(keeper);
+        }
+        if (held != native) replaced.push_back({&cls, held});
+        for (const native_ptr gone : replaced) note_deleted(gone);
+    }
+    if (native && !is_process_wide(cls, native)) holdings().push_back({&cls, native, keeper, &where, {}});
 }
 
 void note_new(native_ptr made) {
-    std::vector<const void*> addresses;  // of the object as each of its classes, one of which a keeper may have had
-    for (const wrapped_class* level = made.cls; level; level = level->base) addresses.push_back(made.as(*level));
+    const std::vector<const void*> addresses = addresses_of(made);  // one of which a keeper may have had
     std::erase_if(holdings(), [&](const holding& h) {
-        return h.native == made.as(*h.cls) || std::ranges::count(addresses, h.keeper) > 0;
+        return h.native == made.as(*h.cls) || std::ranges::count(addresses, h.keeper) > 0 ||
+               std::ranges::count(addresses, h.owner.address) > 0;
     });
 }
 
 bool take_over(PyObject* source, const wrapped_class& wanted) {
     const pycppbridgeObject* const wrapper = as_wrapper(source);
+    if (wrapper) expect_alive(*wrapper);
     void* const native = wrapper ? wrapper->native.as(wanted) : nullptr;
     if (!native || has_other_owner(wanted, native, nullptr)) return false;
-    holdings().push_back({&wanted, native, nullptr, nullptr});
+    holdings().push_back({&wanted, native, nullptr, nullptr, {}});
     return true;
 }
 

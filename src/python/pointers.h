@@ -17,6 +17,7 @@ struct owned {
     operator T*() const { return pointer; }
 
     T* pointer = nullptr;
+    native_ptr owner = {};  ///< The receiver, whose deletion deletes the object; null when Python cannot tell.
 };
 
 /// A place where an object keeps another, as its owner.
@@ -47,6 +48,7 @@ template <class T>
 struct kept : owned<T> {
     const void* keeper = nullptr;
     const struct place* place = nullptr;
+    bool deletes_replaced = true;
 };
 
 template <class T>
@@ -58,12 +60,28 @@ object new_wrapper(native_ptr native);
 void carry(pycppbridgeObject& wrapper, native_ptr native);
 /// The native object for `source`. A Python implementation is lent through the bridge that it has, if it has one.
 void* lend(PyObject* source, const wrapped_class& wanted);
-/// The same for an owner, who may be a `keeper`. A native object that has an owner is refused, unless it is the
-/// process-wide one. A Python implementation gives each owner a bridge of its own, or a new reference to a shared one.
-void* hand_over(PyObject* source, const wrapped_class& wanted, const void* keeper = nullptr,
-                const place* where = nullptr);
-/// Notes that `keeper` now holds `native`, or null, in the place `where`.
-void note_kept(const void* keeper, const place& where, const wrapped_class& cls, void* native);
+/// The same for an owner, `owner`, who may be a `keeper`. A native object that has an owner is refused, unless it is
+/// the process-wide one. A Python implementation gives each owner a bridge of its own, or a new reference to a shared
+/// one. A keeper that `deletes_replaced` deletes the object that it held, whose wrappers learn so.
+void* hand_over(PyObject* source, const wrapped_class& wanted, native_ptr owner = {}, const void* keeper = nullptr,
+                const place* where = nullptr, bool deletes_replaced = true);
+/// Notes that `keeper` now holds `native`, or null, in the place `where`. What it held before is noted as deleted if
+/// `replaced_deleted`.
+void note_kept(const void* keeper, const place& where, const wrapped_class& cls, void* native,
+               bool replaced_deleted = true);
+/// Held by every thread that reads or replaces what a keeper holds, from before the call until its result is a
+/// wrapper, so that a setter does not delete the object that a getter is making a wrapper of. Taken without the
+/// interpreter lock, and again by the thread that holds it.
+class keeping_lock {
+public:
+    keeping_lock();
+    keeping_lock(const keeping_lock&) = delete;
+    keeping_lock& operator=(const keeping_lock&) = delete;
+    ~keeping_lock();
+};
+
+/// Raises `ValueError` when the owner to whom Python handed the object of `wrapper` has deleted it since.
+void expect_alive(const pycppbridgeObject& wrapper);
 /// Forgets what was noted of the owners at the address of an object just made, which one deleted since may have had.
 void note_new(native_ptr made);
 /// Whether the native object for `source` had no owner, and so now has one that Python does not know.
@@ -100,12 +118,13 @@ void read(PyObject* source, T*& pointer) {
 
 template <wrapped T>
 void read(PyObject* source, owned<T>& result) {
-    result.pointer = static_cast<T*>(hand_over(source, *class_of<T>));
+    result.pointer = static_cast<T*>(hand_over(source, *class_of<T>, result.owner));
 }
 
 template <wrapped T>
 void read(PyObject* source, kept<T>& result) {
-    result.pointer = static_cast<T*>(hand_over(source, *class_of<T>, result.keeper, result.place));
+    result.pointer =
+        static_cast<T*>(hand_over(source, *class_of<T>, {}, result.keeper, result.place, result.deletes_replaced));
 }
 
 /// The same for what a module function made, when that is a native object.

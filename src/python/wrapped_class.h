@@ -61,6 +61,7 @@ struct pycppbridgeObject {
     PyObject ob_base;
     cpppybridge* bridges;  ///< The oldest of the bridges to this object.
     native_ptr native;
+    bool deleted;  ///< By the owner to whom Python handed the native object.
 };
 
 /// The type `velmora.pycppbridge`, the base of all wrappers.

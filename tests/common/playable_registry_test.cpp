@@ -53,6 +53,10 @@ TEST_F(registries, ask_their_own_factories_then_the_process_wide_ones_then_the_n
     EXPECT_EQ(mark(shared, "own"), 9);
     EXPECT_EQ(mark(*first, "nobody"), 0);
     EXPECT_EQ(first->new_aux_audio_playable(this, 0, element("<video/>"), &evp, nullptr), nullptr);
+
+    first->add_factory(&shared);  // which it does not own
+    first.reset();
+    EXPECT_EQ(mark(shared, "own"), 9);
 }
 
 TEST_F(registries, refuse_one_that_asks_them_and_stay_as_they_were) {

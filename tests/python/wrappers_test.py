@@ -1,6 +1,7 @@
 """Python calls the player."""
 
 import sys
+import threading
 import unittest
 
 import velmora
@@ -295,6 +296,88 @@ class Owners(Case):
         second.set_state_component_factory(first.get_state_component_factory())
         self.assertEqual(second.get_playable_factory(), velmora.get_process_wide_playable_factory())
         self.assertEqual(second.get_state_component_factory(), velmora.get_global_state_component_factory())
+
+    def test_refuse_an_object_that_its_owner_has_deleted(self):
+        def player():
+            return velmora.create_smil2_player(load("<body/>"), make_host(), None)
+
+        def sources():
+            return velmora.datasource_factory()
+
+        host, record = velmora.gui_player(), velmora.factories()
+        for given, deleting, use, name in [
+            ("p = player(); host.set_player(p)", "host.restart(False)", "p.is_playing()", "player"),
+            ("p = player(); host.set_player(p)", "host.restart(False); host.get_player()", "p.start()", "player"),
+            ("d = sources(); record.set_datasource_factory(d)", "record.set_datasource_factory(sources())",
+             "d.add_raw_factory(velmora.create_posix_datasource_factory())", "datasource_factory"),
+            ("d = sources(); record.set_datasource_factory(d)", "record.set_datasource_factory(None)",
+             "velmora.factories().set_datasource_factory(d)", "datasource_factory"),
+            ("f = velmora.create_posix_datasource_factory(); d = sources(); d.add_raw_factory(f); "
+             "record.set_datasource_factory(d)", "record.set_datasource_factory(None)", "f.new_raw_datasource('a')",
+             "raw_datasource_factory"),
+            ("r = velmora.get_global_playable_factory(); record.set_playable_factory(r)",
+             "record.set_playable_factory(velmora.get_process_wide_playable_factory())",
+             "r.add_factory(implement(velmora.playable_factory))", "global_playable_factory"),
+        ]:
+            with self.subTest(deleting + "; " + use):
+                names = dict(locals())
+                exec(given, globals(), names)
+                exec(deleting, globals(), names)
+                with self.assertRaisesRegex(ValueError, f"^this {name} was deleted by its owner$"):
+                    exec(use, globals(), names)
+        host.set_player(None)
+
+    def test_let_what_an_owner_only_let_go_of_be_used(self):
+        host, record = velmora.gui_player(), velmora.factories()
+        player = velmora.create_smil2_player(load("<body/>"), make_host(), None)
+        host.set_player(player)
+        host.set_player(None)
+        self.assertFalse(player.is_playing())
+        shared = velmora.get_process_wide_playable_factory()
+        record.set_playable_factory(shared)
+        record.set_playable_factory(None)
+        record.set_playable_factory(shared)
+        self.assertEqual(record.get_playable_factory(), shared)
+
+    def test_read_and_replace_the_factories_of_one_record_from_two_threads(self):
+        record, rounds = velmora.factories(), 300
+
+        def replace():
+            for _ in range(rounds):
+                record.set_datasource_factory(velmora.datasource_factory())
+                record.set_playable_factory(velmora.get_global_playable_factory())
+
+        def read():
+            for _ in range(rounds):
+                record.get_datasource_factory(), record.get_playable_factory()
+
+        threads = [threading.Thread(target=work) for work in (replace, read, read)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertIsNotNone(record.get_datasource_factory())
+        record.set_datasource_factory(None)
+
+
+class Registries(Case):
+    def test_refuse_one_that_asks_itself(self):
+        shared = velmora.get_process_wide_playable_factory
+        first, second = velmora.get_global_playable_factory(), velmora.get_global_playable_factory()
+        first.add_factory(second)
+        for registry, added in [
+            (first, first),
+            (second, first),
+            (shared(), shared()),
+            (shared(), velmora.get_global_playable_factory()),
+            (velmora.get_global_state_component_factory(), velmora.get_global_state_component_factory()),
+        ]:
+            with self.subTest(registry=registry, added=added):
+                with self.assertRaisesRegex(ValueError, "cannot be added to (itself|one that it asks)$"):
+                    registry.add_factory(added)
+        host = make_host()
+        host.set_playable_factory(first)
+        self.assertEqual(self.play('<body><ref xml:id="a" dur="10ms"/></body>', host), ["a"])
 
 
 if __name__ == "__main__":

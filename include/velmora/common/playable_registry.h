@@ -17,7 +17,7 @@ public:
     ~global_playable_factory_impl() override;
 
     /// Refuses, with a logged error, a registry that asks this one, directly or through others: `rf` then stays the
-    /// caller's.
+    /// caller's. The process-wide registry may be added to another, which then does not own it.
     void add_factory(playable_factory* rf) override;
     playable* new_playable(playable_notification* context, playable::cookie_type cookie,
                            const lib::node_interface* node, lib::event_processor* evp) override;
@@ -35,8 +35,13 @@ private:
     template <class Make>
     playable* first_made(Make make);
 
+    /// Deletes what was added, but the process-wide registry.
+    struct deleter {
+        void operator()(playable_factory* added) const;
+    };
+
     const std::unique_ptr<playable_factory> m_default_factory;
-    lib::growing_list<std::unique_ptr<playable_factory>> m_factories;
+    lib::growing_list<std::unique_ptr<playable_factory, deleter>> m_factories;
 };
 
 }  // namespace velmora::common

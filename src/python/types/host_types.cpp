@@ -152,8 +152,8 @@ constexpr method_def gui_player_methods[] = {
     method<&gui_player::get_embedder>("get_embedder", "() -> (embedder* _rv)"),
     method<&gui_player::set_embedder, nullable(0)>("set_embedder", "(embedder* em) -> None"),
     method<&gui_player::get_player, kept_result>("get_player", "() -> (player* _rv)"),
-    method<&gui_player::set_player, keeps<&gui_player::get_player>(0) | nullable(0)>("set_player",
-                                                                                     "(player* pl) -> None"),
+    method<&gui_player::set_player, keeps<&gui_player::get_player>(0) | nullable(0) | spares_replaced>(
+        "set_player", "(player* pl) -> None"),
     method<&gui_player::get_url>("get_url", "() -> (url _rv)"),
     method<&gui_player::get_gui_screen>("get_gui_screen", "() -> (gui_screen* _rv)"),
 };

@@ -1,5 +1,6 @@
 #include "python/types/types.h"
 #include "velmora/common/playable.h"
+#include "velmora/common/playable_registry.h"
 #include "velmora/common/player.h"
 #include "velmora/common/renderer.h"
 #include "velmora/lib/document.h"
@@ -82,8 +83,24 @@ struct playable_factory_bridge : Interface, cpppybridge {
     }
 };
 
+/// Refuses a registry that asks the one that it would be added to, as the registry itself does.
+void refuse_circle(const void* self, PyObject* argument) {
+    using common::global_playable_factory_impl;
+    const pycppbridgeObject* const wrapper = as_wrapper(argument);
+    if (wrapper) expect_alive(*wrapper);  // before its class is asked
+    const void* const added = wrapper ? wrapper->native.as(*class_of<common::playable_factory>) : nullptr;
+    const auto* const registry = static_cast<const common::global_playable_factory*>(self);
+    const auto* const asking =
+        dynamic_cast<const global_playable_factory_impl*>(static_cast<const common::playable_factory*>(added));
+    if (asking && asking->asks(registry))
+        raise(PyExc_ValueError, "a global_playable_factory cannot be added to one that it asks");
+}
+
+constexpr vetting no_circles{refuse_circle};
+
 constexpr method_def global_playable_factory_methods[] = {
-    method<&global_playable_factory::add_factory, takes(0)>("add_factory", "(playable_factory* rf) -> None"),
+    method<&global_playable_factory::add_factory, takes(0) | vetted(0, no_circles)>("add_factory",
+                                                                                    "(playable_factory* rf) -> None"),
 };
 
 struct global_playable_factory_bridge : playable_factory_bridge<global_playable_factory> {
@@ -162,6 +179,7 @@ void add_playback_types(PyObject* module) {
     wrapped_class& registry = add_interface<global_playable_factory, global_playable_factory_bridge, playable_factory>(
         module, "global_playable_factory", global_playable_factory_methods);
     registry.process_wide = []() -> void* { return get_process_wide_playable_factory(); };
+    registry.unwraps_as_base = true;  // so that a registry sees the registries in it, which it must not come back to
     add_interface<player_feedback, player_feedback_bridge>(module, "player_feedback", player_feedback_methods);
     add_interface<player, player_bridge>(module, "player", player_methods);
 }

@@ -2,6 +2,7 @@
 #include "velmora/common/state.h"
 
 namespace velmora::python {
+
 namespace {
 
 using namespace common;
@@ -87,8 +88,20 @@ struct state_component_factory_bridge : Interface, cpppybridge {
     }
 };
 
+/// Refuses the registry itself, as the registry does.
+void refuse_itself(const void* self, PyObject* argument) {
+    const pycppbridgeObject* const wrapper = as_wrapper(argument);
+    const void* const added = wrapper ? wrapper->native.as(*class_of<common::state_component_factory>) : nullptr;
+    const auto* const registry = static_cast<const common::global_state_component_factory*>(self);
+    if (added && added == static_cast<const common::state_component_factory*>(registry))
+        raise(PyExc_ValueError, "a global_state_component_factory cannot be added to itself");
+}
+
+constexpr vetting not_itself{refuse_itself};
+
 constexpr method_def global_state_component_factory_methods[] = {
-    method<&global_state_component_factory::add_factory>("add_factory", "(state_component_factory* sf) -> None"),
+    method<&global_state_component_factory::add_factory, vetted(0, not_itself)>(
+        "add_factory", "(state_component_factory* sf) -> None"),
 };
 
 struct global_state_component_factory_bridge : state_component_factory_bridge<global_state_component_factory> {
