@@ -78,10 +78,15 @@ void renderer_playable::leave_surface() {
 bool renderer_playable::user_event(const lib::point& where, int what) {
     if (!user_event_sensitive(where)) return false;
     assert(what == user_event_click || what == user_event_mouse_over);
+    const bool drawn = draws_at(where);
     if (what == user_event_click)
-        m_context->clicked(m_cookie);
+        drawn ? m_context->clicked(m_cookie) : m_context->clicked_beside(m_cookie);
     else
-        m_context->pointed(m_cookie);
+        drawn ? m_context->pointed(m_cookie) : m_context->pointed_beside(m_cookie);
+    return true;
+}
+
+bool renderer_playable::draws_at(const lib::point&) {
     return true;
 }
 

@@ -101,6 +101,19 @@ TEST_F(command_line, follows_a_link_to_another_document) {
     EXPECT_EQ(story(result.out), "start img here, stop img here, start img there, stop img there, done");
 }
 
+TEST_F(command_line, follows_a_link_around_several_items_from_the_region_of_each) {
+    const std::string show = folder.write(
+        "show.smil", smil_text("<par dur='1s'><a href='#there'><par><img region='r' dur='1s'/>"
+                               "<img region='s' dur='1s'/></par></a><img id='there' begin='indefinite'/></par>",
+                               "<layout><root-layout width='200' height='100'/><region id='r' width='40' height='20'/>"
+                               "<region id='s' left='150' top='70' width='40' height='20'/></layout>"));
+    for (const auto& [where, follows] : {std::pair{"20,10", true}, {"160,80", true}, {"100,50", false}}) {
+        const auto result = run({"--at", std::string("0:click=") + where, show});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(story(result.out).starts_with("start img there"), follows) << where;
+    }
+}
+
 TEST_F(command_line, uses_settings_and_plug_ins) {
     const std::string settings =
         folder.write("settings.xml", "<settings><systemTest name='systemCaptions' value='on'/></settings>");

@@ -73,6 +73,11 @@ public:
     /// A transition over the media's area has ended.
     virtual void transitioned(cookie_type n, double t = 0) = 0;
     virtual void marker_seen(cookie_type n, const char* name, double t = 0) = 0;
+    /// A click on the media's region where they show nothing, as beside a picture that its fit leaves smaller than the
+    /// region: it is the element's own, and no link's around it. By default a click like any other.
+    virtual void clicked_beside(cookie_type n, double t = 0) { clicked(n, t); }
+    /// The pointer has moved over the media's region where they show nothing.
+    virtual void pointed_beside(cookie_type n, double t = 0) { pointed(n, t); }
 };
 
 /// Ignores every report.

@@ -32,7 +32,7 @@ public:
     void set_surface(surface* destination) override { m_dest = destination; }
     void set_alignment(const alignment* align) override { m_alignment = align; }
     surface* get_surface() override { return m_dest; }
-    /// Reports a click or a pointer move.
+    /// Reports a click or a pointer move, as beside the media where they do not draw.
     bool user_event(const lib::point& where, int what) override;
     /// False when the node's "sensitivity" lets events pass through.
     virtual bool user_event_sensitive(const lib::point& where);
@@ -41,6 +41,9 @@ public:
 protected:
     /// Reads `m_clip_begin` and `m_clip_end` from the node.
     virtual void _init_clip_begin_end();
+    /// Whether the media show at `where`, so that an event there is also that of a link around them. By default the
+    /// whole surface. Any thread.
+    virtual bool draws_at(const lib::point& where);
     /// For a subclass that shows itself in its own way: the renderer is to be on its surface, unless it is hidden.
     void show_on_surface();
     /// The renderer is to leave its surface. When this returns, no thread is drawing it any more.

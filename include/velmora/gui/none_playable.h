@@ -32,8 +32,15 @@ private:
     lib::rect m_rgn;  ///< Changes only while the renderer is off its surface.
 };
 
-/// Has a playable for every node: a hotspot for links, one that keeps the timing of smilText, a `none_playable` for all
-/// else.
+/// Stands in, as `none_playable` does, for media inside a link, and lets the media's region take the link's events.
+class none_linked_playable : public none_area_renderer {
+public:
+    none_linked_playable(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
+                         lib::event_processor* evp);
+};
+
+/// Has a playable for every node: a hotspot for links and for the media in them, one that keeps the timing of smilText,
+/// a `none_playable` for all else.
 class none_playable_factory : public common::playable_factory {
 public:
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,

@@ -19,8 +19,7 @@ std::shared_ptr<const toolkit::rgb_frame> cocoa_dsvideo_renderer::current_frame(
     return m_frame;
 }
 
-bool cocoa_dsvideo_renderer::user_event_sensitive(const lib::point& where) {
-    if (!renderer_playable::user_event_sensitive(where)) return false;
+bool cocoa_dsvideo_renderer::draws_at(const lib::point& where) {
     const auto frame = current_frame();
     return frame && shows_at(*m_dest, frame->size(), m_alignment, where);
 }

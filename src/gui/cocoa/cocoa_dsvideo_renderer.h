@@ -15,7 +15,7 @@ public:
     net::pixel_order pixel_layout() override { return net::pixel_rgb; }
     void redraw(const lib::rect& dirty, common::gui_window* window) override;
     /// Only where the frame shows.
-    bool user_event_sensitive(const lib::point& where) override;
+    bool draws_at(const lib::point& where) override;
     void set_intransition(const lib::transition_info*) override {}
     void start_outtransition(const lib::transition_info*) override {}
 

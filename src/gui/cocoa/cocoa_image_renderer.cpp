@@ -33,8 +33,8 @@ void cocoa_image_renderer::decode() {
     m_image_size = m_image.size();
 }
 
-bool cocoa_image_renderer::user_event_sensitive(const lib::point& where) {
-    return renderer_playable::user_event_sensitive(where) && shows_at(*m_dest, m_image_size, m_alignment, where);
+bool cocoa_image_renderer::draws_at(const lib::point& where) {
+    return shows_at(*m_dest, m_image_size, m_alignment, where);
 }
 
 void cocoa_image_renderer::apply_chroma_key() {

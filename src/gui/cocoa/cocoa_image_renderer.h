@@ -16,7 +16,7 @@ public:
 
     void redraw_body(const lib::rect& dirty, common::gui_window* window) override;
     /// Only where the picture shows.
-    bool user_event_sensitive(const lib::point& where) override;
+    bool draws_at(const lib::point& where) override;
 
 private:
     void decode();

@@ -120,9 +120,13 @@ void cocoa_video_renderer::redraw(const lib::rect&, common::gui_window* window) 
 bool cocoa_video_renderer::user_event_sensitive(const lib::point& where) {
     if (!renderer_playable::user_event_sensitive(where)) return false;
     const lib::scoped_lock lock(m_lock);
+    return !m_hidden;
+}
+
+bool cocoa_video_renderer::draws_at(const lib::point& where) {
+    const lib::scoped_lock lock(m_lock);
     lib::rect shown_part;
-    return m_movie && !m_hidden &&
-           m_dest->get_fit_rect(m_movie->natural_size(), &shown_part, m_alignment).contains(where);
+    return m_movie && m_dest->get_fit_rect(m_movie->natural_size(), &shown_part, m_alignment).contains(where);
 }
 
 void cocoa_video_renderer::schedule_poll() {

@@ -23,8 +23,10 @@ public:
     void seek(double t) override;
     common::duration get_dur() override;
     void redraw(const lib::rect& dirty, common::gui_window* window) override;
-    /// Only where the movie shows.
+    /// Not while the movie is hidden.
     bool user_event_sensitive(const lib::point& where) override;
+    /// Only where the movie shows.
+    bool draws_at(const lib::point& where) override;
     void set_intransition(const lib::transition_info*) override {}
     void start_outtransition(const lib::transition_info*) override {}
 

@@ -18,13 +18,23 @@ lib::rect hotspot_of(const lib::node& node, const lib::rect& area) {
     return common::region_dim_spec(coords, node.get_attribute("shape")).select_from(area.size());
 }
 
+void warn_of_no_renderer(const lib::node& node) {
+    lib::logger::get_logger()->warn("No renderer found for <%s src=\"%s\">, using none_playable",
+                                    node.get_local_name().c_str(), repr(node.get_url("src")).c_str());
+}
+
+bool is_in_link(const lib::node& node) {
+    for (const lib::node* around = node.up(); around; around = around->up())
+        if (around->get_local_name() == "a") return true;
+    return false;
+}
+
 }  // namespace
 
 none_playable::none_playable(common::playable_notification* context, cookie_type cookie, const lib::node* node,
                              lib::event_processor* evp)
     : playable_imp(context, cookie, node, evp) {
-    lib::logger::get_logger()->warn("No renderer found for <%s src=\"%s\">, using none_playable",
-                                    node->get_local_name().c_str(), repr(node->get_url("src")).c_str());
+    warn_of_no_renderer(*node);
 }
 
 void none_playable::start(double) {
@@ -60,12 +70,21 @@ bool none_area_renderer::user_event(const lib::point& where, int what) {
     return false;
 }
 
+none_linked_playable::none_linked_playable(common::playable_notification* context, cookie_type cookie,
+                                           const lib::node* node, lib::event_processor* evp)
+    : none_area_renderer(context, cookie, node, evp) {
+    warn_of_no_renderer(*node);
+}
+
 common::playable* none_playable_factory::new_playable(common::playable_notification* context,
                                                       common::playable::cookie_type cookie, const lib::node* node,
                                                       lib::event_processor* evp) {
     const std::string& tag = node->get_local_name();
     if (tag == "area" || tag == "a") return new none_area_renderer(context, cookie, node, evp);
     if (tag == "smilText") return new none_smiltext_playable(context, cookie, node, evp);
+    // Without a renderer to take them, the link's events would have nowhere to go but its own playable, which lies over
+    // one item only.
+    if (is_in_link(*node)) return new none_linked_playable(context, cookie, node, evp);
     return new none_playable(context, cookie, node, evp);
 }
 

@@ -104,4 +104,12 @@ void pending_playable::marker_seen(cookie_type n, const char* name, double t) {
     tell(&playable_notification::marker_seen, n, name, t);
 }
 
+void pending_playable::clicked_beside(cookie_type n, double t) {
+    tell(&playable_notification::clicked_beside, n, t);
+}
+
+void pending_playable::pointed_beside(cookie_type n, double t) {
+    tell(&playable_notification::pointed_beside, n, t);
+}
+
 }  // namespace velmora::smil2

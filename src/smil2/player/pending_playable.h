@@ -68,6 +68,8 @@ public:
     void pointed(cookie_type n, double t = 0) override;
     void transitioned(cookie_type n, double t = 0) override;
     void marker_seen(cookie_type n, const char* name, double t = 0) override;
+    void clicked_beside(cookie_type n, double t = 0) override;
+    void pointed_beside(cookie_type n, double t = 0) override;
 
 private:
     /// Calls `report` on the player unless this is cancelled.

@@ -110,6 +110,8 @@ public:
     void pointed(cookie_type n, double t = 0) override;
     void transitioned(cookie_type n, double t = 0) override;
     void marker_seen(cookie_type n, const char* name, double t = 0) override;
+    void clicked_beside(cookie_type n, double t = 0) override;
+    void pointed_beside(cookie_type n, double t = 0) override;
 
 private:
     enum class play_state { idle, playing, pausing, done };
@@ -163,6 +165,7 @@ private:
     std::vector<cookie_type> input_takers(cookie_type n) const;
     /// Whether the reports of a link's own playable are the link's input. Any thread.
     bool hears_own_playable(const lib::node_interface* link) const;
+    void point_over(const std::vector<cookie_type>& over);
     void activate(cookie_type n);
     time_node* find_activatable(cookie_type n) const;
     void raise_pointer_events(const std::set<cookie_type>& before, const std::set<cookie_type>& after);

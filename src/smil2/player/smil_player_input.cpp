@@ -23,6 +23,12 @@ std::string shortened(const char* text, const char* otherwise = "") {
     return std::string(std::string_view(text ? text : otherwise).substr(0, 32));
 }
 
+/// Of the takers of a playable's input, the element's own: the first, before the links around it.
+std::vector<common::playable::cookie_type> own_part(std::vector<common::playable::cookie_type> takers) {
+    if (!takers.empty()) takers.resize(1);
+    return takers;
+}
+
 }  // namespace
 
 void smil_player::before_mousemove(int cursor) {
@@ -32,7 +38,14 @@ void smil_player::before_mousemove(int cursor) {
 }
 
 void smil_player::pointed(cookie_type n, double) {
-    const std::vector<cookie_type> over = input_takers(n);
+    point_over(input_takers(n));
+}
+
+void smil_player::pointed_beside(cookie_type n, double) {
+    point_over(own_part(input_takers(n)));
+}
+
+void smil_player::point_over(const std::vector<cookie_type>& over) {
     const lib::scoped_lock lock(m_pointer_lock);
     if (m_pointer.now_over)
         m_pointer.now_over->insert(over.begin(), over.end());
@@ -82,6 +95,10 @@ std::string smil_player::get_pointed_node_str() const {
 
 void smil_player::clicked(cookie_type n, double) {
     for (const cookie_type taker : input_takers(n)) activate(taker);
+}
+
+void smil_player::clicked_beside(cookie_type n, double) {
+    for (const cookie_type taker : own_part(input_takers(n))) activate(taker);
 }
 
 void smil_player::activate(cookie_type n) {
@@ -146,7 +163,7 @@ void smil_player::show_link(const lib::node*, const net::url& href, src_playstat
 
 /// A link that has no region of its own takes the clicks and pointer moves of the media inside it, where they show.
 /// Its own playable, which lies over the region of its one item, speaks for it only where that item has no renderer to
-/// do so: a sound, or anything under the null GUI.
+/// do so, such as a sound.
 std::vector<smil_player::cookie_type> smil_player::input_takers(cookie_type n) const {
     const time_node* const node = find_time_node(n);
     const lib::node* const element = node ? node->dom_node() : nullptr;

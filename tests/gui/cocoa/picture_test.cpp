@@ -165,6 +165,35 @@ TEST_F(pictures, absurd_sizes_are_cut_down) {
     EXPECT_EQ(log.count("Cannot make a window"), 1);
 }
 
+TEST_F(pictures, a_small_picture_answers_for_itself_in_all_its_region_and_for_its_link_only_where_it_shows) {
+    write_image("small.png", flag());
+    play(layout(), "<par dur='9s'><a href='#followed'><img id='small' region='r' src='small.png' dur='9s'/></a>"
+                   "<brush id='clicked' begin='small.activateEvent' dur='9s'/>"
+                   "<brush id='entered' begin='small.inBoundsEvent' dur='9s'/>"
+                   "<brush id='left' begin='small.outOfBoundsEvent' dur='9s'/>"
+                   "<brush id='followed' begin='indefinite' dur='9s'/></par>");
+    const lib::point on_picture{region_area.x + 10, region_area.y + 10},
+        beside{region_area.x + 100, region_area.y + 60};
+    ASSERT_TRUE(comes_to_show(on_picture, red));
+    const auto move_to = [&](lib::point where) {
+        player().player().before_mousemove(0);
+        window.send_mouse_moved(where);
+        const int cursor = player().player().after_mousemove();
+        advance(0);
+        return cursor;
+    };
+    player().trace.take();
+    EXPECT_EQ(move_to(beside), 1);
+    window.send_mouse_down(beside);
+    advance(0);
+    EXPECT_EQ(move_to({5, 5}), 0);
+    const std::string now = std::to_string(player().now());
+    EXPECT_EQ(player().trace.take(), now + " start entered, " + now + " start clicked, " + now + " start left");
+    window.send_mouse_down(on_picture);
+    advance(0);
+    EXPECT_THAT(player().trace.take(), testing::HasSubstr("start followed"));
+}
+
 TEST_F(pictures, a_still_presentation_draws_nothing) {
     write_image("flag.png", flag());
     play(layout(),
