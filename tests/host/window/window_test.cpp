@@ -6,6 +6,10 @@
 #include "velmora/lib/strings.h"
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace velmora::host {
 namespace {
@@ -22,6 +26,29 @@ std::string write_document(const temp_folder& folder, const std::string& body) {
                                         "<region id='r' left='50' width='100'/></layout>"));
 }
 
+/// Gives each of `keys` a key of its own in the display's keyboard map, on a key code that has nothing yet. Without
+/// one, xdotool lends a key code to a character only while it types it, and a player that reads the key after the loan
+/// has ended, as a busy one does, gets nothing.
+void map_keys(Display* display, std::initializer_list<KeySym> keys) {
+    int first = 0;
+    int last = 0;
+    XDisplayKeycodes(display, &first, &last);
+    int per_code = 0;
+    const lib::c_handle<KeySym, XFree> map(XGetKeyboardMapping(display, first, last - first + 1, &per_code));
+    const auto is_free = [&](int code) {
+        const KeySym* symbols = map.get() + (code - first) * per_code;
+        return std::all_of(symbols, symbols + per_code, [](KeySym k) { return k == NoSymbol; });
+    };
+    int code = last;
+    for (KeySym key : keys) {
+        if (XKeysymToKeycode(display, key) != 0) continue;
+        while (code >= first && !is_free(code)) --code;
+        ASSERT_GE(code, first) << "no free key code";
+        XChangeKeyboardMapping(display, code--, 1, &key, 1);
+    }
+    XSync(display, False);
+}
+
 /// An X server of the test's own, without a window manager.
 class on_display : public testing::Test {
 protected:
@@ -29,6 +56,9 @@ protected:
         ASSERT_TRUE(eventually([&] { return server.out().ends_with('\n'); })) << server.err();
         display = ":" + lib::trim(server.out());
         environment = {"DISPLAY=" + display, "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+        const lib::c_handle<Display, XCloseDisplay> connection(XOpenDisplay(display.c_str()));
+        ASSERT_TRUE(connection);
+        map_keys(connection.get(), {XK_eacute});
     }
 
     void TearDown() override {
@@ -124,29 +154,43 @@ TEST(window_host, without_a_display_plays_off_screen_and_takes_shots) {
     EXPECT_THAT(pixel(picture, 120, 10), is_near(blue, 8));
 }
 
-TEST(window_host, follows_a_link_from_each_of_its_pictures_and_from_nowhere_else) {
-    const temp_folder folder;
+TEST_F(on_display, follows_a_link_from_each_of_its_pictures_and_from_nowhere_else) {
     run_program({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=red:s=40x20", "-frames:v", "1",
                  folder.path() / "red.png"});
-    const std::string two_pictures =
-        "<par><img region='r' src='red.png' dur='1s'/><img region='s' src='red.png' dur='1s'/></par>";
+    const std::string two_pictures = "<par><img region='r' src='red.png' dur='indefinite'/>"
+                                     "<img region='s' src='red.png' dur='indefinite'/></par>";
     // Without a region, the picture lies in a corner of the window.
-    const std::string one_picture = "<img src='red.png' dur='1s'/>";
-    const std::vector<std::pair<std::string, std::vector<std::pair<const char*, bool>>>> cases{
-        {two_pictures, {{"20,10", true}, {"160,80", true}, {"100,50", false}}},
-        {one_picture, {{"20,10", true}, {"100,50", false}}}};
-    for (const auto& [contents, clicks] : cases) {
+    const std::string one_picture = "<img src='red.png' dur='indefinite'/>";
+    struct pictures {
+        std::string contents;
+        lib::size extent;  ///< Of the red on the screen, once they all show.
+        std::vector<std::pair<lib::point, bool>> clicks;
+    };
+    const pictures cases[] = {
+        {two_pictures, {190, 90}, {{{20, 10}, true}, {{160, 80}, true}, {{100, 50}, false}}},
+        {one_picture, {40, 20}, {{{20, 10}, true}, {{100, 50}, false}}},
+    };
+    for (const auto& [contents, extent, clicks] : cases) {
         const std::string document = folder.write(
-            "a.smil", smil_text("<par dur='1s'><a href='#t'>" + contents +
-                                    "</a><brush id='t' begin='indefinite' dur='10ms'/></par>",
+            "a.smil", smil_text("<par end='accesskey(q)'><a href='#t'>" + contents +
+                                    "</a><brush id='t' begin='indefinite' dur='indefinite'/></par>",
                                 "<layout><root-layout width='200' height='100'/><region id='r' width='40' height='20'/>"
                                 "<region id='s' left='150' top='70' width='40' height='20'/></layout>"));
-        // The pictures are read off the timeline: the click comes well after they have had their time to appear.
         for (const auto& [where, follows] : clicks) {
-            const program_result result = run_program(
-                {player, "--gui", "offscreen", "--trace", "--at", std::string("700:click=") + where, document});
+            program play({player, "--trace", document}, environment);
+            // The pictures are read off the timeline, and a click before they show would fall beside them.
+            ASSERT_TRUE(eventually([&] { return extent_of(screen(), red).size() == extent; })) << play.err();
+            user({"windowfocus", "--sync", "mousemove", "--window", "%1", std::to_string(where.x),
+                  std::to_string(where.y), "click", "1"});
+            if (follows) {
+                EXPECT_TRUE(eventually([&] { return play.out().find("start brush t") != std::string::npos; }));
+            }
+            // The key comes after the click, so the presentation ends with the click handled.
+            user({"key", "--window", "0", "q"});
+            const program_result result = play.wait();
             EXPECT_EQ(result.status, 0);
-            EXPECT_EQ(result.out.find("start brush t") != std::string::npos, follows) << contents << " " << where;
+            EXPECT_EQ(result.out.find("start brush t") != std::string::npos, follows)
+                << contents << " " << where.x << "," << where.y;
         }
     }
 }

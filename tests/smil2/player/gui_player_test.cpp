@@ -43,13 +43,11 @@ protected:
     /// opened on threads of their own, and start as late as that makes them.
     std::string media_calls(const std::string& expected) {
         std::string heard;
-        (void)eventually(
-            [&] {
-                const std::string more = std::regex_replace(media.take(), std::regex(" [0-9.]+"), "");
-                heard += (heard.empty() || more.empty() ? "" : ", ") + more;
-                return heard.ends_with(expected);
-            },
-            std::chrono::seconds(5));
+        (void)eventually([&] {
+            const std::string more = std::regex_replace(media.take(), std::regex(" [0-9.]+"), "");
+            heard += (heard.empty() || more.empty() ? "" : ", ") + more;
+            return heard.ends_with(expected);
+        });
         return heard;
     }
 
