@@ -114,6 +114,8 @@ std::string http_server::response_to(const std::string& request) const {
     const std::string status = from.empty() ? "200 OK"
                                             : "206 Partial Content\r\nContent-Range: bytes " + from + "-" +
                                                   std::to_string(bytes.size() - 1) + "/" + std::to_string(bytes.size());
+    // An answer of HTTP/1.0 ends with its connection, without saying so.
+    if (!m_habits.states_length) return "HTTP/1.0 " + status + "\r\n\r\n" + bytes.substr(first);
     return "HTTP/1.1 " + status + "\r\nContent-Length: " + std::to_string(bytes.size() - first) +
            "\r\nConnection: close\r\n\r\n" + bytes.substr(first);
 }

@@ -7,6 +7,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -40,30 +41,65 @@ int logger_level(int ffmpeg_level) {
     return lib::logger::level_debug;
 }
 
+/// Longer lines are written in parts.
+constexpr std::size_t longest_line = 4096;
+
 thread_local const ffmpeg_message_tap* g_innermost_tap = nullptr;
 thread_local int g_errors_as_debug = 0;
+
+/// FFmpeg writes many a line in pieces, one call for each, on one thread: the prefix that names the speaker, the text,
+/// its end.
+struct line_in_pieces {
+    std::string text;
+    int level = AV_LOG_TRACE;  ///< The most severe of the pieces, which is the least.
+    int at_start = 1;          ///< Whether the next piece begins a line, and takes the prefix.
+};
+
+thread_local line_in_pieces g_line;
+
+/// FFmpeg takes the end of an HTTP answer without Content-Length for a stream cut short, "should be" the largest
+/// number; it is the end.
+bool tells_end_of_unsized_stream(std::string_view line) {
+    return line.find("Stream ends prematurely at ") != std::string_view::npos &&
+           line.ends_with(", should be 18446744073709551615");
+}
+
+int our_level(int ffmpeg_level, std::string_view line = {}) {
+    const int usual_level = logger_level(ffmpeg_level);
+    const bool is_complaint = usual_level == lib::logger::level_error || usual_level == lib::logger::level_warn;
+    const bool is_quiet = g_errors_as_debug || tells_end_of_unsized_stream(line);
+    return is_complaint && is_quiet ? lib::logger::level_debug : usual_level;
+}
+
+void write_line(lib::logger& log, int ffmpeg_level, std::string text) {
+    // FFmpeg quotes URLs whole, passwords included.
+    text = lib::trim(text);
+    if (text.empty()) return;
+    const auto scheme_end = text.find("://");
+    const auto host = text.rfind('@');
+    if (scheme_end != std::string::npos && host != std::string::npos && host > scheme_end)
+        text.replace(scheme_end, host - scheme_end, "://***");
+    log.log_cstr(our_level(ffmpeg_level, text), ("ffmpeg: " + text).c_str());
+}
 
 }  // namespace
 
 void ffmpeg_log_callback(void* source, int level, const char* format, va_list args) {
     ffmpeg_message_tap::offer(source, format, args);
     lib::logger* const log = lib::logger::get_logger();
-    const int usual_level = logger_level(level);
-    const bool is_complaint = usual_level == lib::logger::level_error || usual_level == lib::logger::level_warn;
-    const int our_level = is_complaint && g_errors_as_debug ? lib::logger::level_debug : usual_level;
-    if (!log->writes(our_level)) return;
-    char line[1024];
-    int with_prefix = 1;
-    av_log_format_line(source, level, format, args, line, sizeof line, &with_prefix);
-
-    // FFmpeg quotes URLs whole, passwords included.
-    std::string text(lib::trim(line));
-    if (text.empty()) return;
-    const auto scheme_end = text.find("://");
-    const auto host = text.rfind('@');
-    if (scheme_end != std::string::npos && host != std::string::npos && host > scheme_end)
-        text.replace(scheme_end, host - scheme_end, "://***");
-    log->log_cstr(our_level, ("ffmpeg: " + text).c_str());
+    line_in_pieces& line = g_line;
+    if (line.text.empty() && !log->writes(our_level(level))) {
+        // Not worth formatting, but it may leave a line open.
+        const std::string_view piece = format ? format : "";
+        line.at_start = piece.ends_with('\n') || piece.ends_with('\r');
+        return;
+    }
+    char piece[longest_line];
+    av_log_format_line(source, level, format, args, piece, sizeof piece, &line.at_start);
+    line.text += piece;
+    line.level = std::min(line.level, level);
+    if (!line.at_start && line.text.size() < longest_line) return;
+    write_line(*log, std::exchange(line.level, AV_LOG_TRACE), std::exchange(line.text, {}));
 }
 
 void ffmpeg_init() {

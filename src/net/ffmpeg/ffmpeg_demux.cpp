@@ -108,14 +108,20 @@ std::optional<demux_packet> ffmpeg_demux::read_packet() {
 int ffmpeg_demux::read_frame(AVPacket& packet) {
     AVFormatContext* container = m_input->context();
     int result = 0;
-    while ((result = av_read_frame(container, &packet)) == AVERROR(EAGAIN) && !is_stopping())
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    {
+        // A read that fails is told in one line, with its URL.
+        const ffmpeg_errors_as_debug told_by_caller;
+        while ((result = av_read_frame(container, &packet)) == AVERROR(EAGAIN) && !is_stopping())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 
     if (result >= 0) note_progress(packet);
+    if (is_end_of_unsized_stream(container->pb, result)) return AVERROR_EOF;
     if (result != AVERROR_EOF || !container->pb) return result;
 
     // Many formats take a failed read, or a file that was cut short, for their end.
-    if (container->pb->error < 0) return container->pb->error;
+    if (container->pb->error < 0 && !is_end_of_unsized_stream(container->pb, container->pb->error))
+        return container->pb->error;
     const bool states_duration = m_duration && container->duration_estimation_method == AVFMT_DURATION_FROM_STREAM;
     return states_duration && m_read_until && *m_read_until < *m_duration - duration_tolerance ? AVERROR_INVALIDDATA
                                                                                                : result;

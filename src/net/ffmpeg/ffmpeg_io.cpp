@@ -76,6 +76,10 @@ void log_read_error(const url& location, int error) {
     lib::logger::get_logger()->error("%s: read error: %s", repr(location).c_str(), ffmpeg_error_text(error).c_str());
 }
 
+bool is_end_of_unsized_stream(AVIOContext* io, int error) {
+    return error == AVERROR(EIO) && io && avio_size(io) < 0;
+}
+
 ffmpeg_input::~ffmpeg_input() {
     if (m_pipe >= 0) ::close(m_pipe);
 }
@@ -109,8 +113,9 @@ int byte_input::open(const std::string& name) {
 }
 
 int byte_input::read(unsigned char* buffer, int size) {
+    const ffmpeg_errors_as_debug told_by_caller;
     const int count = avio_read_partial(m_context.get(), buffer, size);
-    return count == 0 ? AVERROR_EOF : count;
+    return count == 0 || is_end_of_unsized_stream(m_context.get(), count) ? AVERROR_EOF : count;
 }
 
 int media_input::open(const std::string& name, const ffmpeg_options& options) {

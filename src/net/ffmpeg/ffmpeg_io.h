@@ -23,6 +23,10 @@ bool open_in_time(const url& location, const std::function<bool(const std::strin
 
 void log_read_error(const url& location, int error);
 
+/// Whether `error`, from reading `io`, is the end of a stream whose length was not stated, such as an HTTP answer
+/// without Content-Length, which ends with its connection: FFmpeg takes that for a stream cut short.
+bool is_end_of_unsized_stream(AVIOContext* io, int error);
+
 /// A URL that FFmpeg reads.
 class ffmpeg_input {
 public:
@@ -54,7 +58,8 @@ public:
 
     /// Returns 0 or FFmpeg's error.
     int open(const std::string& name);
-    /// Waits for at least one byte. Returns the count, or FFmpeg's error: `AVERROR_EOF` at the end.
+    /// Waits for at least one byte. Returns the count, or FFmpeg's error: `AVERROR_EOF` at the end. FFmpeg's own
+    /// complaints come to the logger as DEBUG records, for the caller to say why it failed.
     int read(unsigned char* buffer, int size);
 
 private:

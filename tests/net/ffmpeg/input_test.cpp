@@ -11,6 +11,7 @@
 #include "velmora/net/datasource_reader.h"
 
 extern "C" {
+#include <libavformat/avformat.h>
 #include <libavutil/log.h>
 }
 
@@ -150,6 +151,29 @@ TEST(ffmpeg_messages, reach_the_logger_at_their_own_level_from_any_thread) {
         EXPECT_EQ(log.count(std::string(name) + "\tffmpeg: message at " + std::to_string(level) + "\n"), 1) << name;
 }
 
+TEST(ffmpeg_messages, come_whole_from_the_pieces_of_a_line_on_each_thread) {
+    const test::log_capture log;
+    ffmpeg_init();
+    const lib::c_handle<AVFormatContext, avformat_free_context> speaker(avformat_alloc_context());
+    {
+        std::vector<std::jthread> speakers;
+        for (const int n : {1, 2, 3}) {
+            speakers.emplace_back([&, n] {
+                av_log(speaker.get(), AV_LOG_WARNING, "part %d", n);
+                av_log(speaker.get(), AV_LOG_WARNING, " and ");
+                av_log(speaker.get(), AV_LOG_ERROR, "the rest of %d\n", n);
+            });
+        }
+    }
+    char prefix[64];
+    std::snprintf(prefix, sizeof prefix, "[NULL @ %p] ", static_cast<void*>(speaker.get()));
+    for (const int n : {1, 2, 3}) {
+        const std::string line = "part " + std::to_string(n) + " and the rest of " + std::to_string(n) + "\n";
+        EXPECT_EQ(log.count("ERROR\tffmpeg: " + std::string(prefix) + line), 1) << log.text();
+    }
+    EXPECT_EQ(log.count("ffmpeg: "), 3) << log.text();
+}
+
 TEST_F(http_media, clips_and_seeks_whether_or_not_the_server_has_ranges) {
     for (const bool ranges : {true, false}) {
         SCOPED_TRACE(ranges);
@@ -160,6 +184,16 @@ TEST_F(http_media, clips_and_seeks_whether_or_not_the_server_has_ranges) {
         EXPECT_EQ(read.frames(*video), frame_range(350, 400));
     }
     EXPECT_FALSE(log.contains("ERROR")) << log.text();
+}
+
+TEST_F(http_media, reads_an_answer_without_its_length_to_its_end_without_a_complaint) {
+    const test::http_server server(media_folder, {.ranges = false, .states_length = false});
+    EXPECT_TRUE(read.bytes(*open_raw(url(server.url_of("tone.wav")))) == test::read_file(media_folder / "tone.wav"));
+    EXPECT_EQ(read.samples(*open_audio(url(server.url_of("tone.wav")), aac_format)),
+              read.samples(*open_audio(media("tone.wav"), aac_format)));
+    EXPECT_EQ(read.frames(*open_video(url(server.url_of("h264_aac.mp4")))), frame_range(0, 100));
+    EXPECT_FALSE(log.contains("ERROR")) << log.text();
+    EXPECT_FALSE(log.contains("WARN")) << log.text();
 }
 
 TEST_F(http_media, logs_a_lost_connection_without_the_password_and_ends) {
