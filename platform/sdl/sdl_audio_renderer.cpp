@@ -4,7 +4,7 @@
 #include "velmora/common/surface.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
-#include "velmora/net/io_interrupt.h"
+#include "velmora/net/read_failure.h"
 
 #include <algorithm>
 
@@ -32,7 +32,7 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
     if (sources)
         m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
     if (!m_src) {
-        net::log_cannot_open("Cannot open audio: %s", repr(location).c_str());
+        net::tell_cannot_open("audio", location);
         return;
     }
     // Made ahead of its element, it has its reserve by the time the sound before it ends, and follows that at once.

@@ -27,6 +27,8 @@ constexpr int max_column_span = 1000;
 constexpr double max_layout_visits = 1e7;
 /// Ends a cycle of imports.
 constexpr int max_style_sheets = 64;
+/// Why a page beyond the limits above is not shown.
+constexpr const char* too_big = "too deep or too large to lay out";
 
 /// Elements that HTML knows to be empty.
 constexpr std::string_view void_elements[] = {"area",  "base", "br",   "col",   "embed",  "hr",    "img",
@@ -414,18 +416,19 @@ struct html_page::layout {
 html_page::html_page(const net::url& location, lib::size viewport, const resource_loader& loader)
     : m_viewport(viewport) {
     const bool drawable = static_cast<bool>(image(viewport, image::opaque));
-    const std::optional<std::string> source = drawable ? loader.load(location) : std::nullopt;
+    std::string unread = "No room to draw it";
+    const std::optional<std::string> source = drawable ? loader.load(location, &unread) : std::nullopt;
     std::string html = make_valid_utf8(source.value_or(""));
     // The layout engine would show the mark as a line of its own.
     if (html.starts_with(byte_order_mark)) html.erase(0, byte_order_mark.size());
     if (is_xhtml(html)) html = xhtml_as_html(html);
-    const auto fail = [&] {
+    const auto fail = [&](const std::string& reason) {
         if (!loader.is_cancelled())
-            lib::logger::get_logger()->error("%s: cannot show web page", repr(location).c_str());
+            lib::logger::get_logger()->error("%s: cannot show web page: %s", repr(location).c_str(), reason.c_str());
         m_layout.reset();
     };
     if (!source || is_too_big_to_build(html)) {
-        fail();
+        fail(source ? too_big : unread);
         return;
     }
 
@@ -434,7 +437,7 @@ html_page::html_page(const net::url& location, lib::size viewport, const resourc
     m_layout->document = litehtml::document::createFromUTF8(html.c_str(), &m_layout->container, &m_layout->defaults);
     const litehtml::element::ptr root = m_layout->document->root();
     if (!root || layout_visits(*root) > max_layout_visits) {
-        fail();
+        fail(too_big);
         return;
     }
     m_layout->document->render(static_cast<int>(viewport.w));

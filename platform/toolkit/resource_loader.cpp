@@ -1,6 +1,6 @@
 #include "toolkit/resource_loader.h"
 
-#include "net/ffmpeg/ffmpeg_common.h"
+#include "net/ffmpeg/ffmpeg_io.h"
 #include "velmora/lib/c_handle.h"
 
 extern "C" {
@@ -17,35 +17,62 @@ constexpr std::size_t max_resource_bytes = 32 << 20;
 
 using stream_ptr = lib::c_handle<AVIOContext, avio_close>;
 
-stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt) {
+/// Null, and `failure` says why, when the resource cannot be opened.
+stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt, std::string& failure) {
     net::ffmpeg_init();
     const bool local = location.is_local_file();
-    if (local && !location.is_openable_file()) return nullptr;
+    if (local && !location.is_openable_file()) {
+        failure = "Cannot open this local file";
+        return nullptr;
+    }
     // FFmpeg would wait for the pipe's writer, and could not be cancelled.
-    if (std::error_code ignored; local && std::filesystem::is_fifo(location.get_file(), ignored)) return nullptr;
+    if (std::error_code ignored; local && std::filesystem::is_fifo(location.get_file(), ignored)) {
+        failure = "Cannot open, not a regular file";
+        return nullptr;
+    }
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", local ? "file" : "data,http,https,tcp,tls", 0);
     av_dict_set(&options, "tls_verify", "1", 0);
     const std::string name = local ? "file:" + location.get_file() : location.get_document().get_url();
     AVIOContext* stream = nullptr;
-    avio_open2(&stream, name.c_str(), AVIO_FLAG_READ, &interrupt, &options);
+    bool ended_at_redirect = false;
+    const int result = [&] {
+        // The failure is told with its reason, in one line.
+        const net::ffmpeg_errors_as_debug told_by_caller;
+        const net::redirect_watch redirects;
+        const int opened = avio_open2(&stream, name.c_str(), AVIO_FLAG_READ, &interrupt, &options);
+        ended_at_redirect = redirects.has_ended_at_redirect();
+        return opened;
+    }();
     av_dict_free(&options);
+    if (result < 0) failure = net::failure_text(result, ended_at_redirect);
     return stream_ptr(stream);
 }
 
 }  // namespace
 
-std::optional<std::string> resource_loader::load(const net::url& location) const {
+std::optional<std::string> resource_loader::load(const net::url& location, std::string* failure) const {
     const auto is_cancelled = [](void* self) -> int { return static_cast<resource_loader*>(self)->m_cancelled; };
-    const stream_ptr stream = open(location, {is_cancelled, const_cast<resource_loader*>(this)});
+    std::string why;
+    const stream_ptr stream = open(location, {is_cancelled, const_cast<resource_loader*>(this)}, why);
     std::string data;
-    while (stream && data.size() <= max_resource_bytes) {
+    while (stream && why.empty()) {
+        if (data.size() > max_resource_bytes) {
+            why = "Larger than 32 MB";
+            break;
+        }
         unsigned char block[16384];
-        const int count = avio_read(stream.get(), block, sizeof block);
-        if (count == AVERROR_EOF) return data;
-        if (count < 0) break;
-        data.append(reinterpret_cast<const char*>(block), count);
+        const int count = [&] {
+            const net::ffmpeg_errors_as_debug told_by_caller;
+            return avio_read(stream.get(), block, sizeof block);
+        }();
+        if (count == AVERROR_EOF || net::is_end_of_unsized_stream(stream.get(), count)) return data;
+        if (count < 0)
+            why = net::ffmpeg_error_text(count);
+        else
+            data.append(reinterpret_cast<const char*>(block), count);
     }
+    if (failure) *failure = why;
     return std::nullopt;
 }
 

@@ -7,6 +7,7 @@
 #include "velmora/lib/strings.h"
 #include "velmora/lib/value_parselets.h"
 #include "velmora/net/datasource_factory.h"
+#include "velmora/net/read_failure.h"
 
 #include <cassert>
 #include <new>
@@ -116,6 +117,8 @@ renderer_playable_ds::renderer_playable_ds(playable_notification* context, cooki
     : renderer_playable(context, cookie, node, evp) {
     if (net::datasource_factory* sources = factory->get_datasource_factory())
         m_src = lib::adopt(sources->new_raw_datasource(node->get_url("src")));
+    if (!m_src && node->get_attribute("src"))
+        net::tell_cannot_open(node->get_local_name().c_str(), node->get_url("src"));
 }
 
 void renderer_playable_ds::start(double t) {

@@ -6,7 +6,7 @@
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
 #include "velmora/net/datasource_factory.h"
-#include "velmora/net/io_interrupt.h"
+#include "velmora/net/read_failure.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -127,7 +127,7 @@ void video_renderer::open_media() {
     if (net::datasource_factory* sources = m_factory->get_datasource_factory())
         m_src = lib::adopt(sources->new_video_datasource(location, m_clip_begin, m_clip_end));
     if (!m_src) {
-        net::log_cannot_open("Cannot open video: %s", repr(location).c_str());
+        net::tell_cannot_open("video", location);
         return;
     }
 

@@ -20,8 +20,18 @@ Source* ask_each(const std::vector<std::unique_ptr<Provider>>& providers, Source
     return nullptr;
 }
 
-void warn_cannot_open(const url& location, const char* reason) {
-    log_cannot_open("%s: Cannot open, %s", repr(location).c_str(), reason);
+/// Says why no source came, and notes that it has been said, for the caller that would tell the user.
+void warn_cannot_open(const url& location, const std::string& reason) {
+    log_cannot_open("%s: Cannot open, %s", repr(location).c_str(), reason.c_str());
+    note_read_failure(location, {reason, true});
+}
+
+/// The same, with the reason that a factory has noted, if any.
+void warn_none_would_open(const url& location, const char* otherwise) {
+    std::optional<read_failure> failure = take_read_failure(location);
+    if (!failure) return warn_cannot_open(location, otherwise);
+    if (!failure->told) return warn_cannot_open(location, failure->reason);
+    note_read_failure(location, std::move(*failure));
 }
 
 /// Why no factory is to be asked for the URL, if that is so. A local file must be a regular one: a pipe or a device
@@ -44,6 +54,9 @@ bool is_refused(const url& location) {
 }  // namespace
 
 datasource* datasource_factory::new_raw_datasource(const url& location) {
+    // What an earlier request noted is not why this one fails; but one for sound that has been told stays so.
+    if (std::optional<read_failure> earlier = take_read_failure(location); earlier && earlier->told)
+        note_read_failure(location, std::move(*earlier));
     if (is_refused(location)) return nullptr;
     datasource* src = ask_each(m_raw_factories, &raw_datasource_factory::new_raw_datasource, location);
     if (!src && location.get_protocol() == "data") src = new mem_datasource(location.get_path());
@@ -54,6 +67,7 @@ datasource* datasource_factory::new_raw_datasource(const url& location) {
 
 audio_datasource* datasource_factory::new_audio_datasource(const url& location, const audio_format_choices& fmt,
                                                            timestamp_t clip_begin, timestamp_t clip_end) {
+    take_read_failure(location);  // what an earlier request noted is not why this one fails
     if (is_refused(location)) return nullptr;
     if (audio_datasource* src = ask_each(m_audio_factories, &audio_datasource_factory::new_audio_datasource, location,
                                          fmt, clip_begin, clip_end))
@@ -67,10 +81,11 @@ audio_datasource* datasource_factory::new_audio_datasource(const url& location, 
 
 video_datasource* datasource_factory::new_video_datasource(const url& location, timestamp_t clip_begin,
                                                            timestamp_t clip_end) {
+    take_read_failure(location);  // what an earlier request noted is not why this one fails
     if (is_refused(location)) return nullptr;
     video_datasource* src =
         ask_each(m_video_factories, &video_datasource_factory::new_video_datasource, location, clip_begin, clip_end);
-    if (!src) warn_cannot_open(location, "not supported by any video datasource");
+    if (!src) warn_none_would_open(location, "not supported by any video datasource");
     return src;
 }
 

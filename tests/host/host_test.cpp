@@ -219,6 +219,79 @@ TEST_F(command_line, says_in_one_line_why_a_document_did_not_arrive) {
     }
 }
 
+TEST_F(command_line, says_in_one_line_for_each_medium_why_it_cannot_be_opened_and_nothing_of_a_good_answer) {
+    ASSERT_EQ(test::run_program({"ffmpeg",
+                                 "-nostdin",
+                                 "-v",
+                                 "error",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "testsrc=s=64x48:d=0.5",
+                                 "-f",
+                                 "lavfi",
+                                 "-i",
+                                 "sine=d=0.5",
+                                 "-pix_fmt",
+                                 "yuv420p",
+                                 "-shortest",
+                                 folder.path() / "v.mp4",
+                                 "-frames:v",
+                                 "1",
+                                 folder.path() / "p.png",
+                                 "-map",
+                                 "1:a",
+                                 folder.path() / "s.wav"})
+                  .status,
+              0);
+    folder.write("t.txt", "words");
+    folder.write("w.html", "<p>words</p>");
+    // Without Content-Length, the end of the answer is the end of its connection.
+    const test::http_server plain(folder.path(), {.ranges = false, .states_length = false});
+    const test::http_server looping(folder.path(), {.loops = true});
+    const std::pair<const char*, const char*> media[] = {
+        {"img", "p.png"}, {"text", "t.txt"}, {"text", "w.html"}, {"audio", "s.wav"}, {"video", "v.mp4"}};
+    std::string regions;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> failures;  // the URL, and why
+    for (const auto& [tag, file] : media) {
+        const std::string missing = "missing_" + std::string(file);
+        // Each in a region of its own, where no other page takes the place of its page.
+        const auto add = [&](const std::string& location) {
+            const std::string region = "r" + std::to_string(body.size());
+            regions += "<region id='" + region + "' width='10' height='10'/>";
+            body += "<" + std::string(tag) + " src='" + location + "' region='" + region + "' dur='2s'/>";
+        };
+        add(plain.url_of(file));
+        add(missing);
+        failures.emplace_back("file://" + (folder.path() / missing).string(), "No such file or directory");
+        add(plain.url_of(missing));
+        failures.emplace_back(plain.url_of(missing), "Server returned 404 Not Found");
+        add(looping.url_of(file));
+        failures.emplace_back(looping.url_of(file), "Redirected too many times");
+    }
+    const auto result = test::run_program(
+        {test::build_dir() / "bin/velmora-play", "--gui", "offscreen", "--trace",
+         folder.write("show.smil", smil_text("<par>" + body + "</par>", "<layout>" + regions + "</layout>"))},
+        {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (folder.path() / "recording").string()});
+    EXPECT_EQ(result.status, 0);
+
+    std::istringstream lines(result.err);
+    std::vector<std::string> complaints;
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("WARN\t") != std::string::npos || line.find("ERROR\t") != std::string::npos)
+            complaints.push_back(line);
+    EXPECT_EQ(complaints.size(), failures.size()) << result.err;
+    for (const auto& [location, reason] : failures) {
+        const auto naming = std::ranges::count_if(complaints, [&](const std::string& line) {
+            return line.find(location + ":") != std::string::npos && line.ends_with(reason);
+        });
+        EXPECT_EQ(naming, 1) << location << " " << reason << "\n" << result.err;
+    }
+    EXPECT_EQ(occurrences(result.err, plain.url_of("")), occurrences(result.err, plain.url_of("missing_")))
+        << result.err;
+}
+
 TEST_F(command_line, says_what_is_wrong) {
     const std::string endless = folder.write("show.smil", smil_text("<img dur='indefinite'/>", "<layout id='l'/>"));
     const struct {

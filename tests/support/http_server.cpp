@@ -105,6 +105,8 @@ void http_server::serve(int client) const {
 }
 
 std::string http_server::response_to(const std::string& request) const {
+    if (m_habits.loops)
+        return "HTTP/1.1 302 Found\r\nLocation: /" + field(request, "GET /", " ") + "\r\nContent-Length: 0\r\n\r\n";
     const std::filesystem::path file = m_folder / field(request, "GET /", " ?");
     if (!std::filesystem::is_regular_file(file)) return "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n";
 

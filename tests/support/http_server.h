@@ -14,6 +14,7 @@ namespace velmora::test {
 struct http_habits {
     bool ranges = true;                          ///< Whether it serves a file from the middle.
     bool states_length = true;                   ///< Whether it sends Content-Length, or answers as HTTP/1.0.
+    bool loops = false;                          ///< Whether it sends every request back to its own URL.
     std::size_t fail_after = std::string::npos;  ///< The bytes of a response, header included, after which it fails,
     bool stalls = false;                         ///< by falling silent or else by hanging up.
     std::chrono::milliseconds pace{0};           ///< When set, the body goes one byte at a time, at this interval.

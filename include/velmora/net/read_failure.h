@@ -20,4 +20,8 @@ void note_read_failure(const url& location, read_failure failure);
 /// This thread's note for `location`, which it forgets; none when the last note was for another URL.
 std::optional<read_failure> take_read_failure(const url& location);
 
+/// Says in one line that the `medium` at `location`, such as "audio", cannot be opened, and why if this thread's note
+/// knows: at WARN, or at DEBUG where the note has been told already or the opening was given up.
+void tell_cannot_open(const char* medium, const url& location);
+
 }  // namespace velmora::net

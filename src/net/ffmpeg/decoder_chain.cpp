@@ -5,12 +5,14 @@
 #include "net/ffmpeg/ffmpeg_resample_datasource.h"
 #include "net/ffmpeg/ffmpeg_video_decoder_datasource.h"
 #include "velmora/lib/logger.h"
+#include "velmora/net/read_failure.h"
 
 namespace velmora::net {
 namespace {
 
 std::nullptr_t refuse(const char* reason, const url& location) {
     lib::logger::get_logger()->trace("ffmpeg: %s stream in %s", reason, repr(location).c_str());
+    note_read_failure(location, {std::string(reason) + " stream"});
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "net/ffmpeg/ffmpeg_demux.h"
 
 #include "velmora/lib/logger.h"
+#include "velmora/net/read_failure.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>
@@ -24,17 +25,25 @@ constexpr timestamp_t first_step_back = 500000;
 constexpr timestamp_t duration_tolerance = 1000000;
 
 bool open_and_probe(media_input& input) {
+    int error = 0;
     const auto succeeds = [&](const char* step, int result) {
         if (result >= 0) return true;
+        error = result;
         lib::logger::get_logger()->trace("ffmpeg_demux::supported(%s): %s returned error %d, ic=%p",
                                          repr(input.location()).c_str(), step, result,
                                          static_cast<void*>(input.context()));
         return false;
     };
-    return open_in_time(input.location(), [&](const std::string& name) {
-        return succeeds("av_open_input_file", input.open(name)) &&
-               succeeds("av_find_stream_info", avformat_find_stream_info(input.context(), nullptr));
-    });
+    // The note below says why, and the user is told once.
+    const ffmpeg_errors_as_debug noted;
+    if (open_in_time(input.location(), [&](const std::string& name) {
+            return succeeds("av_open_input_file", input.open(name)) &&
+                   succeeds("av_find_stream_info", avformat_find_stream_info(input.context(), nullptr));
+        }))
+        return true;
+    // An open that ran out of time has said so.
+    if (error != 0 && error != AVERROR_EXIT) note_read_failure(input.location(), {input.failure_text(error)});
+    return false;
 }
 
 timestamp_t frame_duration(AVFormatContext& container, int stream_index) {

@@ -76,6 +76,17 @@ void log_read_error(const url& location, int error) {
     lib::logger::get_logger()->error("%s: read error: %s", repr(location).c_str(), ffmpeg_error_text(error).c_str());
 }
 
+redirect_watch::redirect_watch()
+    : m_requests("request: ", [this](void*, std::string_view) { m_ends_at_redirect = false; }),
+      m_headers("header='", [this](void*, std::string_view line) {
+          constexpr std::string_view location = "location:";
+          if (lib::equals_ignoring_case(line.substr(0, location.size()), location)) m_ends_at_redirect = true;
+      }) {}
+
+std::string failure_text(int error, bool ended_at_redirect) {
+    return error == AVERROR(EIO) && ended_at_redirect ? "Redirected too many times" : ffmpeg_error_text(error);
+}
+
 bool is_end_of_unsized_stream(AVIOContext* io, int error) {
     return error == AVERROR(EIO) && io && avio_size(io) < 0;
 }
@@ -90,7 +101,9 @@ int ffmpeg_input::open_with(const std::string& name, const ffmpeg_options& optio
     av_dict_set_int(&dictionary, "rw_timeout", std::chrono::microseconds(get_read_limits().silence).count(), 0);
     av_dict_set(&dictionary, "tls_verify", "1", 0);
     for (const auto& [option, value] : options) av_dict_set(&dictionary, option.c_str(), value.c_str(), 0);
+    const redirect_watch redirects;
     const int result = open(interruptible(name).c_str(), {is_interrupted, &m_interrupt}, &dictionary);
+    m_ends_at_redirect = redirects.has_ended_at_redirect();
     av_dict_free(&dictionary);
     return std::min(result, 0);
 }

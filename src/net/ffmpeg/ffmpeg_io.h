@@ -23,6 +23,24 @@ bool open_in_time(const url& location, const std::function<bool(const std::strin
 
 void log_read_error(const url& location, int error);
 
+/// While it lives, follows the answers to this thread's HTTP requests: FFmpeg gives up on a chain of redirects with no
+/// more than an input or output error.
+class redirect_watch {
+public:
+    redirect_watch();
+
+    /// Whether the last answer sent the request elsewhere.
+    bool has_ended_at_redirect() const { return m_ends_at_redirect; }
+
+private:
+    bool m_ends_at_redirect = false;
+    const ffmpeg_message_tap m_requests;
+    const ffmpeg_message_tap m_headers;
+};
+
+/// Why an opening failed with `error`, in words for the user.
+std::string failure_text(int error, bool ended_at_redirect);
+
 /// Whether `error`, from reading `io`, is the end of a stream whose length was not stated, such as an HTTP answer
 /// without Content-Length, which ends with its connection: FFmpeg takes that for a stream cut short.
 bool is_end_of_unsized_stream(AVIOContext* io, int error);
@@ -36,6 +54,8 @@ public:
     const url& location() const { return m_url; }
     /// It makes FFmpeg's calls fail with `AVERROR_EXIT`, as do the scopes of the calling thread.
     io_interrupt& interrupt() { return m_interrupt; }
+    /// Why the last opening failed with `error`, in words for the user.
+    std::string failure_text(int error) const { return net::failure_text(error, m_ends_at_redirect); }
 
 protected:
     using opener = std::function<int(const char* name, const AVIOInterruptCB& interrupt, AVDictionary** options)>;
@@ -49,6 +69,7 @@ private:
     const url m_url;
     io_interrupt m_interrupt;
     int m_pipe = -1;
+    bool m_ends_at_redirect = false;  ///< Whether the last answer to the last opening sent it elsewhere.
 };
 
 /// A URL that is read as bytes.

@@ -17,7 +17,7 @@ std::unique_ptr<byte_input> ffmpeg_rawreader::supported(const url& location) {
     const ffmpeg_errors_as_debug noted;
     if (open_in_time(location, [&](const std::string& name) { return (error = input->open(name)) == 0; })) return input;
     // An open that ran out of time has said so.
-    if (error != 0 && error != AVERROR_EXIT) note_read_failure(location, {ffmpeg_error_text(error)});
+    if (error != 0 && error != AVERROR_EXIT) note_read_failure(location, {input->failure_text(error)});
     return nullptr;
 }
 

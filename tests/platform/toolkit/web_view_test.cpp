@@ -166,6 +166,8 @@ TEST(web_view, survives_bad_pages) {
     }
     EXPECT_EQ(pixel(show(folder.path() / "missing.html"), 9, 9), white);
     EXPECT_EQ(log.count("cannot show web page"), 6);
+    EXPECT_EQ(log.count("bad.html: cannot show web page: too deep or too large to lay out\n"), 5) << log.text();
+    EXPECT_EQ(log.count("missing.html: cannot show web page: No such file or directory\n"), 1) << log.text();
 }
 
 }  // namespace
