@@ -62,7 +62,9 @@ playable_table::entry* playable_table::find_ahead(cookie_type cookie) {
 bool playable_table::claim(const lib::node* node) {
     auto taken = m_ahead.extract(node->get_numid());
     if (!taken) return false;
-    taken.mapped().foretold_by.clear();
+    entry& e = taken.mapped();
+    e.foretold_by.clear();
+    e.at = e.at == stage::come ? stage::started : stage::opening;
     m_entries.insert(std::move(taken));
     return true;
 }
@@ -87,6 +89,39 @@ void playable_table::drop_ahead() {
     for (auto& [cookie, e] : std::exchange(m_ahead, {})) cancel(std::move(e));
 }
 
+playable_table::entry* playable_table::waiting_for(cookie_type cookie, const delivery* d) {
+    for (entry* e : {find(cookie), find_ahead(cookie)})
+        if (e && e->delivered.get() == d) return e;
+    return nullptr;
+}
+
+void playable_table::let_go_of(const delivery* d) {
+    const auto given_up = std::ranges::find_if(m_given_up, [d](const entry& e) { return e.delivered.get() == d; });
+    if (given_up == m_given_up.end()) return;  // taken already
+    entry e = std::move(*given_up);
+    m_given_up.erase(given_up);
+    e.playable = std::exchange(e.delivered, nullptr)->take_made();
+    let_go(std::move(e));
+}
+
+std::vector<std::pair<std::shared_ptr<delivery>, playable_table::cookie_type>> playable_table::made_deliveries() const {
+    std::vector<std::pair<std::shared_ptr<delivery>, cookie_type>> made;
+    const auto note = [&made](const entry& e) {
+        if (e.delivered && e.delivered->is_made()) made.emplace_back(e.delivered, e.node->get_numid());
+    };
+    for (const auto& [cookie, e] : m_entries) note(e);
+    for (const auto& [cookie, e] : m_ahead) note(e);
+    for (const entry& e : m_given_up) note(e);
+    return made;
+}
+
+void playable_table::let_go_of_deliveries() {
+    std::vector<const delivery*> waiting;
+    for (const entry& e : m_given_up)
+        if (e.delivered) waiting.push_back(e.delivered.get());
+    for (const delivery* d : waiting) let_go_of(d);
+}
+
 void playable_table::pause_all() {
     for (const auto& [cookie, e] : m_entries)
         if (!e.held) e.playable->pause(common::display_show);
@@ -109,32 +144,30 @@ common::duration playable_table::get_dur(const lib::node* node) {
 
 long playable_table::stop_and_release(entry e) {
     e.playable->stop();
-    if (e.opening) e.opening->cancel();
     const long count = e.is_opening() ? 0 : e.playable->get_ref_count() - 1;
-    let_go(std::move(e));
+    cancel(std::move(e));
     return count;
 }
 
 void playable_table::cancel(entry e) {
-    if (e.opening) e.opening->cancel();
+    e.relay->cancel();
+    if (e.delivered) e.delivered->interrupt()->raise();
     let_go(std::move(e));
 }
 
 void playable_table::let_go(entry e) {
-    if (e.held_place) e.held_place->release_place();
-    // A playable that others still hold may report, and may look at its alignment, until they let go of it too.
-    if (!e.is_opening() && e.playable && e.playable->get_ref_count() > 1) m_lingering.push_back(std::move(e));
-}
-
-void playable_table::let_go(lib::ref_ptr<pending_playable> opening, lib::ref_ptr<common::playable> made) {
-    entry e;
-    e.opening = std::move(opening);
-    e.playable = std::move(made);
-    let_go(std::move(e));
+    if (e.held_place) std::exchange(e.held_place, nullptr)->release_place();
+    e.at = stage::given_up;
+    if (e.playable.get() == e.stand_in.get()) e.playable = nullptr;
+    e.stand_in = nullptr;
+    // A playable that others still hold may report, and may look at its alignment, until they let go of it too; and
+    // what is still to come is let go of when it comes.
+    if (e.delivered || (e.playable && e.playable->get_ref_count() > 1)) m_given_up.push_back(std::move(e));
 }
 
 void playable_table::let_go_of_lingering() {
-    std::erase_if(m_lingering, [](const entry& e) { return e.playable->get_ref_count() == 1; });
+    std::erase_if(m_given_up,
+                  [](const entry& e) { return !e.delivered && (!e.playable || e.playable->get_ref_count() == 1); });
 }
 
 }  // namespace velmora::smil2

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "smil2/player/pending_playable.h"
+#include "smil2/player/delivery.h"
+#include "smil2/player/report_relay.h"
+#include "smil2/player/stand_in_playable.h"
 #include "smil2/timing/smil_time.h"
 #include "velmora/common/alignment.h"
 #include "velmora/common/playable.h"
@@ -17,14 +19,25 @@ namespace velmora::smil2 {
 
 class time_node;
 
-/// The playables that a player has made and not yet stopped, in the document order of their elements; and, apart from
-/// them, those that it has opened ahead for elements that are to begin next.
+/// The playables that a player has asked for and not yet stopped, in the document order of their elements: those of
+/// elements that have begun, and, apart from them, those that it has opened ahead for elements that are to begin next.
+///
+/// It belongs to the player's steps; only a `delivery` is shared with the thread that opens.
 class playable_table {
 public:
     using cookie_type = common::playable::cookie_type;
     /// Grows with every playable that is added. It tells a report of an element's present playable from one that its
     /// predecessor made, with the same cookie.
     using generation = std::uint64_t;
+
+    /// Where an entry is on its way from the factory to its element. The steps alone move it on.
+    enum class stage {
+        asked,     ///< Opened ahead of its element's turn; its playable has not come.
+        opening,   ///< Its element has begun; the stand-in plays until the playable comes.
+        come,      ///< Opened ahead, and its playable has come; its element has not begun.
+        started,   ///< Its element has begun, and has the playable that came.
+        given_up,  ///< Stopped or cancelled: kept while its playable is still to come, or others still hold it.
+    };
 
     /// How far opening ahead goes on from an item of a seq, once the length of that item is known.
     struct reach {
@@ -41,11 +54,15 @@ public:
     struct entry {
         const lib::node_interface* node = nullptr;
         generation since = 0;
+        stage at = stage::asked;
+        /// The context of the playable, which passes its reports on until the entry is given up. It goes after the
+        /// playable, which may report until it goes.
+        lib::ref_ptr<report_relay> relay;
         std::unique_ptr<const common::alignment> alignment;
-        /// `opening` itself until the factory has made the playable.
+        /// What the element's calls go to: `stand_in` until the playable has come, then the playable.
         lib::ref_ptr<common::playable> playable;
-        /// Passes the playable's reports on until the entry is stopped.
-        lib::ref_ptr<pending_playable> opening;
+        lib::ref_ptr<stand_in_playable> stand_in;  ///< Until the playable has come.
+        std::shared_ptr<delivery> delivered;       ///< Until the playable has been taken out of it.
         /// The timeline has paused it, for a fill or for an `excl`: the user's pause and resume pass it by.
         bool held = false;
         /// Where the playable is to show, while its element has begun and it has not come yet.
@@ -55,7 +72,7 @@ public:
         /// For an entry that is opened ahead: how far the opening goes on once its playable has come.
         reach reached;
 
-        bool is_opening() const { return playable.get() == static_cast<common::playable*>(opening.get()); }
+        bool is_opening() const { return at == stage::asked || at == stage::opening; }
     };
 
     /// Any thread.
@@ -85,10 +102,16 @@ public:
     void drop_unforetold();
     void drop_ahead();
     void forget_ahead(const lib::node_interface* node);
-    /// Releases a playable that was made for nothing: it was never started, and `opening`, through which it reports,
-    /// is cancelled.
-    void let_go(lib::ref_ptr<pending_playable> opening, lib::ref_ptr<common::playable> made);
-    /// Releases the playables that were stopped while others held them, once nobody else does.
+
+    /// The entry, begun or ahead, that waits for `d`; null when it has been given up.
+    entry* waiting_for(cookie_type cookie, const delivery* d);
+    /// Takes what `d` holds for an entry that has been given up, and lets that go.
+    void let_go_of(const delivery* d);
+    /// The deliveries that have been made and not yet taken, with the cookies of their entries.
+    std::vector<std::pair<std::shared_ptr<delivery>, cookie_type>> made_deliveries() const;
+    /// Lets go of what the deliveries of entries that were given up hold, once nothing more comes into them.
+    void let_go_of_deliveries();
+    /// Releases what was given up while others held it, once nobody else does.
     void let_go_of_lingering();
     void pause_all();
     void resume_all();
@@ -99,14 +122,13 @@ public:
 private:
     /// Returns the count of references that others still hold.
     long stop_and_release(entry e);
-    /// Releases one that was never started, and so needs no `stop`, without letting it report.
+    /// Gives up one that was never started, and so needs no `stop`, without letting it report.
     void cancel(entry e);
     void let_go(entry e);
 
     std::map<cookie_type, entry> m_entries;
     std::map<cookie_type, entry> m_ahead;
-    /// Stopped or given up while others still held them, with what they use: kept until they are the last holder.
-    std::vector<entry> m_lingering;
+    std::vector<entry> m_given_up;
     std::unordered_map<const lib::node_interface*, double> m_durations;
     std::atomic<generation> m_generation = 0;
 };

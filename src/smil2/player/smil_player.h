@@ -147,7 +147,8 @@ private:
     playable_table::entry* new_playable(const lib::node_interface* n);
     playable_table::entry new_entry(const lib::node_interface* n);
     void open(const playable_table::entry& e);
-    void take_delivery(pending_playable* opening);
+    void take_delivery(const delivery* made, cookie_type cookie);
+    void refused(playable_table::entry& e);
     void take_deliveries();
     void place(playable_table::entry& e);
     void open_ahead(const lib::node_interface* n);
@@ -193,8 +194,6 @@ private:
 
     playable_table m_playables;
     const std::unique_ptr<net::io_opener> m_opener;
-    /// The openings whose playables have not been taken yet.
-    std::unordered_map<pending_playable*, lib::ref_ptr<pending_playable>> m_in_transit;
     std::unordered_map<int, cookie_type> m_accesskey_map;
     const lib::node_interface* m_focus = nullptr;
     time_node* m_link_target = nullptr;  ///< Where a link leads, until the tree is free to go there.

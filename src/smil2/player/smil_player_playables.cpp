@@ -62,7 +62,7 @@ void smil_player::start_playable(const lib::node* n, double t, const lib::transi
     if (!playable) return;
     const playable_table::entry* const e = m_playables.find(n);
     if (trans_in && e->is_opening()) {
-        e->opening->set_intransition(trans_in);
+        e->stand_in->set_intransition(trans_in);
     } else if (common::renderer* renderer = trans_in ? playable->get_renderer() : nullptr) {
         renderer->set_intransition(trans_in);
     } else if (trans_in) {
@@ -105,7 +105,7 @@ void smil_player::start_transition(const lib::node* n, const lib::transition_inf
     if (!e) return;
     if (e->is_opening()) {
         // For the playable to take when it comes.
-        in ? e->opening->set_intransition(info) : e->opening->set_outtransition(info);
+        in ? e->stand_in->set_intransition(info) : e->stand_in->set_outtransition(info);
         return;
     }
     common::renderer* const renderer = e->playable->get_renderer();
@@ -160,7 +160,9 @@ playable_table::entry* smil_player::claimed(const lib::node* n) {
 /// Null when there is no factory.
 playable_table::entry* smil_player::new_playable(const lib::node* n) {
     if (!m_factory->get_playable_factory()) return nullptr;
-    m_playables.add(new_entry(n));
+    playable_table::entry e = new_entry(n);
+    e.at = playable_table::stage::opening;
+    m_playables.add(std::move(e));
     open(*m_playables.find(n));
     return m_playables.find(n);
 }
@@ -169,8 +171,10 @@ playable_table::entry smil_player::new_entry(const lib::node* n) {
     playable_table::entry e;
     e.node = n;
     e.since = m_playables.next_generation();
-    e.opening = lib::make_ref<pending_playable>(this, n->get_numid());
-    e.playable = e.opening;
+    e.relay = lib::make_ref<report_relay>(this);
+    e.stand_in = lib::make_ref<stand_in_playable>(n->get_numid());
+    e.playable = e.stand_in;
+    e.delivered = std::make_shared<delivery>();
     return e;
 }
 
@@ -179,63 +183,55 @@ playable_table::entry smil_player::new_entry(const lib::node* n) {
 void smil_player::open(const playable_table::entry& e) {
     common::playable_factory* const factory = m_factory->get_playable_factory();
     const lib::node* const n = e.node;
-    pending_playable* const opening = e.opening.get();
-    m_in_transit.try_emplace(opening, e.opening);
-    const auto make = [this, factory, n, opening = e.opening] {
-        opening->set_made(lib::adopt(factory->new_playable(opening.get(), n->get_numid(), n, &m_steps)));
+    const cookie_type cookie = n->get_numid();
+    const auto make = [this, factory, n, cookie, made = e.delivered, context = e.relay] {
+        made->set_made(lib::adopt(factory->new_playable(context.get(), cookie, n, &m_steps)));
     };
-    const auto deliver = [this, opening = e.opening] {
-        m_steps.add_event(lib::make_event([this, opening] {
+    const auto deliver = [this, cookie, made = e.delivered] {
+        m_steps.add_event(lib::make_event([this, cookie, made] {
                               const common::redraw_batch batch;
-                              take_delivery(opening.get());
+                              take_delivery(made.get(), cookie);
                           }),
                           0, lib::ep_high);
     };
+    const std::shared_ptr<delivery> made = e.delivered;
     // Such as a brush, which waits for nothing, and so is there from the step that begins it.
     if (!has_medium(*n)) {
         make();
-        return take_delivery(opening);
+        return take_delivery(made.get(), cookie);
     }
-    m_opener->open(net::origin_of(n->get_url("src")), opening->interrupt(), make, deliver);
-    if (opening->is_made()) take_delivery(opening);
+    m_opener->open(net::origin_of(n->get_url("src")), made->interrupt(), make, deliver);
+    if (made->is_made()) take_delivery(made.get(), cookie);
 }
 
-/// Puts the playable that a factory has made where its opening was, and lets it catch up with its element.
-void smil_player::take_delivery(pending_playable* opening) {
-    const auto in_transit = m_in_transit.extract(opening);
-    if (!in_transit) return;
-    lib::ref_ptr<common::playable> made = opening->take_made();
-    const cookie_type cookie = opening->get_cookie();
-    playable_table::entry* e = m_playables.find(cookie);
-    const bool is_claimed = e && e->opening.get() == opening;
-    if (!is_claimed) e = m_playables.find_ahead(cookie);
-    if (!e || e->opening.get() != opening || opening->is_cancelled())
-        return m_playables.let_go(std::move(in_transit.mapped()), std::move(made));
-
-    if (!made) {
-        // Only a host's own factory refuses an element. One that has begun ends; another one has no playable.
-        if (opening->is_started())
-            stopped(cookie);
-        else if (is_claimed)
-            m_playables.stop(e->node);
-        else
-            m_playables.forget_ahead(e->node);
-        return;
+/// Puts the playable that a factory has made in the entry that waits for it, and lets it catch up with its element.
+void smil_player::take_delivery(const delivery* made, cookie_type cookie) {
+    playable_table::entry* const e = m_playables.waiting_for(cookie, made);
+    if (!e) return m_playables.let_go_of(made);
+    lib::ref_ptr<common::playable> playable = std::exchange(e->delivered, nullptr)->take_made();
+    if (!playable) return refused(*e);
+    e->playable = std::move(playable);
+    const lib::ref_ptr<stand_in_playable> stand_in = std::exchange(e->stand_in, nullptr);
+    if (e->at == playable_table::stage::asked) {
+        e->at = playable_table::stage::come;
+        return reach_on(e->reached);
     }
-    e->playable = std::move(made);
-    if (!is_claimed) return reach_on(e->reached);
+    e->at = playable_table::stage::started;
     place(*e);
-    if (!opening->is_started()) return;
-    opening->pass_on(*e->playable);
+    if (stand_in->is_started()) stand_in->pass_on(*e->playable);
     if (e->held_place) std::exchange(e->held_place, nullptr)->release_place();
+}
+
+/// Only a host's own factory refuses an element. One that has begun ends; another one has no playable.
+void smil_player::refused(playable_table::entry& e) {
+    if (e.at == playable_table::stage::asked) return m_playables.forget_ahead(e.node);
+    if (!e.stand_in->is_started()) return m_playables.stop(e.node);
+    stopped(e.node->get_numid());
 }
 
 /// Takes what has been made, also where `stop` has cancelled its delivery.
 void smil_player::take_deliveries() {
-    std::vector<pending_playable*> made;
-    for (const auto& [opening, keeper] : m_in_transit)
-        if (opening->is_made()) made.push_back(opening);
-    for (pending_playable* opening : made) take_delivery(opening);
+    for (const auto& [made, cookie] : m_playables.made_deliveries()) take_delivery(made.get(), cookie);
 }
 
 /// Gives the entry's renderer its surface and its alignment.
@@ -342,10 +338,7 @@ void smil_player::foretell(const time_node& next, const playable_table::reach& r
 /// Waits for the openings under way, which give up, and drops what they have made.
 void smil_player::drop_openings() {
     m_opener->finish();
-    for (auto& [opening, keeper] : std::exchange(m_in_transit, {})) {
-        opening->cancel();
-        m_playables.let_go(std::move(keeper), opening->take_made());
-    }
+    m_playables.let_go_of_deliveries();
 }
 
 time_node* smil_player::find_time_node(cookie_type n) const {

@@ -248,6 +248,25 @@ TEST_F(opening, gives_up_what_a_jump_an_end_or_a_stop_leaves_behind_without_a_tr
     }
 }
 
+TEST_F(opening, lets_what_a_jump_leaves_ahead_go_unstarted_whether_it_has_come_or_is_still_opening) {
+    playback p(
+        smil_text("<seq><img src='m' id='a' dur='1s'/><img src='m' id='b' dur='1s'/>"
+                  "<img src='m' id='c' dur='1s'/><img src='m' id='d' dur='1s'/><img src='m' id='e' dur='1s'/></seq>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    ASSERT_TRUE(opener.open_next() && opener.open_next());  // a, and b ahead; c, ahead too, is still opening
+    p.advance(100);
+    EXPECT_EQ(test::fake_media_factory::alive, 2);
+    p.player().goto_node(p.node("e"));
+    while (opener.open_next()) continue;
+    p.advance(0);
+    EXPECT_EQ(made.take(), "a made, b made, c given up, e made");
+    EXPECT_EQ(p.media.take(), "a start, a stop, e start");
+    EXPECT_EQ(test::fake_media_factory::alive, 1);
+    p.advance(1000);
+    EXPECT_EQ(p.trace.take(), "0 start a, 100 stop a, 100 start e, 1100 stop e, 1100 done");
+}
+
 TEST_F(opening, ends_an_element_whose_medium_fails_to_open_once_it_has_failed) {
     playback p(smil_text("<seq><video id='v' src='missing.mp4'/><img id='after' dur='1s'/></seq>"));
     p.add_factory(gui::none::create_none_video_factory(&p.factories()));
