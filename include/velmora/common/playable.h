@@ -121,8 +121,10 @@ public:
     virtual ~playable_factory() = default;
 
     /// The playable reports to `context` with `cookie`, and posts its own work on `evp`. Making it opens its media, so
-    /// a player calls this on threads of its own, several at once, perhaps before the element begins, and may give up
-    /// waiting: a factory that waits for a server stops doing so once `net::io_interrupt::scope::is_any_raised()`.
+    /// a player calls this on opener threads of its own, several at once, before the element begins or for an element
+    /// that never begins (it opens what is to play soon ahead of its turn), and may give up waiting: a factory that
+    /// waits for a server stops doing so once `net::io_interrupt::scope::is_any_raised()`. The playable is started at
+    /// the offset that its element asked for, however late it comes.
     virtual playable* new_playable(playable_notification* context, playable::cookie_type cookie,
                                    const lib::node_interface* node, lib::event_processor* evp) = 0;
     /// A playable for `src`, the sound track of `node`'s video. It takes a reference of its own to `src`.
