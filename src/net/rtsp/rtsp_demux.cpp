@@ -3,6 +3,7 @@
 #include "velmora/common/preferences.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
+#include "velmora/net/read_failure.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -52,26 +53,41 @@ bool init_subsessions(rtsp_context_t& context) {
             chosen = number;
         } else {
             log->error("rtsp_demux: failed to initiate subsession for medium \"%s\"", medium.c_str());
+            note_read_failure(context.session->location(), {"failed to initiate subsession", true});
             return false;
         }
     }
     return true;
 }
 
+/// Says why not, once, when the session cannot be set up.
 bool connect(rtsp_session& session) {
-    const bool is_set_up = session.connect() >= 0;
+    const int result = [&] {
+        const ffmpeg_errors_as_debug told_below;
+        return session.connect();
+    }();
+    const bool is_set_up = result >= 0;
     if (is_set_up && session.context()->nb_streams > 0) return true;
     // The player is being stopped, which is no fault of the server.
     if (io_interrupt::scope::is_any_raised()) return false;
 
     auto* log = lib::logger::get_logger();
-    const std::string name = repr(session.location());
-    if (is_set_up)
+    const url& location = session.location();
+    const std::string name = repr(location);
+    if (is_set_up) {
         log->error("%s: failed to create a MediaSession, sdp=%s", name.c_str(), session.sdp().c_str());
-    else if (session.sdp().empty())
-        log->error("%s: describeURL failed (no server available, not rtsp, or url not found?)", name.c_str());
-    else
+        note_read_failure(location, {"failed to create a MediaSession", true});
+    } else if (session.sdp().empty()) {
+        // A server that keeps silent makes libavformat find the answer that it did not get invalid.
+        const bool is_late = result == AVERROR_EXIT || session.interrupt().is_raised();
+        const std::string reason = is_late ? "no answer in time" : session.failure_text(result);
+        log->error("%s: describeURL failed (no server available, not rtsp, or url not found?): %s", name.c_str(),
+                   reason.c_str());
+        note_read_failure(location, {reason, true});
+    } else {
         log->trace("rtsp: setup command to subsession failed");
+        note_read_failure(location, {"setup command to subsession failed"});
+    }
     return false;
 }
 

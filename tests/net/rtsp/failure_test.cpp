@@ -36,14 +36,17 @@ TEST_F(failure, other_protocols_are_declined_in_silence) {
 TEST_F(failure, to_describe_is_logged) {
     serve("h264_aac.mp4");
     const test::http_server silent(folder.path(), {.fail_after = 0, .stalls = true});
-    const auto expect_refusal = [&](const url& location) {
+    // In one line, with the reason.
+    const auto expect_refusal = [&](const url& location, const std::string& reason) {
+        log.clear();
         EXPECT_FALSE(stream_video(location));
-        EXPECT_TRUE(log.contains("ERROR\t" + repr(location) + describe_failed)) << log.text();
+        EXPECT_TRUE(log.contains("ERROR\t" + repr(location) + describe_failed + ": " + reason + "\n")) << log.text();
+        EXPECT_EQ(log.count("ERROR\t") + log.count("WARN\t"), 1) << log.text();
     };
-    expect_refusal(url("rtsp://127.0.0.1:1/media"));
-    expect_refusal(url(server->url_of("unknown")));
+    expect_refusal(url("rtsp://127.0.0.1:1/media"), "Connection refused");
+    expect_refusal(url(server->url_of("unknown")), "Server returned 404 Not Found");
     set_read_limits({.silence = 200ms});
-    expect_refusal(as_rtsp(silent.url_of("media")));
+    expect_refusal(as_rtsp(silent.url_of("media")), "no answer in time");
 }
 
 TEST_F(failure, to_set_up_refuses_the_session) {
