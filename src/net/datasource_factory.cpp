@@ -13,8 +13,8 @@ namespace {
 
 /// Makes the same request of each provider in turn, until one of them gives a source.
 template <class Provider, class Source, class... Parameters, class... Arguments>
-Source* ask_each(const std::vector<std::unique_ptr<Provider>>& providers, Source* (Provider::*request)(Parameters...),
-                 const Arguments&... arguments) {
+Source* ask_each(const lib::growing_list<std::unique_ptr<Provider>>& providers,
+                 Source* (Provider::*request)(Parameters...), const Arguments&... arguments) {
     for (const auto& provider : providers)
         if (Source* source = (*provider.*request)(arguments...)) return source;
     return nullptr;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -130,6 +131,30 @@ TEST(raw_filter, applies_to_the_output_of_a_later_one) {
     const test::log_capture quiet;
     EXPECT_EQ(read_with(read_data_from_url, url("data:,abc"), &registry), "aabbcc");
     EXPECT_EQ(read_with(read_data_from_url, url("data:,"), &registry), "");
+}
+
+// For the thread sanitizer: sources open on other threads while factories and filters are added.
+TEST(raw_filter, and_factories_may_be_added_while_other_threads_open_sources) {
+    struct declining_factory : raw_datasource_factory {
+        datasource* new_raw_datasource(const url&) override { return nullptr; }
+    };
+    std::vector<filter_finder<doubling_filter, doubling_filter>> idle(100);  // which never apply
+    datasource_factory registry;
+    std::atomic<int> read = 0;
+    std::atomic<bool> adding = true;
+    std::vector<std::jthread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            while (adding || read < 100)
+                if (read_with(read_data_from_url, url("data:,abc"), &registry) == "abc") ++read;
+        });
+    for (auto& filter : idle) {
+        registry.add_raw_factory(new declining_factory);
+        registry.add_raw_filter(&filter);
+    }
+    adding = false;
+    readers.clear();
+    EXPECT_GE(read, 100);
 }
 
 TEST(raw_filter, drops_the_waiting_callback_and_its_source_when_stopped) {

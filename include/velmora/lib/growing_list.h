@@ -54,8 +54,10 @@ public:
     }
 
     /// Any thread.
-    void push_back(T value) {
-        auto* const added = new link{std::move(value)};
+    void push_back(T value) { emplace_back(std::move(value)); }
+    template <class... Arguments>
+    void emplace_back(Arguments&&... arguments) {
+        auto* const added = new link{T(std::forward<Arguments>(arguments)...)};
         const scoped_lock lock(m_appending);
         m_end->store(added, std::memory_order_release);
         m_end = &added->next;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/growing_list.h"
 #include "velmora/net/datasource.h"
 #include "velmora/net/url.h"
 
@@ -83,7 +84,7 @@ public:
 };
 
 /// The registry of factories and finders, which it asks in the order of their registration. A host fills it before
-/// playback; after that any thread may open sources.
+/// playback; any thread may open sources, also while another adds to it.
 class datasource_factory : public raw_datasource_factory,
                            public audio_datasource_factory,
                            public video_datasource_factory {
@@ -112,13 +113,13 @@ private:
     datasource* apply_raw_filters(const url& location, datasource* src);
     audio_datasource* parse_audio(const url& location, const audio_format_choices& fmt);
 
-    std::vector<std::unique_ptr<raw_datasource_factory>> m_raw_factories;
-    std::vector<std::unique_ptr<audio_datasource_factory>> m_audio_factories;
-    std::vector<std::unique_ptr<video_datasource_factory>> m_video_factories;
-    std::vector<std::unique_ptr<audio_parser_finder>> m_audio_parser_finders;
-    std::vector<std::unique_ptr<audio_filter_finder>> m_audio_filter_finders;
-    std::vector<audio_decoder_finder*> m_audio_decoder_finders;
-    std::vector<raw_filter_finder*> m_raw_filters;
+    lib::growing_list<std::unique_ptr<raw_datasource_factory>> m_raw_factories;
+    lib::growing_list<std::unique_ptr<audio_datasource_factory>> m_audio_factories;
+    lib::growing_list<std::unique_ptr<video_datasource_factory>> m_video_factories;
+    lib::growing_list<std::unique_ptr<audio_parser_finder>> m_audio_parser_finders;
+    lib::growing_list<std::unique_ptr<audio_filter_finder>> m_audio_filter_finders;
+    lib::growing_list<audio_decoder_finder*> m_audio_decoder_finders;
+    lib::growing_list<raw_filter_finder*> m_raw_filters;
 };
 
 }  // namespace velmora::net
