@@ -341,6 +341,13 @@ const char* node_impl::evaluate(const xml_string& name, const xml_string& value)
     return cache->keep(name, m_context->apply_avt(name, value));
 }
 
+bool node_impl::visit_attribute_names(const std::function<void(std::string_view)>& visit) const {
+    for (const attribute_block* block = m_attributes; block; block = block->next)
+        for (const auto& entry : block->all())
+            if (entry.name) visit(entry.name);
+    return true;
+}
+
 void node_impl::del_attribute(const char* name) {
     if (!name || !*name) return;
     for (attribute_block* block = m_attributes; block; block = block->next)

@@ -21,6 +21,20 @@ TEST(node, the_first_attribute_of_a_name_wins) {
     EXPECT_EQ(n.xmlrepr(), "par empty=\"\"");
 }
 
+TEST(node, names_each_attribute_that_it_has_in_order) {
+    const char* attrs[] = {"a", "1", "b", "{x}", "a", "2", nullptr};
+    node_impl n("par", attrs);
+    const auto names = [&n] {
+        std::string seen;
+        EXPECT_TRUE(n.visit_attribute_names([&seen](std::string_view name) { seen.append(name).append(" "); }));
+        return seen;
+    };
+    EXPECT_EQ(names(), "a b a ");
+    n.del_attribute("a");
+    n.set_attribute("c", "3");
+    EXPECT_EQ(names(), "b c ");
+}
+
 TEST(node, the_text_of_an_attribute_stays_put_while_others_come_and_go) {
     const char* attrs[] = {"src", "a.png", "id", "x", nullptr};
     node_impl n("img", attrs);

@@ -5,6 +5,7 @@
 #include "velmora/lib/xml_types.h"
 
 #include <cstddef>
+#include <functional>
 #include <list>
 #include <string>
 #include <string_view>
@@ -95,6 +96,11 @@ public:
     virtual const node_context* get_context() const = 0;
     /// For this node alone, not its children.
     virtual void set_context(node_context* c) = 0;
+
+    /// Calls `visit` with the local name of each attribute, in order, so that a reader of many possible attributes
+    /// can ask only for those that are there; a name that comes twice comes twice. False, and nothing called, when
+    /// the node cannot tell: then ask for each.
+    virtual bool visit_attribute_names(const std::function<void(std::string_view)>& /*visit*/) const { return false; }
 
     /// The walk over the subtree: `for (const auto [entering, n] : *root)`.
     const_tree_iterator<node> begin() const { return const_tree_iterator<node>(this); }

@@ -79,6 +79,7 @@ public:
 
     const node_context* get_context() const override { return m_context; }
     void set_context(node_context* c) override { m_context = c; }
+    bool visit_attribute_names(const std::function<void(std::string_view)>& visit) const override;
 
     /// Whether the node's own text has a visible character.
     bool has_graph_data() const;

@@ -6,7 +6,9 @@
 #include "velmora/lib/tree_builder.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string_view>
 
 namespace velmora::smil2 {
 namespace {
@@ -78,23 +80,23 @@ bool required(const test_attribute& a) {
 }
 
 struct content_test {
-    const char* name;
-    const char* smil1_name;  ///< Null for a test that came with SMIL 2.0.
+    std::string_view name;
+    std::string_view smil1_name;  ///< Empty for a test that came with SMIL 2.0.
     bool (*passes)(const test_attribute&);
 };
 
 constexpr content_test content_tests[] = {
     {"systemLanguage", "system-language", on_value<test_attrs::test_system_language>},
-    {"systemAudioDesc", nullptr, on_off},
+    {"systemAudioDesc", "", on_off},
     {"systemBitrate", "system-bitrate", on_value<test_attrs::test_system_bitrate>},
     {"systemCaptions", "system-captions", on_off},
-    {"systemCPU", nullptr, exact},
-    {"systemOperatingSystem", nullptr, exact},
+    {"systemCPU", "", exact},
+    {"systemOperatingSystem", "", exact},
     {"systemOverdubOrSubtitle", "system-overdub-or-caption", exact},
     {"systemScreenDepth", "system-screen-depth", on_value<test_attrs::test_system_screen_depth>},
     {"systemScreenSize", "system-screen-size", on_value<test_attrs::test_system_screen_size>},
-    {"systemComponent", nullptr, on_value<test_attrs::test_system_component>},
-    {"customTest", nullptr, custom},
+    {"systemComponent", "", on_value<test_attrs::test_system_component>},
+    {"customTest", "", custom},
     {"systemRequired", "system-required", required},
 };
 
@@ -122,14 +124,34 @@ private:
     }
 };
 
+/// The tests for which the element has an attribute, by their place in `content_tests`: one walk of its attributes,
+/// as most elements have none.
+std::uint32_t tests_named(const lib::node* n) {
+    static_assert(std::size(content_tests) <= 32);
+    std::uint32_t named = 0;
+    const bool told = n->visit_attribute_names([&named](std::string_view name) {
+        if (!name.starts_with("system") && name != "customTest") return;
+        const auto found = std::ranges::find_if(content_tests, [name](const content_test& test) {
+            return name == test.name || (!test.smil1_name.empty() && name == test.smil1_name);
+        });
+        if (found != std::end(content_tests)) named |= 1U << (found - std::begin(content_tests));
+    });
+    return told ? named : ~0U;
+}
+
 }  // namespace
 
 bool test_attrs::selected() const {
-    return std::ranges::all_of(content_tests, [this](const content_test& test) {
-        const char* value = m_node->get_attribute(test.name);
-        if (!value && test.smil1_name) value = m_node->get_attribute(test.smil1_name);
-        return !value || test.passes({m_node, test.name, value});
-    });
+    const std::uint32_t named = tests_named(m_node);
+    if (named == 0) return true;
+    for (std::size_t i = 0; i < std::size(content_tests); ++i) {
+        if (!(named & (1U << i))) continue;
+        const content_test& test = content_tests[i];
+        const char* value = m_node->get_attribute(test.name.data());
+        if (!value && !test.smil1_name.empty()) value = m_node->get_attribute(test.smil1_name.data());
+        if (value && !test.passes({m_node, test.name.data(), value})) return false;
+    }
+    return true;
 }
 
 bool test_attrs::test_custom_attribute(const char* value) const {

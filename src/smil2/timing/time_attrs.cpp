@@ -32,22 +32,28 @@ void warn_of_timing_error() {
     log().warn("Error in SMIL timing info in document");
 }
 
-/// The keyword in attribute `name` of `n`, or else in `default_name` of `n` or of its nearest ancestor that has one.
-/// The values from `undecided` on leave the choice to the next in line.
+/// Indexed by `time_attrs::attribute_name`.
+constexpr std::string_view attribute_names[] = {
+    "dur",        "repeatCount", "repeatDur",   "begin",          "end",     "min",     "max",      "endsync",
+    "fill",       "fillDefault", "restart",     "restartDefault", "actuate", "transIn", "transOut", "speed",
+    "accelerate", "decelerate",  "autoReverse",
+};
+
+/// The keyword in `text`, the element's own attribute, or else in `own_default` or in `default_name` of the nearest
+/// ancestor that has one. The values from `undecided` on leave the choice to the next in line.
 template <class Table, class Value>
-std::optional<Value> inherited_keyword(const lib::node* n, const char* name, const char* default_name,
-                                       const Table& table, Value undecided) {
-    const auto read = [&](const lib::node* element, const char* attribute) {
-        const char* text = element->get_attribute(attribute);
-        return text ? lib::lookup(table, lib::trim_view(text)).value_or(undecided) : undecided;
+std::optional<Value> inherited_keyword(const lib::node* n, const char* text, const char* own_default,
+                                       const char* default_name, const Table& table, Value undecided) {
+    const auto read = [&](const char* keyword) {
+        return keyword ? lib::lookup(table, lib::trim_view(keyword)).value_or(undecided) : undecided;
     };
-    Value value = read(n, name);
-    for (; n && value >= undecided; n = n->up()) value = read(n, default_name);
+    Value value = read(text);
+    if (value >= undecided) value = read(own_default);
+    for (n = n->up(); n && value >= undecided; n = n->up()) value = read(n->get_attribute(default_name));
     return value < undecided ? std::optional(value) : std::nullopt;
 }
 
-double number_in(const lib::node* n, const char* name) {
-    const char* text = n->get_attribute(name);
+double number_in(const char* text) {
     return text ? lib::leading_number<double>(text).value_or(0.0) : 0.0;
 }
 
@@ -68,14 +74,15 @@ std::string repr(actuate when) {
 }
 
 time_attrs::time_attrs(const lib::node* n) : m_node(n) {
+    find_attributes();
     parse_dur();
     parse_rcount();
     parse_rdur();
-    if (auto begins = parse_sync_list("begin")) {
+    if (auto begins = parse_sync_list(a_begin)) {
         m_specified_begin = true;
         m_begin_list = std::move(*begins);
     }
-    if (auto ends = parse_sync_list("end")) {
+    if (auto ends = parse_sync_list(a_end)) {
         m_specified_end = true;
         if (!ends->empty()) rare_attrs().end_list = std::move(*ends);
     }
@@ -85,8 +92,8 @@ time_attrs::time_attrs(const lib::node* n) : m_node(n) {
     parse_fill();
     parse_restart();
     parse_actuate();
-    if (auto in = parse_transition("transIn")) rare_attrs().trans_in = std::move(in);
-    if (auto out = parse_transition("transOut")) rare_attrs().trans_out = std::move(out);
+    if (auto in = parse_transition(a_trans_in)) rare_attrs().trans_in = std::move(in);
+    if (auto out = parse_transition(a_trans_out)) rare_attrs().trans_out = std::move(out);
     parse_time_manipulations();
 }
 
@@ -135,7 +142,7 @@ bool time_attrs::has_time_manipulations() const {
 }
 
 void time_attrs::parse_dur() {
-    const auto text = attribute("dur");
+    const auto text = attribute(a_dur);
     if (!text) return;
     if (*text == "media") {
         m_dur_type = dt_media;
@@ -149,7 +156,7 @@ void time_attrs::parse_dur() {
 }
 
 void time_attrs::parse_rcount() {
-    const auto text = attribute("repeatCount");
+    const auto text = attribute(a_repeat_count);
     if (!text) return;
     lib::number_p number;
     if (*text == "indefinite")
@@ -161,17 +168,17 @@ void time_attrs::parse_rcount() {
 }
 
 void time_attrs::parse_rdur() {
-    const auto text = attribute("repeatDur");
+    const auto text = attribute(a_repeat_dur);
     if (!text) return;
     const std::optional<smil_time> rdur =
         *text == "indefinite" ? smil_time::indefinite : parse_duration("repeatDur", *text);
     if (rdur) rare_attrs().rdur = rdur;
 }
 
-std::optional<time_attrs::sync_list> time_attrs::parse_sync_list(const char* name) const {
+std::optional<time_attrs::sync_list> time_attrs::parse_sync_list(attribute_name name) const {
     const auto text = attribute(name);
     if (!text) return std::nullopt;
-    const time_attr_parser parser(m_node, name, &log());
+    const time_attr_parser parser(m_node, attribute_names[name].data(), &log());
     sync_list values;
     for (const std::string_view piece : lib::split_trim(*text, ';')) {
         sync_value_struct value;
@@ -181,7 +188,7 @@ std::optional<time_attrs::sync_list> time_attrs::parse_sync_list(const char* nam
 }
 
 void time_attrs::parse_min() {
-    const auto text = attribute("min");
+    const auto text = attribute(a_min);
     if (!text) return;
     if (*text == "media") {
         rare_attrs().min_media = true;
@@ -191,13 +198,13 @@ void time_attrs::parse_min() {
 }
 
 void time_attrs::parse_max() {
-    const auto text = attribute("max");
+    const auto text = attribute(a_max);
     if (!text || *text == "media" || *text == "indefinite") return;
     if (const auto max = parse_duration("max", *text)) rare_attrs().max = *max;
 }
 
 void time_attrs::parse_endsync() {
-    const auto text = attribute("endsync");
+    const auto text = attribute(a_endsync);
     if (!text) return;
     lib::xml_name_p name;
     if (const auto rule = lib::lookup(endsync_names, *text)) {
@@ -216,22 +223,25 @@ void time_attrs::log_invalid_endsync(const std::string& text) const {
 }
 
 void time_attrs::parse_fill() {
-    const auto fill = inherited_keyword(m_node, "fill", "fillDefault", fill_names, fill_default);
+    const auto fill = inherited_keyword(m_node, raw_attribute(a_fill), raw_attribute(a_fill_default), "fillDefault",
+                                        fill_names, fill_default);
     m_fill = modulated_fill(fill.value_or(fill_auto));
 }
 
 void time_attrs::parse_restart() {
-    const auto restart = inherited_keyword(m_node, "restart", "restartDefault", restart_names, restart_default);
+    const auto restart = inherited_keyword(m_node, raw_attribute(a_restart), raw_attribute(a_restart_default),
+                                           "restartDefault", restart_names, restart_default);
     m_restart = restart.value_or(restart_always);
 }
 
 void time_attrs::parse_actuate() {
-    if (const auto text = attribute("actuate"))
+    if (const auto text = attribute(a_actuate))
         m_actuate = lib::lookup(actuate_names, *text).value_or(static_cast<actuate>(m_actuate));
 }
 
-std::unique_ptr<const lib::transition_info> time_attrs::parse_transition(const char* name) const {
-    const auto id = attribute(name);
+std::unique_ptr<const lib::transition_info> time_attrs::parse_transition(attribute_name which) const {
+    const char* const name = attribute_names[which].data();
+    const auto id = attribute(which);
     if (!id) return nullptr;
     const lib::node_context* document = m_node->get_context();
     std::unique_ptr<const lib::transition_info> info(
@@ -248,15 +258,15 @@ std::unique_ptr<const lib::transition_info> time_attrs::parse_transition(const c
 
 void time_attrs::parse_time_manipulations() {
     double speed = 1.0;
-    if (const double given = number_in(m_node, "speed"); given != 0.0) {
+    if (const double given = number_in(raw_attribute(a_speed)); given != 0.0) {
         constexpr double most_hundredths = std::numeric_limits<std::uint32_t>::max();
         const double hundredths = std::clamp(std::round(std::abs(given) * 100), 1.0, most_hundredths);
         speed = std::copysign(hundredths / 100, given);
     }
-    double accelerate = std::clamp(number_in(m_node, "accelerate"), 0.0, 1.0);
-    double decelerate = std::clamp(number_in(m_node, "decelerate"), 0.0, 1.0);
+    double accelerate = std::clamp(number_in(raw_attribute(a_accelerate)), 0.0, 1.0);
+    double decelerate = std::clamp(number_in(raw_attribute(a_decelerate)), 0.0, 1.0);
     if (accelerate + decelerate > 1.0) accelerate = decelerate = 0.0;
-    const bool auto_reverse = lib::view_of(m_node->get_attribute("autoReverse")) == "true";
+    const bool auto_reverse = lib::view_of(raw_attribute(a_auto_reverse)) == "true";
     if (speed == 1.0 && accelerate == 0.0 && decelerate == 0.0 && !auto_reverse) return;
     rare& manipulated = rare_attrs();
     manipulated.speed = speed;
@@ -265,9 +275,23 @@ void time_attrs::parse_time_manipulations() {
     manipulated.auto_reverse = auto_reverse;
 }
 
-std::optional<std::string> time_attrs::attribute(const char* name) const {
-    const char* text = m_node->get_attribute(name);
+/// One walk of the element's attributes, as most elements have few of those that are read here.
+void time_attrs::find_attributes() {
+    static_assert(std::size(attribute_names) == attribute_name_count && attribute_name_count <= 32);
+    const bool named = m_node->visit_attribute_names([this](std::string_view name) {
+        const auto found = std::ranges::find(attribute_names, name);
+        if (found != std::end(attribute_names)) m_present |= 1U << (found - std::begin(attribute_names));
+    });
+    if (!named) m_present = ~0U;
+}
+
+std::optional<std::string> time_attrs::attribute(attribute_name name) const {
+    const char* text = raw_attribute(name);
     return text ? std::optional(lib::trim(text)) : std::nullopt;
+}
+
+const char* time_attrs::raw_attribute(attribute_name name) const {
+    return m_present & (1U << name) ? m_node->get_attribute(attribute_names[name].data()) : nullptr;
 }
 
 std::optional<smil_time> time_attrs::parse_duration(const char* name, const std::string& text) const {

@@ -124,24 +124,52 @@ private:
         bool auto_reverse = false;
     };
 
+    /// The attributes that are read, by their place in a table of names.
+    enum attribute_name : std::uint8_t {
+        a_dur,
+        a_repeat_count,
+        a_repeat_dur,
+        a_begin,
+        a_end,
+        a_min,
+        a_max,
+        a_endsync,
+        a_fill,
+        a_fill_default,
+        a_restart,
+        a_restart_default,
+        a_actuate,
+        a_trans_in,
+        a_trans_out,
+        a_speed,
+        a_accelerate,
+        a_decelerate,
+        a_auto_reverse,
+        attribute_name_count
+    };
+
     static const sync_list no_values;
 
     void parse_dur();
     void parse_rcount();
     void parse_rdur();
     /// None when the attribute is absent.
-    std::optional<sync_list> parse_sync_list(const char* name) const;
+    std::optional<sync_list> parse_sync_list(attribute_name name) const;
     void parse_min();
     void parse_max();
     void parse_endsync();
     void parse_fill();
     void parse_restart();
     void parse_actuate();
-    std::unique_ptr<const lib::transition_info> parse_transition(const char* name) const;
+    std::unique_ptr<const lib::transition_info> parse_transition(attribute_name name) const;
     void parse_time_manipulations();
     rare& rare_attrs();
 
-    std::optional<std::string> attribute(const char* name) const;
+    void find_attributes();
+    /// Trimmed.
+    std::optional<std::string> attribute(attribute_name name) const;
+    /// As the element has it; null when it has not.
+    const char* raw_attribute(attribute_name name) const;
     std::optional<smil_time> parse_duration(const char* name, const std::string& text) const;
     void log_invalid(const char* name, const std::string& text) const;
 
@@ -157,6 +185,7 @@ private:
     std::uint8_t m_actuate = actuate_onrequest;
     bool m_specified_begin = false;
     bool m_specified_end = false;
+    std::uint32_t m_present = 0;  ///< The attributes that the element has, a bit for each `attribute_name`.
 };
 
 }  // namespace velmora::smil2
