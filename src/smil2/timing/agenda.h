@@ -2,7 +2,6 @@
 
 #include "smil2/timing/smil_time.h"
 
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -26,11 +25,27 @@ public:
     void get_pending_events(std::vector<time_node*>& nodes) const;
 
 private:
-    void refile(time_node& child);
+    /// A child at a time on the heap. It is out of date once the child is due at another time; such entries are
+    /// dropped when they come to the top, or when they have come to outnumber the others.
+    struct entry {
+        smil_time time;
+        int position;
+        time_node* child;
 
-    std::map<std::pair<smil_time, int>, time_node*> m_due;  ///< By time, then by position.
-    std::vector<smil_time> m_times;                         ///< By position.
+        /// The order of the heap, which puts the earliest on top.
+        static bool later(const entry& a, const entry& b) {
+            return std::pair(b.time, b.position) < std::pair(a.time, a.position);
+        }
+    };
+
+    void refile(time_node& child);
+    bool is_current(const entry& e) const { return m_times[e.position] == e.time; }
+    void drop_outdated();
+
+    std::vector<entry> m_due;        ///< A heap, the earliest on top.
+    std::vector<smil_time> m_times;  ///< By position.
     std::vector<time_node*> m_invalid;
+    int m_due_children = 0;  ///< Those whose time is definite.
 };
 
 }  // namespace velmora::smil2
