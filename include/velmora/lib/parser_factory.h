@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/growing_list.h"
 #include "velmora/lib/sax.h"
 
 #include <atomic>
@@ -28,12 +29,12 @@ public:
 
     global_parser_factory();
 
-    /// Takes ownership of `pf`. Not while another thread loads a document.
+    /// Takes ownership of `pf`. Also while another thread loads a document.
     void add_factory(parser_factory* pf);
     xml_parser* new_parser(sax_content_handler* content_handler, sax_error_handler* error_handler) override;
 
 private:
-    std::vector<std::unique_ptr<parser_factory>> m_factories;
+    growing_list<std::unique_ptr<parser_factory>> m_factories;
     std::atomic<bool> m_warned = false;
     std::unique_ptr<parser_factory> m_builtin;
 };
