@@ -22,7 +22,8 @@ stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt, std:
     net::ffmpeg_init();
     const bool local = location.is_local_file();
     if (local && !location.is_openable_file()) {
-        failure = "Cannot open this local file";
+        failure = location.is_barred_file() ? "Cannot open a local file for a document from elsewhere"
+                                            : "Cannot open a local name with a null byte";
         return nullptr;
     }
     // FFmpeg would wait for the pipe's writer, and could not be cancelled.
