@@ -109,18 +109,21 @@ private:
     void keep_to_real_time() VELMORA_REQUIRES(m_lock);
     /// How long the device waited for another voice to sound, or nothing when none did in time.
     std::optional<clock::duration> wait_for_the_next_sound() VELMORA_REQUIRES(m_lock);
-    bool any_sounds() const;
+    bool any_sounds() const VELMORA_REQUIRES(m_lock);
     void run() override;
 
+    SDL_AudioDeviceID m_device = 0;  ///< Set as the mixer is made.
+
+    // The voices' and the device's.
     lib::critical_section m_lock;
     lib::condition m_changed;  ///< A voice has begun to sound, or the mixer closes.
-    std::vector<voice*> m_voices;
-    std::vector<float> m_sum;
-    frames m_mixed{0};           ///< What the device has taken.
-    clock::time_point m_origin;  ///< When the device's first frame was due, as far as it has kept up.
-    bool m_joining = false;      ///< A sound has ended, and the next has yet to begin.
-    bool m_closing = false;
-    SDL_AudioDeviceID m_device = 0;
+    std::vector<voice*> m_voices VELMORA_GUARDED_BY(m_lock);
+    std::vector<float> m_sum VELMORA_GUARDED_BY(m_lock);
+    frames m_mixed VELMORA_GUARDED_BY(m_lock){0};  ///< What the device has taken.
+    /// When the device's first frame was due, as far as it has kept up.
+    clock::time_point m_origin VELMORA_GUARDED_BY(m_lock);
+    bool m_joining VELMORA_GUARDED_BY(m_lock) = false;  ///< A sound has ended, and the next has yet to begin.
+    bool m_closing VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 namespace {

@@ -102,16 +102,20 @@ private:
     /// Whether the device takes frames from it.
     bool sounds() const;
 
+    // Set once.
     const std::function<void()> m_ended;
     device_lease m_device;
+
+    // The writer's and the device's.
     mutable lib::critical_section m_lock;
-    std::deque<std::int16_t> m_samples;
-    std::int64_t m_played = 0;
-    float m_gain[channels] = {1, 1};
-    bool m_paused = false;
-    bool m_ending = false;
-    bool m_has_ended = false;
-    bool m_in_part = false;  ///< The device takes frames from it in the part of a block that it mixes.
+    std::deque<std::int16_t> m_samples VELMORA_GUARDED_BY(m_lock);
+    std::int64_t m_played VELMORA_GUARDED_BY(m_lock) = 0;
+    float m_gain[channels] VELMORA_GUARDED_BY(m_lock) = {1, 1};
+    bool m_paused VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_ending VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_has_ended VELMORA_GUARDED_BY(m_lock) = false;
+    /// The device takes frames from it in the part of a block that it mixes.
+    bool m_in_part VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::gui::sdl

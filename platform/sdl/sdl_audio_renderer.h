@@ -35,18 +35,18 @@ public:
     void start_outtransition(const lib::transition_info*) override {}
 
 private:
-    void move_to(double t);
-    void set_paused(bool paused);
-    void set_collecting(bool collecting);
+    void move_to(double t) VELMORA_REQUIRES(m_lock);
+    void set_paused(bool paused) VELMORA_REQUIRES(m_lock);
+    void set_collecting(bool collecting) VELMORA_REQUIRES(m_lock);
     void data_avail();
     /// Asks for sound until the voice has its reserve, before the start.
-    void collect_reserve();
-    bool is_exhausted() const;
-    void request_data();
-    void take_samples();
-    void advance();
+    void collect_reserve() VELMORA_REQUIRES(m_lock);
+    bool is_exhausted() const VELMORA_REQUIRES(m_lock);
+    void request_data() VELMORA_REQUIRES(m_lock);
+    void take_samples() VELMORA_REQUIRES(m_lock);
+    void advance() VELMORA_REQUIRES(m_lock);
     void tick_after(std::int64_t ms);
-    void apply_sound_level();
+    void apply_sound_level() VELMORA_REQUIRES(m_lock);
 
     /// Brings a source's news to the renderer for as long as it lives. The source keeps the event and the event keeps
     /// this, not the renderer, so that one that is let go without a `stop`, as one made ahead may be, still goes.
@@ -54,19 +54,24 @@ private:
         explicit news_relay(sdl_audio_renderer* r) : renderer(r) {}
 
         lib::critical_section lock;
-        sdl_audio_renderer* renderer;
+        sdl_audio_renderer* renderer VELMORA_GUARDED_BY(lock);
     };
 
+    // Set once; each is safe on any thread.
     const std::shared_ptr<news_relay> m_relay = std::make_shared<news_relay>(this);
-    lib::critical_section m_lock;
-    lib::ref_ptr<net::audio_datasource> m_src;  ///< Null when it could not be opened, and after `stop`.
-    lib::pending_call m_tick;                   ///< Before the voice, which calls it when it has ended.
+    lib::pending_call m_tick;  ///< Before the voice, which calls it when it has ended.
     voice m_voice{[this] { tick_after(0); }};
-    lib::timer_control_impl m_clock{m_event_processor->get_timer(), 1.0, false};  ///< Time played since the last seek.
-    bool m_started = false;
-    bool m_collecting = false;  ///< The voice is held until it has a reserve.
-    bool m_ended = false;
-    bool m_data_requested = false;
+
+    // The player's steps, the source's news and the voice's end meet here.
+    lib::critical_section m_lock;
+    /// Null when it could not be opened, and after `stop`.
+    lib::ref_ptr<net::audio_datasource> m_src VELMORA_GUARDED_BY(m_lock);
+    /// Time played since the last seek.
+    lib::timer_control_impl m_clock VELMORA_GUARDED_BY(m_lock){m_event_processor->get_timer(), 1.0, false};
+    bool m_started VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_collecting VELMORA_GUARDED_BY(m_lock) = false;  ///< The voice is held until it has a reserve.
+    bool m_ended VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_data_requested VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::gui::sdl

@@ -30,18 +30,21 @@ void threaded_io_opener::open(const std::string& origin, std::shared_ptr<io_inte
 
 std::deque<threaded_io_opener::opening>::iterator threaded_io_opener::first_runnable() {
     std::map<std::string, int> taken;
-    return std::ranges::find_if(m_waiting, [&](const opening& o) {
-        const auto running = m_running.find(o.origin);
-        return (running == m_running.end() ? 0 : running->second) + taken[o.origin]++ < origin_limit;
-    });
+    for (auto o = m_waiting.begin(); o != m_waiting.end(); ++o)
+        if (has_room(o->origin, taken)) return o;
+    return m_waiting.end();
 }
 
 int threaded_io_opener::runnable_count() const {
     std::map<std::string, int> taken;
-    return static_cast<int>(std::ranges::count_if(m_waiting, [&](const opening& o) {
-        const auto running = m_running.find(o.origin);
-        return (running == m_running.end() ? 0 : running->second) + taken[o.origin]++ < origin_limit;
-    }));
+    int count = 0;
+    for (const opening& o : m_waiting) count += has_room(o.origin, taken) ? 1 : 0;
+    return count;
+}
+
+bool threaded_io_opener::has_room(const std::string& origin, std::map<std::string, int>& taken) const {
+    const auto running = m_running.find(origin);
+    return (running == m_running.end() ? 0 : running->second) + taken[origin]++ < origin_limit;
 }
 
 void threaded_io_opener::serve() {
@@ -50,7 +53,7 @@ void threaded_io_opener::serve() {
         {
             const lib::scoped_lock lock(m_lock);
             auto found = m_waiting.end();
-            m_work.wait_until(m_lock, [&] { return m_finishing || (found = first_runnable()) != m_waiting.end(); });
+            while (!m_finishing && (found = first_runnable()) == m_waiting.end()) m_work.wait(-1, m_lock);
             if (m_finishing) return;
             next = std::move(*found);
             m_waiting.erase(found);

@@ -65,20 +65,22 @@ private:
     };
 
     void serve();
-    /// Of the openings that wait, the first whose origin has room for it. Under the lock.
-    std::deque<opening>::iterator first_runnable();
-    /// How many of those that wait could run now. Under the lock.
-    int runnable_count() const;
+    /// Of the openings that wait, the first whose origin has room for it.
+    std::deque<opening>::iterator first_runnable() VELMORA_REQUIRES(m_lock);
+    /// How many of those that wait could run now.
+    int runnable_count() const VELMORA_REQUIRES(m_lock);
+    /// Whether one more opening of `origin` may run beside those running and those `taken` so far, which it counts.
+    bool has_room(const std::string& origin, std::map<std::string, int>& taken) const VELMORA_REQUIRES(m_lock);
 
     lib::critical_section m_lock;
     lib::condition m_work;
-    std::deque<opening> m_waiting;
+    std::deque<opening> m_waiting VELMORA_GUARDED_BY(m_lock);
     /// Those of the threads that run an opening, and how many of them run one of each origin.
-    std::vector<std::shared_ptr<io_interrupt>> m_under_way;
-    std::map<std::string, int> m_running;
-    std::vector<std::thread> m_threads;
-    int m_idle = 0;
-    bool m_finishing = false;
+    std::vector<std::shared_ptr<io_interrupt>> m_under_way VELMORA_GUARDED_BY(m_lock);
+    std::map<std::string, int> m_running VELMORA_GUARDED_BY(m_lock);
+    std::vector<std::thread> m_threads VELMORA_GUARDED_BY(m_lock);
+    int m_idle VELMORA_GUARDED_BY(m_lock) = 0;
+    bool m_finishing VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::net

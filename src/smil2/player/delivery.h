@@ -25,8 +25,8 @@ private:
     const std::shared_ptr<net::io_interrupt> m_interrupt = std::make_shared<net::io_interrupt>();
 
     mutable lib::critical_section m_lock;
-    lib::ref_ptr<common::playable> m_made;  ///< Under `m_lock`.
-    bool m_is_made = false;                 ///< Under `m_lock`.
+    lib::ref_ptr<common::playable> m_made VELMORA_GUARDED_BY(m_lock);
+    bool m_is_made VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::smil2

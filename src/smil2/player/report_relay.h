@@ -38,7 +38,7 @@ private:
     void tell(void (common::playable_notification::*report)(Args...), Args... args);
 
     mutable lib::critical_section m_lock;
-    common::playable_notification* m_reports;  ///< Null once cancelled. Under `m_lock`.
+    common::playable_notification* m_reports VELMORA_GUARDED_BY(m_lock);  ///< Null once cancelled.
 };
 
 }  // namespace velmora::smil2

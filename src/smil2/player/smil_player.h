@@ -200,11 +200,11 @@ private:
     bool m_start_announced = false;
     bool m_wait_for_eom_flag = true;
 
+    // Any thread, under the pointer's lock: what the pointer is over, which drawing asks about.
     mutable lib::critical_section m_pointer_lock;
-    pointer_state m_pointer;
-    /// The elements whose playables have been renderers, which answer for the links around them. Under
-    /// `m_pointer_lock`.
-    std::unordered_set<cookie_type> m_rendered;
+    pointer_state m_pointer VELMORA_GUARDED_BY(m_pointer_lock);
+    /// The elements whose playables have been renderers, which answer for the links around them.
+    std::unordered_set<cookie_type> m_rendered VELMORA_GUARDED_BY(m_pointer_lock);
 };
 
 }  // namespace velmora::smil2
