@@ -4,6 +4,8 @@
 #include "velmora/net/io_opener.h"
 
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace velmora::test {
 
@@ -20,9 +22,10 @@ public:
 /// Opens only when the test says so, on the test's thread. Any thread.
 class manual_opener final : public net::io_opener {
 public:
-    void open(const std::string&, std::shared_ptr<net::io_interrupt> interrupt, call open, call deliver) override {
+    void open(const std::string& origin, std::shared_ptr<net::io_interrupt> interrupt, call open,
+              call deliver) override {
         const lib::scoped_lock lock(m_lock);
-        m_waiting.push_back({std::move(interrupt), std::move(open), std::move(deliver)});
+        m_waiting.push_back({origin, std::move(interrupt), std::move(open), std::move(deliver)});
     }
 
     /// Drops what waits.
@@ -54,8 +57,17 @@ public:
         return static_cast<int>(m_waiting.size());
     }
 
+    /// The origins of the openings that wait, in the order in which they came.
+    std::vector<std::string> origins() const {
+        const lib::scoped_lock lock(m_lock);
+        std::vector<std::string> all;
+        for (const opening& o : m_waiting) all.push_back(o.origin);
+        return all;
+    }
+
 private:
     struct opening {
+        std::string origin;
         std::shared_ptr<net::io_interrupt> interrupt;
         call open;
         call deliver;

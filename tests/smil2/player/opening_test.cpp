@@ -126,6 +126,16 @@ TEST_F(opening, gives_what_begins_after_the_host_has_taken_its_playable_factory_
     EXPECT_EQ(p.media.take(), "a start, a stop, b start, b stop");  // b was opened ahead before
 }
 
+TEST_F(opening, asks_for_each_medium_by_the_server_that_it_waits_for_so_that_none_waits_behind_another_server) {
+    playback p(smil_text("<par><video src='http://127.0.0.1:8001/a.mp4' id='s'/><img src='local.png' id='l' dur='1s'/>"
+                         "<video src='http://127.0.0.1:8002/b.mp4' id='o'/><video src='http://127.0.0.1:8001/c.mp4'/>"
+                         "</par>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    EXPECT_EQ(opener.origins(), (std::vector<std::string>{"http://127.0.0.1:8001", "", "http://127.0.0.1:8002",
+                                                          "http://127.0.0.1:8001"}));
+}
+
 TEST_F(opening, makes_what_has_no_medium_to_open_in_the_step_that_begins_it) {
     playback p(smil_text("<par><brush id='b' dur='1s'/><img src='m' id='i' dur='1s'/></par>"));
     test::manual_opener& opener = open_by_hand(p);
