@@ -5,6 +5,7 @@
 #include "support/layout_rig.h"
 #include "support/log_capture.h"
 #include "velmora/common/animation_destination.h"
+#include "velmora/common/surface_template.h"
 
 #include <gmock/gmock.h>
 
@@ -241,6 +242,21 @@ TEST(surface, redraws_a_region_whose_colour_is_animated_where_it_stands_and_foll
     EXPECT_EQ(rig.window().requests.back(), lib::rect::from_edges(10, 10, 150, 60));
     EXPECT_EQ(receivers(rig, {40, 20}), "");
     EXPECT_EQ(receivers(rig, {140, 20}), "n");
+}
+
+TEST(surface, of_a_subregion_made_when_first_asked_for_stacks_as_if_made_at_the_start) {
+    // The subregions are asked for against document order, and the media shown in yet another order.
+    test::layout_rig rig(R"(<root-layout id="root" width="200" height="100"/><region id="R" width="100"/>)",
+                         R"(<img id="a" region="R"/> <img id="b" region="R" z-index="1"/> <img id="c" region="R"/>
+                            <img id="d" region="R" left="5"/> <img id="lost" region="nowhere"/>)");
+    const std::size_t windows = rig.windows.size();
+    const noting_renderer c(rig, "c"), lost(rig, "lost"), d(rig, "d");
+    dynamic_cast<surface_template&>(*rig.manager->get_animation_notification(rig.element("a"))).hold_place();
+    const noting_renderer b(rig, "b");
+    const noting_renderer a(rig, "a");
+    EXPECT_EQ(picture(rig), "lostcdab");
+    EXPECT_EQ(rig.windows.size(), windows);
+    EXPECT_EQ(rig.surface("lost").get_gui_window(), rig.surface("root").get_gui_window());
 }
 
 TEST(surface, of_a_subregion_defers_to_its_region) {

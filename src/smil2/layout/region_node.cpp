@@ -73,17 +73,20 @@ bool region_node::fix_from_dom_node() {
 }
 
 void region_node::fix_from_region_node(const region_node* other) {
+    // The document's values, not the animated ones: a subregion made while its region is animated is the one that
+    // would have been made at the start.
     region_attributes attributes = dom();
     region_values& values = attributes.values;
-    values.soundlevel = other->get_soundlevel();
-    values.soundalign = other->get_soundalign();
-    values.panzoom = other->get_region_panzoom();
-    values.mediaopacity = other->get_mediaopacity();
-    values.mediabgopacity = other->get_mediabgopacity();
-    attributes.has_chromakey = other->is_chromakey_specified();
-    values.chromakey = other->get_chromakey();
-    values.chromakey_tolerance = other->get_chromakeytolerance();
-    values.chromakeyopacity = other->get_chromakeyopacity();
+    const region_attributes& lent = other->dom();
+    values.soundlevel = lent.values.soundlevel;
+    values.soundalign = lent.values.soundalign;
+    values.panzoom = lent.values.panzoom;
+    values.mediaopacity = lent.values.mediaopacity;
+    values.mediabgopacity = lent.values.mediabgopacity;
+    attributes.has_chromakey = lent.has_chromakey;
+    values.chromakey = lent.values.chromakey;
+    values.chromakey_tolerance = lent.values.chromakey_tolerance;
+    values.chromakeyopacity = lent.values.chromakeyopacity;
     set_dom(attributes);
 }
 

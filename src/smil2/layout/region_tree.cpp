@@ -53,13 +53,32 @@ const lib::node* region_bearer(const lib::node* element) {
 
 }  // namespace
 
+/// Whether the subregion of `element` can wait until it is asked for. Links and their areas are made at once, as
+/// each reaches the subregion of another element and may have to lie above it.
+bool can_wait(const lib::node* element) {
+    return !is_named(element, "area") && !is_named(element, "a") && !is_named(element->up(), "a");
+}
+
 region_tree::region_tree(const lib::node* root) {
     if (const lib::node* layout = root ? get_document_layout(*root) : nullptr) build_layout_tree(layout, nullptr, 0);
     build_body_regions(root ? root->get_first_child("body") : nullptr);
 }
 
-region_node* region_tree::own_region(const lib::node* element) const {
-    return find_or_null(m_by_element, element);
+region_node* region_tree::own_region(const lib::node* element, bool* made) const {
+    const lib::scoped_lock lock(m_lock);
+    // Made on demand, a subregion is what it would have been if made at the start: the regions that it takes after
+    // do not change, and its own values come from the document.
+    return const_cast<region_tree*>(this)->find_or_make(element, made);
+}
+
+region_node* region_tree::find_or_make(const lib::node* element, bool* made) {
+    if (region_node* found = find_or_null(m_by_element, element)) return found;
+    const auto deferred = std::ranges::lower_bound(m_deferred, element);
+    if (deferred == m_deferred.end() || *deferred != element) return nullptr;
+    if (made) *made = true;
+    region_node* subregion = new_subregion(element, named_region(element));
+    subregion->fix_from_dom_node();
+    return subregion;
 }
 
 region_node* region_tree::named_region(const lib::node* element) const {
@@ -113,10 +132,15 @@ region_node* region_tree::add_region(const lib::node* element, region_node* pare
 
 void region_tree::build_body_regions(const lib::node* body) {
     if (!body) lib::logger::get_logger()->error("Document has no <body> section, nothing to play");
+    std::vector<const lib::node*> at_once;
     for (const auto [entering, element] : lib::walk(body)) {
-        if (entering && !element->is_data_node() && needs_subregion(element) && test_attrs(element).selected())
-            add_subregion(element);
+        if (!entering || element->is_data_node() || !needs_subregion(element) || !test_attrs(element).selected())
+            continue;
+        if (!named_region(element)) m_has_parentless = true;
+        (can_wait(element) ? m_deferred : at_once).push_back(element);
     }
+    std::ranges::sort(m_deferred);
+    for (const lib::node* element : at_once) add_subregion(element);
 }
 
 void region_tree::add_subregion(const lib::node* element) {
@@ -126,8 +150,8 @@ void region_tree::add_subregion(const lib::node* element) {
     // Media takes every click that reaches it, so its links have to lie above it.
     const lib::node* parent = element->up();
     if (is_named(element, "area") && !element->get_attribute("z-index")) {
-        if (const region_node* media = own_region(parent)) subregion->set_region_zindex(media->get_zindex());
-    } else if (is_named(parent, "a") && !own_region(parent)) {
+        if (const region_node* media = find_or_make(parent, nullptr)) subregion->set_region_zindex(media->get_zindex());
+    } else if (is_named(parent, "a") && !find_or_null(m_by_element, parent)) {
         add_link_subregion(parent, *subregion);
     }
 }

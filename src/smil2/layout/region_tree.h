@@ -2,6 +2,7 @@
 
 #include "smil2/layout/region_node.h"
 #include "velmora/common/schema.h"
+#include "velmora/lib/locks.h"
 
 #include <memory>
 #include <string>
@@ -10,7 +11,9 @@
 
 namespace velmora::smil2 {
 
-/// The regions of a document's layout and the subregions of its body. It does not change once it is made.
+/// The regions of a document's layout and the subregions of its body. The regions, and which elements of the body have
+/// a subregion, are settled when it is made. Most subregions are made only when first asked for, as most media never
+/// play at the same time; any thread may ask.
 class region_tree {
 public:
     /// `root` is the document's, and may be null.
@@ -18,12 +21,15 @@ public:
 
     /// The node of the `layout` element, or null.
     region_node* root() const { return m_root.get(); }
-    /// The subregions that lie in no region, in document order.
+    /// The subregions that lie in no region and have been made so far, in the order made.
     const std::vector<std::unique_ptr<region_node>>& parentless() const { return m_parentless; }
+    /// Whether some element has a subregion that will lie in no region, made or not.
+    bool has_parentless() const { return m_has_parentless; }
     bool has_background_images() const { return m_has_background_images; }
 
-    /// The node that stands for `element` itself, or null.
-    region_node* own_region(const lib::node* element) const;
+    /// The node that stands for `element` itself, or null. A subregion that is not made yet is made now, and
+    /// `made` set if given.
+    region_node* own_region(const lib::node* element, bool* made = nullptr) const;
     /// Whether a link has a region of its own, which is its area. Any other link is reached through the media inside
     /// it.
     bool has_own_area(const lib::node* link) const;
@@ -44,14 +50,20 @@ private:
     void add_link_subregion(const lib::node* link, region_node& child);
     /// `parent` may be null.
     region_node* new_subregion(const lib::node* element, region_node* parent);
+    /// Needs the lock.
+    region_node* find_or_make(const lib::node* element, bool* made);
 
     std::unique_ptr<region_node> m_root;
     std::vector<std::unique_ptr<region_node>> m_parentless;
+    mutable lib::critical_section m_lock;  ///< Guards the subregions that are made on demand, and the maps of them.
     std::unordered_map<const lib::node*, region_node*> m_by_element;
+    /// The elements whose subregion is made when first asked for, in the order of their addresses.
+    std::vector<const lib::node*> m_deferred;
     std::unordered_map<std::string, region_node*> m_by_id;
     std::unordered_map<std::string, std::vector<region_node*>> m_by_name;
     std::unordered_map<std::string, const lib::node*> m_regpoints;
     bool m_has_background_images = false;
+    bool m_has_parentless = false;
 };
 
 inline common::layout_type layout_type_of(const lib::node* element) {

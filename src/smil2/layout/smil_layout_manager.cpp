@@ -18,10 +18,12 @@ namespace smil2 {
 smil_layout_manager::smil_layout_manager(common::factories* factory, lib::document* doc)
     : m_surface_factory(common::create_smil_surface_factory()),
       m_regions(std::make_unique<region_tree>(doc->get_root())) {
-    common::window_factory* windows = factory->get_window_factory();
-    if (!windows) lib::logger::get_logger()->error("No window factory, the document will not be shown");
-    gui::none::none_window_factory no_windows;
-    build_surfaces(windows ? *windows : no_windows);
+    m_windows = factory->get_window_factory();
+    if (!m_windows) {
+        lib::logger::get_logger()->error("No window factory, the document will not be shown");
+        m_windows = &m_no_windows;
+    }
+    build_surfaces(*m_windows);
 }
 
 smil_layout_manager::~smil_layout_manager() = default;
@@ -61,15 +63,23 @@ common::surface_template* smil_layout_manager::get_region(const lib::node* node)
 }
 
 region_node* smil_layout_manager::get_region_node_for(const lib::node* node, bool own_first) const {
-    region_node* own = own_first ? m_regions->own_region(node) : nullptr;
+    region_node* own = nullptr;
+    if (own_first) {
+        const lib::scoped_lock lock(m_lock);
+        bool made = false;
+        own = m_regions->own_region(node, &made);
+        if (made) const_cast<smil_layout_manager*>(this)->add_late_surface(*own);
+    }
     return own ? own : m_regions->named_region(node);
 }
 
 bool smil_layout_manager::link_has_own_area(const lib::node* link) const {
+    const lib::scoped_lock lock(m_lock);
     return m_regions->has_own_area(link);
 }
 
 const lib::node* smil_layout_manager::link_sole_item(const lib::node* link) const {
+    const lib::scoped_lock lock(m_lock);
     return m_regions->sole_item(link);
 }
 
@@ -93,7 +103,14 @@ void smil_layout_manager::build_surfaces(common::window_factory& windows) {
         add_surfaces(windows, *layout, nullptr);
     }
     for (const auto& subregion : m_regions->parentless()) add_surfaces(windows, *subregion, nullptr);
-    if (m_top_surfaces.empty()) root_surface(windows);
+    if (m_regions->has_parentless() || m_top_surfaces.empty()) root_surface(windows);
+}
+
+void smil_layout_manager::add_late_surface(region_node& subregion) {
+    common::surface_template* enclosing = nullptr;
+    for (const region_node* region = subregion.up(); region && !enclosing; region = region->up())
+        enclosing = region->get_surface_template();
+    add_surfaces(*m_windows, subregion, enclosing);
 }
 
 void smil_layout_manager::add_surfaces(common::window_factory& windows, region_node& region,

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "velmora/gui/none_window.h"
+#include "velmora/lib/locks.h"
+
 #include "velmora/common/alignment.h"
 #include "velmora/common/animation_destination.h"
 #include "velmora/common/animation_notification.h"
@@ -21,7 +24,8 @@ class bgimage_loader;
 class region_node;
 class region_tree;
 
-/// The regions, surfaces and windows of a SMIL document. They are complete when the constructor returns.
+/// The regions, surfaces and windows of a SMIL document. They are complete when the constructor returns, but for the
+/// subregions of media and their surfaces, which are made when first asked for. Any thread may ask.
 class smil_layout_manager : public common::layout_manager {
 public:
     smil_layout_manager(common::factories* factory, lib::document* doc);
@@ -60,8 +64,13 @@ private:
                                           common::surface_template* parent);
     /// That of the root-layout, or else a window of the default size, opened when first needed.
     common::surface_template* root_surface(common::window_factory& windows);
+    /// Where a subregion made after the start draws: where it would have drawn had it been made at the start.
+    void add_late_surface(region_node& subregion);
 
     const std::unique_ptr<common::surface_factory> m_surface_factory;
+    gui::none::none_window_factory m_no_windows;
+    common::window_factory* m_windows;
+    mutable lib::critical_section m_lock;  ///< Makes each subregion and its surface at once.
     std::unique_ptr<region_tree> m_regions;
     std::vector<std::unique_ptr<common::surface_template>> m_top_surfaces;
     common::surface_template* m_root_surface = nullptr;

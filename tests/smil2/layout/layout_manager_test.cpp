@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 namespace velmora::smil2 {
 namespace {
 
@@ -86,6 +89,41 @@ TEST(layout_manager, finds_the_surface_of_each_element) {
     EXPECT_TRUE(log.contains("Using first region main only"));
     EXPECT_TRUE(log.contains("Returning default rendering surface for node plain"));
     EXPECT_FALSE(log.contains("ERROR"));
+}
+
+TEST(layout_manager, makes_the_subregion_of_a_medium_when_first_asked_for_from_the_documents_values) {
+    const test::layout_rig rig(R"(<root-layout width="300" height="200"/>
+        <region id="R" soundLevel="50%" mediaOpacity="0.5"/>)",
+                               R"(<img id="a" region="R"/> <img id="b" region="R" soundLevel="20%"/>)");
+    const int made_at_the_start = region_node::node_counter;
+    rig.region("R").set_region_soundlevel(0.9);
+    rig.region("R").set_region_opacity("mediaOpacity", 0.1);
+    const common::animation_destination& a = rig.region("a");
+    EXPECT_EQ(region_node::node_counter, made_at_the_start + 1);
+    EXPECT_TRUE(a.is_subregion());
+    EXPECT_EQ(a.get_soundlevel(), 0.5);
+    EXPECT_EQ(a.get_mediaopacity(), 0.5);
+    EXPECT_EQ(&rig.region("a"), &a);
+    EXPECT_EQ(rig.region("b").get_soundlevel(), 0.2);
+    EXPECT_EQ(region_node::node_counter, made_at_the_start + 2);
+}
+
+TEST(layout_manager, makes_each_subregion_once_for_threads_that_ask_at_once) {
+    constexpr int items = 50;
+    std::string body;
+    for (int i = 0; i < items; ++i) body += "<img id='i" + std::to_string(i) + "' region='R'/>";
+    const test::layout_rig rig(R"(<region id="R" width="100"/>)", body);
+    const int made_at_the_start = region_node::node_counter;
+    std::vector<std::vector<common::surface*>> found(8);
+    std::vector<std::thread> threads;
+    for (auto& surfaces : found) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < items; ++i) surfaces.push_back(&rig.surface("i" + std::to_string(i)));
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    for (const auto& surfaces : found) EXPECT_EQ(surfaces, found.front());
+    EXPECT_EQ(region_node::node_counter, made_at_the_start + items);
 }
 
 TEST(layout_manager, survives_absurd_nesting_and_frees_every_region) {
