@@ -112,7 +112,8 @@ private:
     bool any_sounds() const VELMORA_REQUIRES(m_lock);
     void run() override;
 
-    SDL_AudioDeviceID m_device = 0;  ///< Set as the mixer is made.
+    /// Set by the constructor and `close`, which the device's owner calls one at a time, and while no callback runs.
+    SDL_AudioDeviceID m_device = 0;
 
     // The voices' and the device's.
     lib::critical_section m_lock;
@@ -122,7 +123,8 @@ private:
     frames m_mixed VELMORA_GUARDED_BY(m_lock){0};  ///< What the device has taken.
     /// When the device's first frame was due, as far as it has kept up.
     clock::time_point m_origin VELMORA_GUARDED_BY(m_lock);
-    bool m_joining VELMORA_GUARDED_BY(m_lock) = false;  ///< A sound has ended, and the next has yet to begin.
+    /// A sound has ended with its last frame, and the next has yet to begin.
+    bool m_joining VELMORA_GUARDED_BY(m_lock) = false;
     bool m_closing VELMORA_GUARDED_BY(m_lock) = false;
 };
 

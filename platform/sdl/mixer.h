@@ -53,6 +53,10 @@ private:
 ///
 /// A sound that has an end joins the next one without a gap: once its last frame has been taken, the device waits a
 /// little for another voice to begin, and that voice's first frame follows the last one at once.
+///
+/// The device's callback, the mixer, waits for nothing that a voice's writer does: only for each voice's lock, which
+/// its calls hold just to copy samples; for real time, when it runs ahead by more than its lead; and, at most 200 ms,
+/// for the next sound after one that has ended at its last frame. A voice that has nothing to play holds it for none.
 class voice {
 public:
     /// A frame is one 16-bit sample for each channel, left first.
