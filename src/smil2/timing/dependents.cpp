@@ -41,22 +41,18 @@ void offer_event(const std::vector<sync_rule*>& rules, q_smil_time timestamp, sm
 }  // namespace
 
 void dependents::add(sync_rule* rule) {
-    switch (rule->get_syncbase_event()) {
-    case tn_begin: return m_begin.rules.push_back(rule);
-    case tn_end: return m_end.rules.push_back(rule);
-    default: return m_event_rules.push_back(rule);
-    }
+    m_rules.push_back(rule);
 }
 
 void dependents::announce(q_smil_time timestamp, sync_event bound, std::optional<smil_time> time,
                           const time_node* oproot) {
-    bound_listeners& listeners = bound == tn_begin ? m_begin : m_end;
+    bound_state& listeners = bound == tn_begin ? m_begin : m_end;
     if (listeners.announcing || listeners.announced == time) return;
     const std::optional<smil_time> old_time = std::exchange(listeners.announced, time);
 
     listeners.announcing = true;
-    for (sync_rule* rule : listeners.rules) {
-        if (rule->is_local_to(oproot)) continue;
+    for (sync_rule* rule : m_rules) {
+        if (rule->get_syncbase_event() != bound || rule->is_local_to(oproot)) continue;
         if (!old_time)
             rule->new_instance(timestamp, *time);
         else if (!time)
@@ -73,11 +69,11 @@ void dependents::close_interval() {
 }
 
 void dependents::raise(q_smil_time timestamp, smil_time time, sync_event e, int data, const time_node* oproot) const {
-    offer_event(m_event_rules, timestamp, time, e, data, oproot);
+    offer_event(m_rules, timestamp, time, e, data, oproot);
 }
 
 void dependents::raise(q_smil_time timestamp, smil_time time, sync_event e, const std::string& data) const {
-    offer_event(m_event_rules, timestamp, time, e, data, nullptr);
+    offer_event(m_rules, timestamp, time, e, data, nullptr);
 }
 
 }  // namespace velmora::smil2

@@ -31,15 +31,16 @@ public:
     void raise(q_smil_time timestamp, smil_time time, sync_event e, const std::string& data) const;
 
 private:
-    struct bound_listeners {
-        std::vector<sync_rule*> rules;
+    /// What the rules on the begin or the end have been told.
+    struct bound_state {
         std::optional<smil_time> announced;
         bool announcing = false;
     };
 
-    bound_listeners m_begin;
-    bound_listeners m_end;
-    std::vector<sync_rule*> m_event_rules;
+    /// Those on the begin, those on the end and those on events, each in the order in which they came.
+    std::vector<sync_rule*> m_rules;
+    bound_state m_begin;
+    bound_state m_end;
 };
 
 }  // namespace velmora::smil2
