@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <stdexcept>
 
 namespace velmora::smil2 {
 namespace {
@@ -66,6 +67,27 @@ timegraph::timegraph(time_node_context* ctx, const lib::document* doc, const com
         if (n->is_time_container()) static_cast<time_container*>(n)->children_built();
         add_sync_rules(*n);
     }
+}
+
+time_node_map::const_iterator time_node_map::find(int numid) const {
+    const auto found = std::ranges::lower_bound(m_nodes, numid, {}, &value_type::first);
+    return found != m_nodes.end() && found->first == numid ? found : m_nodes.end();
+}
+
+time_node* time_node_map::at(int numid) const {
+    const auto found = find(numid);
+    if (found == m_nodes.end()) throw std::out_of_range("no time node for element " + std::to_string(numid));
+    return found->second;
+}
+
+void time_node_map::insert_or_assign(int numid, time_node* n) {
+    const auto at = m_nodes.empty() || m_nodes.back().first < numid
+                        ? m_nodes.end()
+                        : std::ranges::lower_bound(m_nodes, numid, {}, &value_type::first);
+    if (at != m_nodes.end() && at->first == numid)
+        at->second = n;
+    else
+        m_nodes.emplace(at, numid, n);
 }
 
 time_node* timegraph::get_node_with_id(const std::string& id) const {
@@ -136,7 +158,7 @@ time_node* timegraph::create_time_node(const lib::node* n, const time_node* pare
         created = m_schema->is_animation(tag) ? animate_node::new_instance(m_context, n, parent->dom_node())
                                               : new time_node(m_context, n);
     }
-    m_dom2tn.insert_or_assign(m_dom2tn.end(), n->get_numid(), created);
+    m_dom2tn.insert_or_assign(n->get_numid(), created);
     return created;
 }
 

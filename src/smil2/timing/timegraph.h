@@ -3,11 +3,11 @@
 #include "smil2/timing/time_node.h"
 #include "velmora/common/schema.h"
 
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velmora::lib {
@@ -16,8 +16,25 @@ class document;
 
 namespace velmora::smil2 {
 
-/// Time nodes by the `get_numid` of their elements.
-using time_node_map = std::map<int, time_node*>;
+/// Time nodes by the `get_numid` of their elements, side by side in the order of the numbers.
+class time_node_map {
+public:
+    using value_type = std::pair<int, time_node*>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    const_iterator begin() const { return m_nodes.begin(); }
+    const_iterator end() const { return m_nodes.end(); }
+    const_iterator find(int numid) const;
+    /// Throws `std::out_of_range` for a number that it does not hold.
+    time_node* at(int numid) const;
+    /// Cheapest for a number above all that it holds.
+    void insert_or_assign(int numid, time_node* n);
+    void clear() { m_nodes.clear(); }
+    void shrink_to_fit() { m_nodes.shrink_to_fit(); }
+
+private:
+    std::vector<value_type> m_nodes;
+};
 
 /// Builds the time tree of a document, with its sync rules and priorities. It is needed only until its
 /// results have been detached.
@@ -32,7 +49,10 @@ public:
     /// The node of the first `body`. Null when there is none, or when the document is nested too deeply, which is
     /// logged.
     std::unique_ptr<time_node> detach_root() { return std::move(m_root); }
-    time_node_map detach_dom2tn() { return std::move(m_dom2tn); }
+    time_node_map detach_dom2tn() {
+        m_dom2tn.shrink_to_fit();
+        return std::move(m_dom2tn);
+    }
 
     /// The expressions in the document's `stateChange` values.
     const std::set<std::string>& get_state_change_args() const { return m_state_change_args; }
