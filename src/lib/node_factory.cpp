@@ -16,7 +16,7 @@ public:
     }
 
     node* new_node(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx) override {
-        return new node_impl(qn, qattrs, ctx);
+        return node_impl::make(qn, qattrs, ctx);
     }
 
     node* new_node(const node* other) override {

@@ -48,21 +48,31 @@ struct node_impl::attribute_block {
     std::span<entry> all() { return {entries(), count}; }
     std::span<const entry> all() const { return {entries(), count}; }
 
-    /// A block of the (name, value) pairs of `attributes`, whose names are not empty, or null when there are none.
-    template <class Pairs>
-    static attribute_block* make(const Pairs& attributes) {
-        std::size_t count = 0;
-        std::size_t text = 0;
-        for (const auto& [name, value] : attributes) {
-            if (name.empty()) continue;
-            ++count;
-            text += name.size() + value.size() + 2;
+    /// The name and the text of an attribute, as the parser or a caller gives it.
+    static std::pair<std::string_view, std::string_view> parts(const q_attributes_list::value_type& a) {
+        return {a.first.second, a.second};
+    }
+    static std::pair<std::string_view, std::string_view> parts(const std::pair<std::string_view, std::string_view>& a) {
+        return a;
+    }
+
+    /// The bytes that a block of `attributes`, whose names are not empty, takes; 0 when there are none.
+    template <class Attributes>
+    static std::size_t size_of(const Attributes& attributes) {
+        std::size_t bytes = 0;
+        for (const auto& a : attributes) {
+            const auto [name, value] = parts(a);
+            if (!name.empty()) bytes += sizeof(entry) + name.size() + value.size() + 2;
         }
-        if (count == 0) return nullptr;
-        void* memory = ::operator new(sizeof(attribute_block) + count * sizeof(entry) + text);
+        return bytes == 0 ? 0 : sizeof(attribute_block) + bytes;
+    }
+
+    /// Makes the block of `attributes` in `memory`, which holds `size_of` them.
+    template <class Attributes>
+    static attribute_block* place(void* memory, const Attributes& attributes) {
         auto* block = new (memory) attribute_block;
-        block->count = count;
-        char* cursor = reinterpret_cast<char*>(block->entries() + count);
+        for (const auto& a : attributes) block->count += !parts(a).first.empty();
+        char* cursor = reinterpret_cast<char*>(block->entries() + block->count);
         entry* out = block->entries();
         const auto copy = [&](std::string_view t) {
             char* start = cursor;
@@ -70,12 +80,20 @@ struct node_impl::attribute_block {
             *cursor++ = '\0';
             return start;
         };
-        for (const auto& [name, value] : attributes) {
+        for (const auto& a : attributes) {
+            const auto [name, value] = parts(a);
             if (name.empty()) continue;
             const char* stored_name = copy(name);
             *out++ = {.name = stored_name, .value = copy(value), .value_size = value.size()};
         }
         return block;
+    }
+
+    /// A block of its own for `attributes`, or null when there are none.
+    template <class Attributes>
+    static attribute_block* make(const Attributes& attributes) {
+        const std::size_t bytes = size_of(attributes);
+        return bytes == 0 ? nullptr : place(::operator new(bytes), attributes);
     }
 
     /// Frees the chain from `block` on.
@@ -92,13 +110,6 @@ struct node_impl::attribute_block {
 namespace {
 
 using attribute_entry = std::pair<std::string_view, std::string_view>;
-
-std::vector<attribute_entry> pairs_of(const q_attributes_list& qattrs) {
-    std::vector<attribute_entry> pairs;
-    pairs.reserve(qattrs.size());
-    for (const auto& [qname, value] : qattrs) pairs.emplace_back(qname.second, value);
-    return pairs;
-}
 
 std::vector<attribute_entry> pairs_of(const char** attrs) {
     std::vector<attribute_entry> pairs;
@@ -169,7 +180,19 @@ node_impl::node_impl(const xml_string& local_name, const char** attrs, const nod
 
 node_impl::node_impl(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx)
     : node_impl(qn, qn.first.empty() || !ctx || ctx->is_supported_prefix(qn.first), ctx) {
-    append_attributes(attribute_block::make(pairs_of(qattrs)));
+    append_attributes(attribute_block::make(qattrs));
+}
+
+node_impl::node_impl(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx, std::size_t)
+    : node_impl(qn, qn.first.empty() || !ctx || ctx->is_supported_prefix(qn.first), ctx) {
+    m_attributes = attribute_block::place(this + 1, qattrs);
+    m_attributes_inside = true;
+}
+
+node_impl* node_impl::make(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx) {
+    const std::size_t bytes = attribute_block::size_of(qattrs);
+    if (bytes == 0) return new node_impl(qn, qattrs, ctx);
+    return new (extra_space{bytes}) node_impl(qn, qattrs, ctx, bytes);
 }
 
 node_impl::node_impl(const char* data, std::size_t len, const node_context* ctx) : node_impl(q_name_pair(), true, ctx) {
@@ -193,7 +216,7 @@ node_impl::node_impl(const node_impl* other) : m_name(other->m_name), m_context(
 
 node_impl::~node_impl() {
     navigator::delete_tree(this);
-    attribute_block::free_chain(m_attributes);
+    attribute_block::free_chain(m_attributes_inside ? m_attributes->next : m_attributes);
     if (m_owns_name) delete m_name;
     delete m_avtcache.load();
 }

@@ -19,11 +19,16 @@ public:
     explicit node_impl(const xml_string& local_name, const char** attrs = nullptr, const node_context* ctx = nullptr);
     /// An element as the parser reports it.
     node_impl(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx = nullptr);
+    /// The same, in one allocation with its attributes: as a document's elements are made.
+    static node_impl* make(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx);
     /// A data node.
     node_impl(const char* data, std::size_t len, const node_context* ctx);
     /// A copy without the links.
     explicit node_impl(const node_impl* other);
     ~node_impl() override;
+
+    static void* operator new(std::size_t bytes) { return ::operator new(bytes); }
+    static void operator delete(void* p) { ::operator delete(p); }
 
     const node_impl* down() const override { return tree_links::down(); }
     const node_impl* up() const override { return tree_links::up(); }
@@ -107,7 +112,16 @@ private:
     /// Null when no more names are shared.
     static const element_name* shared_name(const q_name_pair& qn, bool supported);
 
+    /// Room after the node, for its attributes.
+    struct extra_space {
+        std::size_t bytes;
+    };
+    static void* operator new(std::size_t bytes, extra_space extra) { return ::operator new(bytes + extra.bytes); }
+    static void operator delete(void* p, extra_space) { ::operator delete(p); }
+
     node_impl(const q_name_pair& qn, bool supported, const node_context* ctx);
+    /// Places the attributes after the node, in the room that `make` asked for.
+    node_impl(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx, std::size_t room);
     const char* evaluate(const xml_string& name, const xml_string& value) const;
     void append_attributes(attribute_block* block);
 
@@ -119,6 +133,7 @@ private:
     const int m_numid = new_numid();
     bool m_is_data_node = false;
     bool m_owns_name = false;
+    bool m_attributes_inside = false;  ///< The first block is part of this node's allocation.
 };
 
 /// Writes the node's address, name and `src` URL.
