@@ -53,6 +53,18 @@ std::optional<Value> inherited_keyword(const lib::node* n, const char* text, con
     return value < undecided ? std::optional(value) : std::nullopt;
 }
 
+/// "5s", "250ms" or "5", the forms of nearly every duration, without the general parser; none for any other text.
+std::optional<smil_time> plain_duration(std::string_view text) {
+    constexpr std::size_t most_digits = 6;  // so that the milliseconds fit
+    const std::size_t digits = std::ranges::find_if_not(text, lib::is_digit) - text.begin();
+    if (digits == 0 || digits > most_digits) return std::nullopt;
+    const int count = lib::leading_number<int>(text.substr(0, digits)).value_or(0);
+    const std::string_view unit = text.substr(digits);
+    if (unit.empty() || unit == "s") return smil_time(count * 1000);
+    if (unit == "ms") return smil_time(count);
+    return std::nullopt;
+}
+
 double number_in(const char* text) {
     return text ? lib::leading_number<double>(text).value_or(0.0) : 0.0;
 }
@@ -295,6 +307,7 @@ const char* time_attrs::raw_attribute(attribute_name name) const {
 }
 
 std::optional<smil_time> time_attrs::parse_duration(const char* name, const std::string& text) const {
+    if (const auto plain = plain_duration(text)) return plain;
     lib::clock_value_p clock;
     if (lib::parse_prefix(clock, text) > 0 && clock.m_result >= 0) return smil_time::saturated(clock.m_result);
     log_invalid(name, text);

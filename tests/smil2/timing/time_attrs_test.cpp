@@ -49,6 +49,31 @@ TEST(time_attrs, read_every_kind_of_begin_value) {
     }
 }
 
+TEST(time_attrs, read_every_form_of_a_duration) {
+    const std::pair<std::string, smil_time> cases[] = {
+        {"5", 5000},
+        {" 5s ", 5000},
+        {"250ms", 250},
+        {"007s", 7000},
+        {"0", 0},
+        {"999999s", 999'999'000},
+        {"1234567", 1'234'567'000},
+        {"1.5s", 1500},
+        {"2min", 120'000},
+        {"1h", 3'600'000},
+        {"1:30", 90'000},
+        {"0:01:02.5", 62'500},
+        {"5sx", 5000},
+        {"5 s", 5000},
+    };
+    for (const auto& [text, dur] : cases) {
+        const parsed attrs("<img id='e' dur='" + text + "' repeatDur='" + text + "' min='" + text + "'/>");
+        EXPECT_EQ(attrs->get_dur(), dur) << text;
+        EXPECT_EQ(attrs->get_rdur(), dur) << text;
+        EXPECT_EQ(attrs->get_min(), dur) << text;
+    }
+}
+
 TEST(time_attrs, log_a_faulty_value_and_keep_the_others) {
     const std::pair<std::string, std::string> cases[] = {
         {"1s2", "end: invalid offset [1s2]"},
