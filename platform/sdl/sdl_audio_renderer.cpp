@@ -28,6 +28,8 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
                                        net::datasource_factory* sources)
     : renderer_playable(context, cookie, node, evp) {
     _init_clip_begin_end();
+    // A source takes a clip end of 0 for none, and would play the whole file.
+    if (m_clip_end >= 0 && m_clip_end <= m_clip_begin) return;
     const net::url location = node->get_url("src");
     if (sources)
         m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));

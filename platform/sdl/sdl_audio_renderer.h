@@ -15,7 +15,8 @@ public:
     /// The one format that it plays.
     static net::audio_format_choices playable_format() { return {voice::samplerate, voice::channels, 16}; }
 
-    /// Plays the node's "src", which it opens with `sources`, if there are any.
+    /// Plays the node's "src", which it opens with `sources`, if there are any, and nothing of a clip that ends where
+    /// it begins, or before.
     sdl_audio_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                        lib::event_processor* evp, net::datasource_factory* sources);
     /// Plays the sound track of the node's video, and reports to `context`, which the video gives.

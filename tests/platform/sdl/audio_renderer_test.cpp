@@ -268,6 +268,7 @@ TEST_F(sound, with_nothing_to_play_ends_as_it_starts_and_holds_up_no_other) {
         clip(tone, "clipBegin='0.9s' clipEnd='1.1s'"),
         clip(none, ""),
         clip(tone, "clipBegin='1.1s' clipEnd='1.3s'"),
+        clip(tone, "clipBegin='0s' clipEnd='0s'"),
     });
     int ended_as_they_started = 0;
     after_each = [&](int cookie) {
@@ -277,8 +278,8 @@ TEST_F(sound, with_nothing_to_play_ends_as_it_starts_and_holds_up_no_other) {
         ended_as_they_started += ends > before;
     };
     clips[0]->start(0);
-    read.run_until([&] { return ends == 7; });
-    EXPECT_EQ(ended_as_they_started, 3);
+    read.run_until([&] { return ends == 8; });
+    EXPECT_EQ(ended_as_they_started, 4);
     close();
     // Each of those ends without the device, which goes on from one clip to the next as if they were not there.
     const samples heard = from_first_to_last_sound(device().recorded());
