@@ -2,6 +2,8 @@
 
 #include "velmora/common/gui_window.h"
 
+#include <algorithm>
+
 namespace velmora::common {
 namespace {
 
@@ -20,14 +22,17 @@ redraw_batch::~redraw_batch() {
 }
 
 void redraw_batch::request(gui_window& window, const lib::rect& r) {
-    if (outermost)
-        outermost->m_dirty[&window] |= r;
+    if (!outermost) return window.need_redraw(r);
+    auto& dirty = outermost->m_dirty;
+    const auto found = std::ranges::find(dirty, &window, &std::pair<gui_window*, lib::rect>::first);
+    if (found == dirty.end())
+        dirty.emplace_back(&window, r);
     else
-        window.need_redraw(r);
+        found->second |= r;
 }
 
 void redraw_batch::forget(gui_window& window) {
-    if (outermost) outermost->m_dirty.erase(&window);
+    if (outermost) std::erase_if(outermost->m_dirty, [&](const auto& entry) { return entry.first == &window; });
 }
 
 }  // namespace velmora::common

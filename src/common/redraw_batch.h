@@ -2,7 +2,8 @@
 
 #include "velmora/lib/geometry.h"
 
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace velmora::common {
 
@@ -25,7 +26,8 @@ public:
     static void forget(gui_window& window);
 
 private:
-    std::unordered_map<gui_window*, lib::rect> m_dirty;
+    /// A document has very few windows.
+    std::vector<std::pair<gui_window*, lib::rect>> m_dirty;
 };
 
 }  // namespace velmora::common

@@ -14,11 +14,13 @@ timer_control_impl::timer_control_impl(timer* parent, double speed, bool running
 }
 
 timer::time_type timer_control_impl::elapsed() const {
-    // The parent is read outside the setting, or a chain of clocks would hold up each other's writers.
-    for (setting seen = get_setting();;) {
-        if (!seen.running) return seen.local;
-        const time_type parent_time = m_parent->elapsed();
-        if (const setting before = std::exchange(seen, get_setting()); before == seen) return seen.time_at(parent_time);
+    // The parent is read outside the setting, or a chain of clocks would hold up each other's writers; the setting
+    // counts if nobody changed it meanwhile.
+    for (;;) {
+        const std::uint32_t before = stable_changes();
+        const setting seen = read_setting();
+        const time_type parent_time = seen.running ? m_parent->elapsed() : 0;
+        if (m_changes == before) return seen.time_at(parent_time);
     }
 }
 
@@ -83,14 +85,22 @@ timer::time_type timer_control_impl::setting::time_at(time_type parent_time) con
 
 timer_control_impl::setting timer_control_impl::get_setting() const {
     for (;;) {
-        const std::uint32_t before = m_changes;
-        if (before % 2 != 0) {
-            std::this_thread::yield();
-            continue;
-        }
-        const setting seen{.origin = m_origin, .local = m_local, .speed = m_speed, .running = m_running};
+        const std::uint32_t before = stable_changes();
+        const setting seen = read_setting();
         if (m_changes == before) return seen;
     }
+}
+
+std::uint32_t timer_control_impl::stable_changes() const {
+    for (;;) {
+        const std::uint32_t changes = m_changes;
+        if (changes % 2 == 0) return changes;
+        std::this_thread::yield();
+    }
+}
+
+timer_control_impl::setting timer_control_impl::read_setting() const {
+    return {.origin = m_origin, .local = m_local, .speed = m_speed, .running = m_running};
 }
 
 void timer_control_impl::put_setting(const setting& s) {

@@ -74,6 +74,10 @@ private:
     /// Readers take no lock: they read the setting between two even values of `m_changes`, which a writer makes odd
     /// while it changes the setting. So reading a chain of clocks, as each animation does on each tick, costs no lock.
     setting get_setting() const;
+    /// An even count of the changes so far: no change is under way.
+    std::uint32_t stable_changes() const;
+    /// Good only between two equal counts.
+    setting read_setting() const;
     /// Needs the lock.
     void put_setting(const setting& s);
     /// Needs the lock. Returns the setting as it stands from now on, for `put_setting`.
