@@ -2,6 +2,8 @@
 
 #include "smil2/timing/time_node.h"
 
+#include <algorithm>
+
 namespace velmora::smil2 {
 
 void endsync_tally::update(const time_node& child) {
@@ -10,8 +12,27 @@ void endsync_tally::update(const time_node& child) {
     const vote before = std::exchange(m_votes[child.position()], now);
     m_deciders += now.decides - before.decides;
     if (now.end == before.end) return;
-    if (before.end) m_ends.erase(m_ends.find(*before.end));
-    if (now.end) m_ends.insert(*now.end);
+    m_known_ends += int{now.end.has_value()} - int{before.end.has_value()};
+    const auto order = [this](const end_entry& a, const end_entry& b) { return below(a, b); };
+    if (now.end) {
+        m_ends.push_back({*now.end, child.position()});
+        std::ranges::push_heap(m_ends, order);
+    }
+    while (!m_ends.empty() && !is_current(m_ends.front())) {
+        std::ranges::pop_heap(m_ends, order);
+        m_ends.pop_back();
+    }
+    if (std::ssize(m_ends) > 2 * m_known_ends + 64) drop_outdated();
+}
+
+void endsync_tally::drop_outdated() {
+    std::erase_if(m_ends, [this](const end_entry& e) { return !is_current(e); });
+    const auto by_position = [](const end_entry& a, const end_entry& b) { return a.position < b.position; };
+    std::ranges::sort(m_ends, by_position);
+    const auto repeated =
+        std::ranges::unique(m_ends, [](const end_entry& a, const end_entry& b) { return a.position == b.position; });
+    m_ends.erase(repeated.begin(), repeated.end());
+    std::ranges::make_heap(m_ends, [this](const end_entry& a, const end_entry& b) { return below(a, b); });
 }
 
 bool endsync_tally::is_met() const {
@@ -20,7 +41,7 @@ bool endsync_tally::is_met() const {
 
 smil_time endsync_tally::expected_end() const {
     if (m_ends.empty()) return m_rule == esr_first ? smil_time::unresolved : 0;
-    return std::max<smil_time>(m_rule == esr_first ? *m_ends.begin() : *m_ends.rbegin(), 0);
+    return std::max<smil_time>(m_ends.front().end, 0);
 }
 
 endsync_tally::vote endsync_tally::vote_of(const time_node& child) const {

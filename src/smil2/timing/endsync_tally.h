@@ -3,7 +3,6 @@
 #include "smil2/timing/time_attrs.h"
 
 #include <optional>
-#include <set>
 #include <vector>
 
 namespace velmora::smil2 {
@@ -31,11 +30,25 @@ private:
         bool decides = false;  ///< Under `first` it ends the container; under the other rules it keeps it going.
     };
 
+    /// A child's end on the heap. It is out of date once the child says another; such entries are dropped when they
+    /// come to the top, or when they have come to outnumber the others.
+    struct end_entry {
+        smil_time end;
+        int position;
+    };
+
     vote vote_of(const time_node& child) const;
+    /// Whether `a` lies below `b` on the heap, which has the end that counts on top: the first or the last.
+    bool below(const end_entry& a, const end_entry& b) const {
+        return m_rule == esr_first ? b.end < a.end : a.end < b.end;
+    }
+    bool is_current(const end_entry& e) const { return m_votes[e.position].end == e.end; }
+    void drop_outdated();
 
     const endsync_rule m_rule;
-    std::vector<vote> m_votes;  ///< By position.
-    std::multiset<smil_time> m_ends;
+    std::vector<vote> m_votes;      ///< By position.
+    std::vector<end_entry> m_ends;  ///< A heap.
+    int m_known_ends = 0;           ///< The votes with an end.
     int m_deciders = 0;
 };
 
