@@ -65,6 +65,8 @@ void opening_items(benchmark::State& state, const std::string& what, bool chaine
             return state.SkipWithError("the host did not open the documents");
         state.counters["10k_ms"] = (small.cpu_seconds - empty.cpu_seconds) * 1000;
         state.counters["100k_ms"] = (large.cpu_seconds - empty.cpu_seconds) * 1000;
+        state.counters["empty_mb"] = empty.peak_megabytes;
+        state.counters["100k_mb"] = large.peak_megabytes;
         report({"Opening 100,000 items over 10,000, " + what,
                 (large.cpu_seconds - empty.cpu_seconds) / (small.cpu_seconds - empty.cpu_seconds), 10, "times"});
         report({"Memory of an item over an empty document, " + what,
