@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string_view>
 
 namespace velmora::smil2 {
 namespace {
@@ -38,6 +40,17 @@ constexpr std::string_view attribute_names[] = {
     "fill",       "fillDefault", "restart",     "restartDefault", "actuate", "transIn", "transOut", "speed",
     "accelerate", "decelerate",  "autoReverse",
 };
+
+/// A bit for each length of a name in `attribute_names`, which turns most other names away at once.
+constexpr std::uint64_t attribute_name_lengths = [] {
+    std::uint64_t lengths = 0;
+    for (const std::string_view name : attribute_names) lengths |= std::uint64_t{1} << name.size();
+    return lengths;
+}();
+
+bool may_be_attribute_name(std::string_view name) {
+    return name.size() < 64 && (attribute_name_lengths & (std::uint64_t{1} << name.size())) != 0;
+}
 
 /// The keyword in `text`, the element's own attribute, or else in `own_default` or in `default_name` of the nearest
 /// ancestor that has one. The values from `undecided` on leave the choice to the next in line.
@@ -291,6 +304,7 @@ void time_attrs::parse_time_manipulations() {
 void time_attrs::find_attributes() {
     static_assert(std::size(attribute_names) == attribute_name_count && attribute_name_count <= 32);
     const bool named = m_node->visit_attribute_names([this](std::string_view name) {
+        if (!may_be_attribute_name(name)) return;
         const auto found = std::ranges::find(attribute_names, name);
         if (found != std::end(attribute_names)) m_present |= 1U << (found - std::begin(attribute_names));
     });
