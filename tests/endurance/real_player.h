@@ -7,6 +7,7 @@
 #include "support/headless_player.h"
 #include "support/media.h"
 #include "toolkit/image_codec.h"
+#include "toolkit/main_loop.h"
 #include "toolkit/window.h"
 #include "velmora/gui/cocoa/cocoa_factories.h"
 #include "velmora/gui/cocoa/velmora_view.h"
@@ -50,7 +51,12 @@ public:
         sources.add_audio_filter_finder(net::get_ffmpeg_audio_filter_finder());
         sources.add_audio_decoder_finder(m_decoders.get());
     }
-    ~real_player() override { close_player(); }
+    ~real_player() override {
+        close_player();
+        // What the player left for the main thread holds its views, a page that still loads among them; once run, it
+        // lets them go, and a page's loader with them, before the process ends.
+        toolkit::main_loop::run_once();
+    }
 
     /// Makes a player for the document, in place of the last one.
     void open(const net::url& location) {
