@@ -1,4 +1,5 @@
 #include "bench/support/figure.h"
+#include "bench/support/first_drawn.h"
 #include "bench/support/hd_movie.h"
 #include "bench/support/recording.h"
 #include "support/documents.h"
@@ -7,11 +8,8 @@
 #include "support/program.h"
 #include "toolkit/main_loop.h"
 #include "toolkit/window.h"
-#include "velmora/common/player.h"
 #include "velmora/gui/cocoa/cocoa_factories.h"
 #include "velmora/gui/cocoa/velmora_view.h"
-#include "velmora/lib/locks.h"
-#include "velmora/lib/node.h"
 #include "velmora/net/datasource_factory.h"
 #include "velmora/net/ffmpeg_factory.h"
 
@@ -237,60 +235,6 @@ std::optional<int> clip_of(std::uint32_t pixel) {
     return clip;
 }
 
-/// When each clip began, and when its first frame was drawn.
-class clip_watch : public gui::cocoa::VelmoraView, public common::player_feedback {
-public:
-    clip_watch() : VelmoraView({}), m_begun(clip_count), m_shown(clip_count), m_shown_early(clip_count) {}
-
-    /// The clips of which a frame was drawn before they began: as the last frame of the clip before, say.
-    int shown_early() const {
-        const lib::scoped_lock lock(m_lock);
-        return static_cast<int>(std::ranges::count(m_shown_early, true));
-    }
-
-    /// The latest that a clip's first frame was drawn after its begin, in ms; a clip never drawn counts as its length.
-    double greatest_lateness() const {
-        const lib::scoped_lock lock(m_lock);
-        double greatest = 0;
-        for (int n = 0; n < clip_count; ++n) {
-            const double late = m_begun[n] && m_shown[n]
-                                    ? std::chrono::duration<double, std::milli>(*m_shown[n] - *m_begun[n]).count()
-                                    : 1000.0 * frames_per_clip / frame_rate;
-            greatest = std::max(greatest, late);
-        }
-        return greatest;
-    }
-
-protected:
-    void drawRect(const lib::rect& dirty) override {
-        VelmoraView::drawRect(dirty);
-        const toolkit::image centre = getOnScreenImageForRect({{clip_size.w / 2, clip_size.h / 2}, {1, 1}});
-        const std::optional<int> clip = clip_of(centre.row(0)[0]);
-        if (!clip) return;
-        const lib::scoped_lock lock(m_lock);
-        if (!m_begun[*clip]) m_shown_early[*clip] = true;
-        if (m_begun[*clip] && !m_shown[*clip]) m_shown[*clip] = clock::now();
-    }
-
-private:
-    void document_loaded(lib::document*) override {}
-    void document_started() override {}
-    void document_stopped() override {}
-    void node_started(const lib::node_interface* n) override {
-        const char* id = n->get_attribute("id");
-        if (n->get_local_name() != "video" || !id) return;
-        const lib::scoped_lock lock(m_lock);
-        m_begun[std::stoi(id + 1)] = clock::now();
-    }
-    void node_stopped(const lib::node_interface*) override {}
-    void node_focussed(const lib::node_interface*) override {}
-
-    mutable lib::critical_section m_lock;
-    std::vector<std::optional<clock::time_point>> m_begun;
-    std::vector<std::optional<clock::time_point>> m_shown;
-    std::vector<bool> m_shown_early;
-};
-
 /// Plays a seq of consecutive clips of one movie in a window of the Cocoa back-end.
 void video_clip_joins(benchmark::State& state) {
     const test::temp_folder folder;
@@ -307,7 +251,7 @@ void video_clip_joins(benchmark::State& state) {
         folder.write("clips.smil", test::smil_text("<seq>" + clips + "</seq>", layout));
 
     toolkit::window window({1, 1});
-    clip_watch view;
+    first_drawn_watch view(clip_count, "video", {clip_size.w / 2, clip_size.h / 2}, clip_of);
     window.set_content_view(&view);
     gui::cocoa::cocoa_window_factory windows(&view);
     std::unique_ptr<lib::document> doc;
@@ -322,7 +266,7 @@ void video_clip_joins(benchmark::State& state) {
     for (auto _ : state)
         for (host.play(); host.is_play_active();) toolkit::main_loop::run_once(100);
     report({"Latest first frame of " + std::to_string(clip_count) + " clips of one movie, after its begin",
-            view.greatest_lateness(), 40, "ms"});
+            view.greatest_lateness(1000.0 * frames_per_clip / frame_rate), 40, "ms"});
     report({"Clips of them whose first frame was shown before they began", static_cast<double>(view.shown_early()), 0,
             "clips"});
 }

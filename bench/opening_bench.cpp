@@ -1,4 +1,5 @@
 #include "bench/support/figure.h"
+#include "bench/support/first_drawn.h"
 #include "bench/support/hd_movie.h"
 #include "bench/support/recording.h"
 #include "support/documents.h"
@@ -9,11 +10,8 @@
 #include "toolkit/image_codec.h"
 #include "toolkit/main_loop.h"
 #include "toolkit/window.h"
-#include "velmora/common/player.h"
 #include "velmora/gui/cocoa/cocoa_factories.h"
 #include "velmora/gui/cocoa/velmora_view.h"
-#include "velmora/lib/locks.h"
-#include "velmora/lib/node.h"
 #include "velmora/net/datasource_factory.h"
 #include "velmora/net/ffmpeg_factory.h"
 
@@ -165,64 +163,6 @@ std::optional<int> picture_of(std::uint32_t pixel) {
     return picture;
 }
 
-/// When each picture began, and when it was first drawn; and whether the seq that holds them has ended.
-class picture_watch : public gui::cocoa::VelmoraView, public common::player_feedback {
-public:
-    using clock = std::chrono::steady_clock;
-
-    picture_watch() : VelmoraView({}), m_begun(picture_count), m_shown(picture_count) {}
-
-    bool has_ended() const {
-        const lib::scoped_lock lock(m_lock);
-        return m_ended;
-    }
-
-    /// The latest that a picture was drawn after its begin, in ms; one never drawn counts as its length.
-    double greatest_lateness() const {
-        const lib::scoped_lock lock(m_lock);
-        double greatest = 0;
-        for (int n = 0; n < picture_count; ++n) {
-            const double late = m_begun[n] && m_shown[n]
-                                    ? std::chrono::duration<double, std::milli>(*m_shown[n] - *m_begun[n]).count()
-                                    : picture_ms;
-            greatest = std::max(greatest, late);
-        }
-        return greatest;
-    }
-
-protected:
-    void drawRect(const lib::rect& dirty) override {
-        VelmoraView::drawRect(dirty);
-        const toolkit::image centre = getOnScreenImageForRect({{picture_size.w / 2, picture_size.h / 2}, {1, 1}});
-        const std::optional<int> picture = picture_of(centre.row(0)[0]);
-        if (!picture) return;
-        const lib::scoped_lock lock(m_lock);
-        if (m_begun[*picture] && !m_shown[*picture]) m_shown[*picture] = clock::now();
-    }
-
-private:
-    void document_loaded(lib::document*) override {}
-    void document_started() override {}
-    void document_stopped() override {}
-    void node_started(const lib::node_interface* n) override {
-        const char* id = n->get_attribute("id");
-        if (n->get_local_name() != "img" || !id) return;
-        const lib::scoped_lock lock(m_lock);
-        m_begun[std::stoi(id + 1)] = clock::now();
-    }
-    void node_stopped(const lib::node_interface* n) override {
-        if (n->get_local_name() != "seq") return;
-        const lib::scoped_lock lock(m_lock);
-        m_ended = true;
-    }
-    void node_focussed(const lib::node_interface*) override {}
-
-    mutable lib::critical_section m_lock;
-    std::vector<std::optional<clock::time_point>> m_begun;
-    std::vector<std::optional<clock::time_point>> m_shown;
-    bool m_ended = false;
-};
-
 /// Shows a seq of local pictures beside media from a server that never answers, in a window of the Cocoa back-end.
 void pictures_beside_a_silent_server(benchmark::State& state) {
     const test::temp_folder folder;
@@ -249,7 +189,7 @@ void pictures_beside_a_silent_server(benchmark::State& state) {
     const std::filesystem::path document = folder.write("pictures.smil", test::smil_text(body + "</par>", layout));
 
     toolkit::window window({1, 1});
-    picture_watch view;
+    first_drawn_watch view(picture_count, "img", {picture_size.w / 2, picture_size.h / 2}, picture_of, "seq");
     window.set_content_view(&view);
     gui::cocoa::cocoa_window_factory windows(&view);
     std::unique_ptr<lib::document> doc;
@@ -268,7 +208,7 @@ void pictures_beside_a_silent_server(benchmark::State& state) {
             toolkit::main_loop::run_once(100);
     host.stop();
     report({"Latest local picture beside " + std::to_string(silent_media) + " media on a silent server",
-            view.greatest_lateness(), 50, "ms"});
+            view.greatest_lateness(picture_ms), 50, "ms"});
 }
 BENCHMARK(pictures_beside_a_silent_server)->Iterations(1)->Unit(benchmark::kMillisecond);
 
