@@ -228,9 +228,16 @@ bool region_node::set_dom(const region_attributes& attributes) {
     const lib::scoped_lock lock(m_lock);
     m_animated.reset();
     moved();
+    m_zindex = attributes.values.zindex;
     if (attributes == dom()) return false;
     m_dom = std::make_unique<region_attributes>(attributes);
     return true;
+}
+
+void region_node::set_region_zindex(common::zindex_t z) {
+    const lib::scoped_lock lock(m_lock);
+    animated_values().zindex = z;
+    m_zindex = z;
 }
 
 region_values& region_node::animated_values() {

@@ -57,7 +57,8 @@ public:
     lib::color_t get_bgcolor() const override;
     double get_bgopacity() const override { return get(&region_values::bgopacity); }
     bool get_transparent() const override { return dom().transparent; }
-    common::zindex_t get_zindex() const override { return get(&region_values::zindex); }
+    /// Without the lock, as a surface asks on every tick of every animation of its region.
+    common::zindex_t get_zindex() const override { return m_zindex; }
     bool get_showbackground() const override { return dom().show_background && !m_is_subregion; }
     bool is_subregion() const override { return m_is_subregion; }
     double get_soundlevel() const override { return get(&region_values::soundlevel); }
@@ -81,7 +82,7 @@ public:
     double get_region_opacity(const std::string& which, bool fromdom = false) const override;
     void set_region_dim(const std::string& which, const common::region_dim& rd) override;
     void set_region_color(const std::string& which, lib::color_t clr) override;
-    void set_region_zindex(common::zindex_t z) override { set(&region_values::zindex, z); }
+    void set_region_zindex(common::zindex_t z) override;
     void set_region_soundlevel(double level) override { set(&region_values::soundlevel, level); }
     void set_region_soundalign(common::sound_alignment sa) override { set(&region_values::soundalign, sa); }
     void set_region_panzoom(const common::region_dim_spec& rds) override { set(&region_values::panzoom, rds); }
@@ -128,6 +129,7 @@ private:
     mutable lib::critical_section m_lock;       ///< Guards what follows. Nothing is called under it.
     std::unique_ptr<region_values> m_animated;  ///< Null until a value is set, as most regions never move.
     mutable std::optional<lib::size> m_default_size;
+    std::atomic<common::zindex_t> m_zindex = 0;  ///< The current value, animated or not; written under the lock.
     mutable std::atomic<std::uint64_t> m_geometry_changes = 1;
     mutable std::uint64_t m_rect_key = 0;  ///< Of `m_rect`; 0 for none.
     mutable lib::rect m_rect;
