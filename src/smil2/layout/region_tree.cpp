@@ -4,6 +4,7 @@
 #include "velmora/lib/logger.h"
 #include "velmora/smil2/test_attrs.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace velmora::smil2 {
@@ -139,7 +140,8 @@ void region_tree::build_body_regions(const lib::node* body) {
         if (!named_region(element)) m_has_parentless = true;
         (can_wait(element) ? m_deferred : at_once).push_back(element);
     }
-    std::ranges::sort(m_deferred);
+    // The parser makes the elements one after the other, so their addresses mostly come in order already.
+    if (!std::ranges::is_sorted(m_deferred)) std::ranges::sort(m_deferred);
     for (const lib::node* element : at_once) add_subregion(element);
 }
 
