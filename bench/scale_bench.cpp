@@ -39,17 +39,34 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+/// A child forked from this process would count as its own all that this one holds until it runs the host, so a
+/// small interpreter runs the host and prints the host's peak, in KB.
+constexpr const char* peak_of_child = "import resource, subprocess, sys\n"
+                                      "status = subprocess.run(sys.argv[1:]).returncode\n"
+                                      "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\n"
+                                      "sys.exit(status)\n";
+
+/// The number on the last line of `text`.
+double last_number(const std::string& text) {
+    const std::size_t begin = text.rfind('\n', text.find_last_not_of('\n'));
+    return std::stod(text.substr(begin == std::string::npos ? 0 : begin + 1));
+}
+
 opening_cost cost_of_opening(const std::string& text) {
     const test::temp_folder folder;
     const std::string document = folder.write("items.smil", text);
+    const std::vector<std::string> host = {
+        test::build_dir() / "bin/velmora-play", "--gui", "none", "--at", "0:stop", document};
+    std::vector<std::string> measured = {VELMORA_PYTHON, "-c", peak_of_child};
+    measured.insert(measured.end(), host.begin(), host.end());
     std::vector<double> seconds;
     std::vector<double> megabytes;
     for (int run = 0; run < runs; ++run) {
-        const test::program_result result =
-            test::run_program({test::build_dir() / "bin/velmora-play", "--gui", "none", "--at", "0:stop", document});
-        if (result.status != 0) return {};
+        const test::program_result result = test::run_program(host);
+        const test::program_result peak = test::run_program(measured);
+        if (result.status != 0 || peak.status != 0) return {};
         seconds.push_back(result.cpu_seconds);
-        megabytes.push_back(result.peak_megabytes);
+        megabytes.push_back(last_number(peak.out) / 1024);
     }
     return {median(seconds), median(megabytes)};
 }
