@@ -114,7 +114,7 @@ void timer_control_impl::put_setting(const setting& s) {
 }
 
 timer_control_impl::setting timer_control_impl::rebased() const {
-    setting s{.origin = m_origin, .local = m_local, .speed = m_speed, .running = m_running};
+    setting s = read_setting();
     if (!s.running) return s;
     const time_type now = m_parent->elapsed();
     s.local = s.time_at(now);
