@@ -30,6 +30,10 @@ const xml_string& no_text() {
     return empty;
 }
 
+bool is_supported(const q_name_pair& qn, const node_context* ctx) {
+    return qn.first.empty() || !ctx || ctx->is_supported_prefix(qn.first);
+}
+
 }  // namespace
 
 /// Holds `count` attributes: first the entries, then the texts that they point to, each ending with a null.
@@ -135,6 +139,10 @@ private:
     std::map<std::pair<std::thread::id, xml_string>, xml_string> m_results;
 };
 
+node_impl::element_name node_impl::name_of(const q_name_pair& qn, bool supported) {
+    return {qn, qn.first.empty() || supported ? qn.second : qn.first + ':' + qn.second, supported};
+}
+
 const node_impl::element_name* node_impl::shared_name(const q_name_pair& qn, bool supported) {
     struct key {
         std::string_view uri, local;
@@ -156,8 +164,7 @@ const node_impl::element_name* node_impl::shared_name(const q_name_pair& qn, boo
     const scoped_lock lock(shared->lock);
     if (const auto found = shared->names.find(wanted); found != shared->names.end()) return found->second.get();
     if (shared->names.size() >= most_shared_names) return nullptr;
-    auto name = std::make_unique<const element_name>(
-        element_name{qn, qn.first.empty() || supported ? qn.second : qn.first + ':' + qn.second, supported});
+    auto name = std::make_unique<const element_name>(name_of(qn, supported));
     const element_name* made = name.get();
     shared->names.emplace(key{made->qname.first, made->qname.second, supported}, std::move(name));
     return made;
@@ -166,7 +173,7 @@ const node_impl::element_name* node_impl::shared_name(const q_name_pair& qn, boo
 node_impl::node_impl(const q_name_pair& qn, bool supported, const node_context* ctx)
     : m_name(shared_name(qn, supported)), m_context(ctx) {
     if (m_name) return;
-    m_name = new element_name{qn, qn.first.empty() || supported ? qn.second : qn.first + ':' + qn.second, supported};
+    m_name = new element_name(name_of(qn, supported));
     m_owns_name = true;
 }
 
@@ -179,12 +186,12 @@ node_impl::node_impl(const xml_string& local_name, const char** attrs, const nod
 }
 
 node_impl::node_impl(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx)
-    : node_impl(qn, qn.first.empty() || !ctx || ctx->is_supported_prefix(qn.first), ctx) {
+    : node_impl(qn, is_supported(qn, ctx), ctx) {
     append_attributes(attribute_block::make(qattrs));
 }
 
 node_impl::node_impl(const q_name_pair& qn, const q_attributes_list& qattrs, const node_context* ctx, std::size_t)
-    : node_impl(qn, qn.first.empty() || !ctx || ctx->is_supported_prefix(qn.first), ctx) {
+    : node_impl(qn, is_supported(qn, ctx), ctx) {
     m_attributes = attribute_block::place(this + 1, qattrs);
     m_attributes_inside = true;
 }

@@ -109,6 +109,8 @@ private:
     struct attribute_block;
 
     static int new_numid();
+    /// Matches on the local name, or on the prefixed one where the prefix is not a supported namespace's.
+    static element_name name_of(const q_name_pair& qn, bool supported);
     /// Null when no more names are shared.
     static const element_name* shared_name(const q_name_pair& qn, bool supported);
 
