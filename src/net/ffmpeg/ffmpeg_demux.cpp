@@ -25,25 +25,18 @@ constexpr timestamp_t first_step_back = 500000;
 constexpr timestamp_t duration_tolerance = 1000000;
 
 bool open_and_probe(media_input& input) {
-    int error = 0;
-    const auto succeeds = [&](const char* step, int result) {
-        if (result >= 0) return true;
-        error = result;
+    /// 0, or the error of the step.
+    const auto step = [&](const char* name, int result) {
+        if (result >= 0) return 0;
         lib::logger::get_logger()->trace("ffmpeg_demux::supported(%s): %s returned error %d, ic=%p",
-                                         repr(input.location()).c_str(), step, result,
+                                         repr(input.location()).c_str(), name, result,
                                          static_cast<void*>(input.context()));
-        return false;
+        return result;
     };
-    // The note below says why, and the user is told once.
-    const ffmpeg_errors_as_debug noted;
-    if (open_in_time(input.location(), [&](const std::string& name) {
-            return succeeds("av_open_input_file", input.open(name)) &&
-                   succeeds("av_find_stream_info", avformat_find_stream_info(input.context(), nullptr));
-        }))
-        return true;
-    // An open that ran out of time has said so.
-    if (error != 0 && error != AVERROR_EXIT) note_read_failure(input.location(), {input.failure_text(error)});
-    return false;
+    return open_noting_failure(input, [&](const std::string& name) {
+        if (const int error = step("av_open_input_file", input.open(name))) return error;
+        return step("av_find_stream_info", avformat_find_stream_info(input.context(), nullptr));
+    });
 }
 
 timestamp_t frame_duration(AVFormatContext& container, int stream_index) {

@@ -72,6 +72,16 @@ bool open_in_time(const url& location, const std::function<bool(const std::strin
     return false;
 }
 
+bool open_noting_failure(ffmpeg_input& input, const std::function<int(const std::string& name)>& open) {
+    int error = 0;
+    // The note below says why, and the user is told once.
+    const ffmpeg_errors_as_debug noted;
+    if (open_in_time(input.location(), [&](const std::string& name) { return (error = open(name)) == 0; })) return true;
+    // An open that ran out of time has said so.
+    if (error != 0 && error != AVERROR_EXIT) note_read_failure(input.location(), {input.failure_text(error)});
+    return false;
+}
+
 void log_read_error(const url& location, int error) {
     lib::logger::get_logger()->error("%s: read error: %s", repr(location).c_str(), ffmpeg_error_text(error).c_str());
 }

@@ -14,12 +14,18 @@ extern "C" {
 
 namespace velmora::net {
 
+class ffmpeg_input;
+
 /// Named options for one of FFmpeg's calls that open something.
 using ffmpeg_options = std::map<std::string, std::string>;
 
 /// Calls `open` with FFmpeg's name for the URL, and interrupts it at the silence limit of `read_limits`. False when it
 /// fails, for a protocol that we do not leave to FFmpeg, and for a URL that has just kept a thread waiting in vain.
 bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open);
+
+/// Opens `input` in time by `open`, which returns 0 or FFmpeg's error, with FFmpeg's own complaints kept to DEBUG: a
+/// failure is noted for the caller, with its reason in words, and the user is told once.
+bool open_noting_failure(ffmpeg_input& input, const std::function<int(const std::string& name)>& open);
 
 void log_read_error(const url& location, int error);
 

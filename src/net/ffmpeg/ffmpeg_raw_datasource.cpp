@@ -1,7 +1,6 @@
 #include "net/ffmpeg/ffmpeg_raw_datasource.h"
 
 #include "velmora/lib/logger.h"
-#include "velmora/net/read_failure.h"
 
 #include <algorithm>
 #include <cassert>
@@ -12,12 +11,7 @@ namespace detail {
 
 std::unique_ptr<byte_input> ffmpeg_rawreader::supported(const url& location) {
     auto input = std::make_unique<byte_input>(location);
-    int error = 0;
-    // The note below says why, and the user is told once.
-    const ffmpeg_errors_as_debug noted;
-    if (open_in_time(location, [&](const std::string& name) { return (error = input->open(name)) == 0; })) return input;
-    // An open that ran out of time has said so.
-    if (error != 0 && error != AVERROR_EXIT) note_read_failure(location, {input->failure_text(error)});
+    if (open_noting_failure(*input, [&](const std::string& name) { return input->open(name); })) return input;
     return nullptr;
 }
 
