@@ -7,11 +7,6 @@ void report_relay::cancel() {
     m_reports = nullptr;
 }
 
-bool report_relay::is_cancelled() const {
-    const lib::scoped_lock lock(m_lock);
-    return !m_reports;
-}
-
 template <class... Args>
 void report_relay::tell(void (common::playable_notification::*report)(Args...), Args... args) {
     // Under the lock, so that a cancellation returns only once no report is on its way.

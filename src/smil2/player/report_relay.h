@@ -19,7 +19,6 @@ public:
 
     /// From now on passes no report on. Returns when no report is being passed on.
     void cancel();
-    bool is_cancelled() const;
 
     void started(cookie_type n, double t = 0) override;
     void stopped(cookie_type n, double t = 0) override;
