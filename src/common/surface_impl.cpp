@@ -74,8 +74,7 @@ void surface_impl::show(gui_events* renderer) {
         if (shows(renderer)) {
             if (!m_hidden_renderers.erase(renderer)) return;
         } else {
-            reveal();
-            m_renderer_places.emplace(renderer, m_renderers.insert(m_renderers.end(), renderer));
+            add_on_top(renderer);
         }
     }
     need_redraw();
@@ -85,15 +84,17 @@ void surface_impl::hide(gui_events* renderer) {
     if (!renderer) return;
     {
         const lib::scoped_lock lock(m_tree.lock);
-        if (!shows(renderer)) {
-            reveal();
-            m_renderer_places.emplace(renderer, m_renderers.insert(m_renderers.end(), renderer));
-        }
+        if (!shows(renderer)) add_on_top(renderer);
         if (!m_hidden_renderers.insert(renderer).second) return;
         ++m_tree.departures;
         wait_for_calls_to(renderer);
     }
     need_redraw();
+}
+
+void surface_impl::add_on_top(gui_events* renderer) {
+    reveal();
+    m_renderer_places.emplace(renderer, m_renderers.insert(m_renderers.end(), renderer));
 }
 
 void surface_impl::renderer_done(gui_events* renderer) {

@@ -123,6 +123,8 @@ private:
     bool is_hidden() const { return is_vacant() && (m_stack.empty() || m_stack.begin()->first.is_region); }
     /// Call before something is shown in this surface.
     void reveal();
+    /// Puts `renderer`, which it does not show yet, above the others.
+    void add_on_top(gui_events* renderer);
     /// Call after something has left this surface.
     void hide_if_unused();
     void enter_stack(std::uint64_t arrival);
