@@ -290,7 +290,7 @@ std::optional<smil_time> smil_player::expected_dur(const time_node& item) {
         if (!e || !e->playable || e->is_opening()) return std::nullopt;
         const common::duration length = e->playable->get_dur();
         if (!length.first) return std::nullopt;
-        return smil_time(static_cast<smil_time::value_type>(length.second * 1000 + 0.5));
+        return from_seconds(length.second);
     }
     smil_time sum = 0;
     smil_time longest = 0;

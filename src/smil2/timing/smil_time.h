@@ -74,6 +74,9 @@ struct smil_interval {
 
 inline constexpr smil_interval smil_interval::unresolved{smil_time::unresolved, smil_time::unresolved};
 
+/// The milliseconds nearest to a length of media in seconds, as far as the counts reach.
+smil_time from_seconds(double seconds);
+
 /// The milliseconds, or the name of a special time.
 std::string repr(smil_time t);
 /// As in "[0, indefinite]".

@@ -141,7 +141,7 @@ smil_time time_node::get_implicit_dur() {
 smil_time time_node::get_playable_dur() {
     const auto [known, dur] = m_context->get_dur(m_node);
     if (!known || !(dur > 0.0)) return smil_time::unresolved;
-    return smil_time::saturated(lib::saturate<smil_time::value_type>(std::floor(dur * 1000.0 + 0.5)));
+    return from_seconds(dur);
 }
 
 void time_node::on_bom(q_smil_time) {
