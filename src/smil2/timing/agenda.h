@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smil2/timing/smil_time.h"
+#include "smil2/timing/stale_heap.h"
 
 #include <utility>
 #include <vector>
@@ -25,8 +26,7 @@ public:
     void get_pending_events(std::vector<time_node*>& nodes) const;
 
 private:
-    /// A child at a time on the heap. It is out of date once the child is due at another time; such entries are
-    /// dropped when they come to the top, or when they have come to outnumber the others.
+    /// A child at a time on the heap. It is out of date once the child is due at another time.
     struct entry {
         smil_time time;
         int position;
@@ -39,10 +39,12 @@ private:
     };
 
     void refile(time_node& child);
-    bool is_current(const entry& e) const { return m_times[e.position] == e.time; }
-    void drop_outdated();
+    /// For the heap.
+    auto is_current() const {
+        return [this](const entry& e) { return m_times[e.position] == e.time; };
+    }
 
-    std::vector<entry> m_due;        ///< A heap, the earliest on top.
+    stale_heap<entry> m_due;         ///< The earliest on top.
     std::vector<smil_time> m_times;  ///< By position.
     std::vector<time_node*> m_invalid;
     int m_due_children = 0;  ///< Those whose time is definite.

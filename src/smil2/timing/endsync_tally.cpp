@@ -13,26 +13,8 @@ void endsync_tally::update(const time_node& child) {
     m_deciders += now.decides - before.decides;
     if (now.end == before.end) return;
     m_known_ends += int{now.end.has_value()} - int{before.end.has_value()};
-    const auto order = [this](const end_entry& a, const end_entry& b) { return below(a, b); };
-    if (now.end) {
-        m_ends.push_back({*now.end, child.position()});
-        std::ranges::push_heap(m_ends, order);
-    }
-    while (!m_ends.empty() && !is_current(m_ends.front())) {
-        std::ranges::pop_heap(m_ends, order);
-        m_ends.pop_back();
-    }
-    if (std::ssize(m_ends) > 2 * m_known_ends + 64) drop_outdated();
-}
-
-void endsync_tally::drop_outdated() {
-    std::erase_if(m_ends, [this](const end_entry& e) { return !is_current(e); });
-    const auto by_position = [](const end_entry& a, const end_entry& b) { return a.position < b.position; };
-    std::ranges::sort(m_ends, by_position);
-    const auto repeated =
-        std::ranges::unique(m_ends, [](const end_entry& a, const end_entry& b) { return a.position == b.position; });
-    m_ends.erase(repeated.begin(), repeated.end());
-    std::ranges::make_heap(m_ends, [this](const end_entry& a, const end_entry& b) { return below(a, b); });
+    if (now.end) m_ends.push({*now.end, child.position()}, m_known_ends, below(), is_current());
+    m_ends.drop_outdated_top(below(), is_current());
 }
 
 bool endsync_tally::is_met() const {
@@ -41,7 +23,7 @@ bool endsync_tally::is_met() const {
 
 smil_time endsync_tally::expected_end() const {
     if (m_ends.empty()) return m_rule == esr_first ? smil_time::unresolved : 0;
-    return std::max<smil_time>(m_ends.front().end, 0);
+    return std::max<smil_time>(m_ends.top().end, 0);
 }
 
 endsync_tally::vote endsync_tally::vote_of(const time_node& child) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "smil2/timing/stale_heap.h"
 #include "smil2/timing/time_attrs.h"
 
 #include <optional>
@@ -30,25 +31,27 @@ private:
         bool decides = false;  ///< Under `first` it ends the container; under the other rules it keeps it going.
     };
 
-    /// A child's end on the heap. It is out of date once the child says another; such entries are dropped when they
-    /// come to the top, or when they have come to outnumber the others.
+    /// A child's end on the heap. It is out of date once the child says another.
     struct end_entry {
         smil_time end;
         int position;
     };
 
     vote vote_of(const time_node& child) const;
-    /// Whether `a` lies below `b` on the heap, which has the end that counts on top: the first or the last.
-    bool below(const end_entry& a, const end_entry& b) const {
-        return m_rule == esr_first ? b.end < a.end : a.end < b.end;
+    /// The order of the heap, which has the end that counts on top: the first or the last.
+    auto below() const {
+        return [this](const end_entry& a, const end_entry& b) {
+            return m_rule == esr_first ? b.end < a.end : a.end < b.end;
+        };
     }
-    bool is_current(const end_entry& e) const { return m_votes[e.position].end == e.end; }
-    void drop_outdated();
+    auto is_current() const {
+        return [this](const end_entry& e) { return m_votes[e.position].end == e.end; };
+    }
 
     const endsync_rule m_rule;
-    std::vector<vote> m_votes;      ///< By position.
-    std::vector<end_entry> m_ends;  ///< A heap.
-    int m_known_ends = 0;           ///< The votes with an end.
+    std::vector<vote> m_votes;  ///< By position.
+    stale_heap<end_entry> m_ends;
+    int m_known_ends = 0;  ///< The votes with an end.
     int m_deciders = 0;
 };
 
