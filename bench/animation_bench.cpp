@@ -45,8 +45,7 @@ double ms_a_tick(int animations) {
         });
         runs_ms.push_back(seconds * 1000 / ticks_a_run);
     }
-    std::ranges::nth_element(runs_ms, runs_ms.begin() + runs / 2);
-    return runs_ms[runs / 2];
+    return median(runs_ms);
 }
 
 void animation_tick(benchmark::State& state) {

@@ -86,11 +86,7 @@ void talking_book_joins(benchmark::State& state) {
     const std::filesystem::path recording = folder.path() / "sound";
 
     test::program_result result;
-    for (auto _ : state) {
-        result = test::run_program(
-            {test::build_dir() / "bin/velmora-play", "--gui", "offscreen", "--trace", "-v", document},
-            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
-    }
+    for (auto _ : state) result = play_recorded(document, recording, {"--trace", "-v"});
     const int begin = time_of(result.out, "start seq book");
     const int end = time_of(result.out, "stop seq book");
     if (result.status != 0 || begin < 0 || end < 0) return state.SkipWithError("the book did not play");
@@ -110,14 +106,10 @@ void talking_book_joins(benchmark::State& state) {
 BENCHMARK(talking_book_joins)->Arg(30)->Arg(600)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// Plays a document headless with its sound recorded, at the pace of real time. Returns the trace, or none.
-std::optional<std::string> play_recorded(benchmark::State& state, const std::filesystem::path& document,
-                                         const std::filesystem::path& recording) {
+std::optional<std::string> trace_of_recorded(benchmark::State& state, const std::filesystem::path& document,
+                                             const std::filesystem::path& recording) {
     test::program_result result;
-    for (auto _ : state) {
-        result = test::run_program(
-            {test::build_dir() / "bin/velmora-play", "--gui", "offscreen", "--trace", document},
-            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
-    }
+    for (auto _ : state) result = play_recorded(document, recording, {"--trace"});
     if (result.status == 0) return result.out;
     state.SkipWithError("the document did not play");
     return std::nullopt;
@@ -151,7 +143,7 @@ void clips_of_one_file(benchmark::State& state) {
     const std::filesystem::path document =
         folder.write("clips.smil", test::smil_text("<seq id='clips'>" + body + "</seq>"));
     const std::filesystem::path recording = folder.path() / "sound";
-    const std::optional<std::string> trace = play_recorded(state, document, recording);
+    const std::optional<std::string> trace = trace_of_recorded(state, document, recording);
     if (!trace) return;
 
     const std::vector<std::int16_t> heard = heard_frames(samples_of(test::read_file(recording)));
@@ -184,7 +176,7 @@ void separate_files(benchmark::State& state) {
     const std::filesystem::path document =
         folder.write("files.smil", test::smil_text("<seq id='files'>" + body + "</seq>"));
     const std::filesystem::path recording = folder.path() / "sound";
-    const std::optional<std::string> trace = play_recorded(state, document, recording);
+    const std::optional<std::string> trace = trace_of_recorded(state, document, recording);
     if (!trace) return;
 
     const std::string what = extension;

@@ -130,11 +130,7 @@ void sound_from_a_slow_server(benchmark::State& state) {
     const std::filesystem::path recording = folder.path() / "recorded";
 
     test::program_result result;
-    for (auto _ : state) {
-        result = test::run_program(
-            {test::build_dir() / "bin/velmora-play", "--gui", "offscreen", document},
-            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
-    }
+    for (auto _ : state) result = play_recorded(document, recording);
     if (result.status != 0) return state.SkipWithError("the sound did not play");
 
     const std::vector<int> heard = left_of(heard_frames(samples_of(test::read_file(recording))));

@@ -34,11 +34,6 @@ struct opening_cost {
     double peak_megabytes = 0;
 };
 
-double median(std::vector<double> values) {
-    std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2));
-    return values[values.size() / 2];
-}
-
 /// A child forked from this process would count as its own all that this one holds until it runs the host, so a
 /// small interpreter runs the host and prints the host's peak, in KB.
 constexpr const char* peak_of_child = "import resource, subprocess, sys\n"

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <ctime>
 #include <malloc.h>
 #include <string>
+#include <vector>
 
 namespace velmora::bench {
 
@@ -19,6 +22,12 @@ struct figure {
 
 /// Enters a figure in the table that ends the run, in place of an earlier one of the same name.
 void report(const figure& f);
+
+/// The middle one of some measures.
+inline double median(std::vector<double> values) {
+    std::ranges::nth_element(values, values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2));
+    return values[values.size() / 2];
+}
 
 /// The CPU time that all threads of this process spend during `work`.
 template <class Work>

@@ -1,5 +1,7 @@
 #include "bench/support/recording.h"
 
+#include "support/files.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,15 @@ std::int64_t best_offset(const std::vector<int>& heard, std::int64_t frame, cons
 }
 
 }  // namespace
+
+test::program_result play_recorded(const std::filesystem::path& document, const std::filesystem::path& recording,
+                                   const std::vector<std::string>& options) {
+    std::vector<std::string> command{test::build_dir() / "bin/velmora-play", "--gui", "offscreen"};
+    command.insert(command.end(), options.begin(), options.end());
+    command.push_back(document);
+    return test::run_program(command,
+                             {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
+}
 
 std::vector<std::int16_t> samples_of(const std::string& bytes) {
     std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/program.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,11 @@ namespace velmora::bench {
 /// What the sound device takes: 16-bit stereo frames.
 inline constexpr int samplerate = 44100;
 inline constexpr int channels = 2;
+
+/// Plays `document` off-screen with `options`, its sound recorded into `recording` by SDL's disk driver at the pace of
+/// real time.
+test::program_result play_recorded(const std::filesystem::path& document, const std::filesystem::path& recording,
+                                   const std::vector<std::string>& options = {});
 
 /// The frames of 16-bit stereo sound.
 std::vector<std::int16_t> samples_of(const std::string& bytes);
