@@ -169,9 +169,10 @@ sample_trim ffmpeg_demux::trim_of(const AVPacket& packet) const {
     std::size_t size = 0;
     if (const std::uint8_t* skip = av_packet_get_side_data(&packet, AV_PKT_DATA_SKIP_SAMPLES, &size); skip && size >= 8)
         trim = {AV_RL32(skip), AV_RL32(skip + 4)};
-    const AVCodecParameters& codec = *m_input->context()->streams[packet.stream_index]->codecpar;
+    const AVStream& sound = *m_input->context()->streams[packet.stream_index];
+    const AVCodecParameters& codec = *sound.codecpar;
     if (!m_audio_end || packet.pts == AV_NOPTS_VALUE || codec.sample_rate <= 0) return trim;
-    const AVRational unit = m_input->context()->streams[packet.stream_index]->time_base;
+    const AVRational unit = sound.time_base;
     const AVRational sample = {1, codec.sample_rate};
     const std::int64_t length = codec.frame_size > 0 ? codec.frame_size : av_rescale_q(packet.duration, unit, sample);
     const std::int64_t beyond =
