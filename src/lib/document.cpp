@@ -44,8 +44,7 @@ net::url document::resolve_url(const net::url& rurl) const {
 }
 
 const node* document::get_node(const std::string& idd) const {
-    const auto found = m_id2node.find(idd);
-    return found == m_id2node.end() ? nullptr : found->second;
+    return m_id2node.find(idd);
 }
 
 xml_string document::apply_avt(const xml_string& name, const xml_string& value) const {
@@ -77,7 +76,7 @@ void document::build_id2node_map() {
     m_id2node.clear();
     for (const auto [entering, n] : walk<const node>(m_root.get())) {
         const char* id = entering ? n->get_attribute("id") : nullptr;
-        if (id && *id && !m_id2node.try_emplace(id, n).second) logger::get_logger()->trace("Duplicate id: %s", id);
+        if (id && *id && !m_id2node.add(id, n)) logger::get_logger()->trace("Duplicate id: %s", id);
     }
 }
 

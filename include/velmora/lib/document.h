@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/id_table.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/node_context.h"
 #include "velmora/net/url.h"
@@ -8,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
 namespace velmora::common {
 class factories;
@@ -65,7 +65,7 @@ private:
     std::map<std::string, std::string> m_namespaces;  ///< By prefix.
     std::map<std::string, std::string> m_prefixes;    ///< By namespace URI.
     std::map<std::string, custom_test> m_custom_tests;
-    std::unordered_map<std::string, const node*> m_id2node;
+    id_table<const node> m_id2node;
     std::atomic<common::state_component*> m_state = nullptr;
     std::unique_ptr<node> m_root;
 };

@@ -117,8 +117,7 @@ void scheduler::reset_document() {
 
 void scheduler::_reset_document() {
     assert(locked());
-    for (const auto [entering, n] : lib::walk(m_root))
-        if (!entering) n->reset();
+    m_root->reset_tree();
     set_time(0);
 }
 

@@ -80,6 +80,7 @@ void collecting_rule::append(q_smil_time timestamp, smil_time reported) {
             m_instances.erase(passed);
     }
     m_instances.push_back({reported, to_ref(reported)});
+    get_target()->note_held_time();
 }
 
 void model_rule::reset(time_node* n) {

@@ -26,6 +26,8 @@ public:
     virtual void get_instance_times(instance_times&) const {}
     /// The subtree of the given node starts afresh; with null, the whole tree.
     virtual void reset(time_node*) {}
+    /// Whether the rule keeps times that a reset takes away.
+    virtual bool holds_times() const { return false; }
 
     /// The syncbase has got an interval, has lost it, or has changed it.
     virtual void new_instance(q_smil_time /*timestamp*/, smil_time /*instance*/) {}
@@ -104,6 +106,7 @@ public:
     using sync_rule_impl::sync_rule_impl;
 
     void get_instance_times(instance_times& result) const override;
+    bool holds_times() const override { return !m_instances.empty(); }
 
 protected:
     struct instance {

@@ -7,6 +7,12 @@
 #include "velmora/lib/node.h"
 
 namespace velmora::smil2 {
+namespace {
+
+/// Counts the times that a node has stopped being at rest, on the thread that runs the tree.
+thread_local std::uint64_t stirs = 0;
+
+}  // namespace
 
 using navigator = lib::node_navigator<time_node>;
 
@@ -107,6 +113,7 @@ void time_node::set_state(time_state_type state, smil_time now, time_node* oproo
     if (state == ts_active) remove();
     m_state->exit(*this, now, oproot);
     m_state = &time_state::of(state);
+    if (state != ts_reset) stir();
     reschedule();
     m_state->enter(*this, now);
 }
@@ -169,6 +176,7 @@ void time_node::kill_blockers(q_smil_time t, time_node*) {
 }
 
 void time_node::reset(q_smil_time t, time_node* oproot) {
+    if (is_at_rest() && m_children_at_rest) return;
     // The node ends first and kills its subtree, so that no interval changes any more while the rules are emptied.
     m_state->reset(*this, sync_time(t), oproot);
     reset_children(t, oproot);
@@ -176,9 +184,33 @@ void time_node::reset(q_smil_time t, time_node* oproot) {
 }
 
 void time_node::reset_children(q_smil_time t, time_node* oproot) {
-    if (!down()) return;
+    if (m_children_at_rest) return;
     const q_smil_time own = own_timestamp(t);
-    for (time_node* child = down(); child; child = child->next()) child->reset(own, oproot);
+    const std::uint64_t stirs_before = stirs;
+    bool at_rest = true;
+    for (time_node* child = down(); child; child = child->next()) {
+        child->reset(own, oproot);
+        at_rest = at_rest && child->is_at_rest() && child->m_children_at_rest;
+    }
+    // A child that a later one has stirred again is not at rest, although it was when it was passed.
+    m_children_at_rest = at_rest && stirs == stirs_before;
+}
+
+void time_node::reset_tree() {
+    const std::uint64_t stirs_before = stirs;
+    for (time_node* child = down(); child; child = child->next()) child->reset_tree();
+    reset();
+    m_children_at_rest = stirs == stirs_before;
+}
+
+void time_node::stir() {
+    ++stirs;
+    for (time_node* n = up(); n && std::exchange(n->m_children_at_rest, false); n = n->up()) continue;
+}
+
+void time_node::note_held_time() {
+    m_rules_hold_times = true;
+    stir();
 }
 
 void time_node::reset() {
@@ -215,9 +247,16 @@ void time_node::clear_progress() {
 }
 
 void time_node::reset_rules(time_node* oproot) {
-    for (const auto& rule : m_begin_rules) rule->reset(oproot);
-    for (const auto& rule : m_end_rules) rule->reset(oproot);
-    if (m_transout_rule) m_transout_rule->reset(nullptr);
+    if (!m_rules_hold_times) return;
+    bool held = false;
+    const auto reset_rule = [&](sync_rule& rule, time_node* root) {
+        rule.reset(root);
+        held = held || rule.holds_times();
+    };
+    for (const auto& rule : m_begin_rules) reset_rule(*rule, oproot);
+    for (const auto& rule : m_end_rules) reset_rule(*rule, oproot);
+    if (m_transout_rule) reset_rule(*m_transout_rule, nullptr);
+    m_rules_hold_times = held;
 }
 
 }  // namespace velmora::smil2

@@ -58,6 +58,8 @@ public:
     /// Takes this one node back to how it was built. It stops what it presents, and the host hears it stop if it was
     /// playing, but it tells no other node.
     virtual void reset();
+    /// The same for the whole subtree, children first.
+    void reset_tree();
     /// Does what is due by `t`: an update, the begin, the outgoing transition, a repeat, a restart or the end.
     virtual void exec(q_smil_time t);
 
@@ -195,6 +197,8 @@ public:
     void set_transout_rule(std::unique_ptr<sync_rule> rule);
     /// `rule` stays its target's.
     void add_dependent(sync_rule* rule, sync_event e);
+    /// One of the node's rules has taken an instance time, which a reset has to take away.
+    void note_held_time();
     void want_event(sync_event e) { m_wanted_events[e] = true; }
     /// Among the children of an `excl`; a larger number goes first.
     int priority() const { return m_priority; }
@@ -270,6 +274,10 @@ private:
     void clear_timing();
     void clear_progress();
     void reset_rules(time_node* oproot);
+    /// Whether `reset(t, oproot)` would leave the node itself as it is: it is reset, and its rules hold no times.
+    bool is_at_rest() const { return m_state->ident() == ts_reset && !m_shown && !m_rules_hold_times; }
+    /// Something below the parent is no longer at rest.
+    void stir();
 
     // Intervals: time_node_intervals.cpp
     instance_times begin_times() const;
@@ -391,7 +399,11 @@ private:
     smil_time m_own_pending_time = smil_time::unresolved;
     smil_time m_children_pending_time = smil_time::unresolved;
     bool m_pending_time_stale = false;  ///< Then the parent's is too, and its agenda knows of this child.
-    std::unique_ptr<agenda> m_agenda;   ///< Null without children.
+    bool m_rules_hold_times = false;    ///< Some rule may hold an instance time.
+    /// Every node below is at rest, so that a reset can pass the subtree by, as it does whenever a container begins.
+    /// True of a node means true of all below it.
+    bool m_children_at_rest = true;
+    std::unique_ptr<agenda> m_agenda;  ///< Null without children.
 };
 
 }  // namespace velmora::smil2

@@ -91,7 +91,7 @@ void time_node_map::insert_or_assign(int numid, time_node* n) {
 }
 
 time_node* timegraph::get_node_with_id(const std::string& id) const {
-    if (const auto found = m_id2tn.find(id); found != m_id2tn.end()) return found->second;
+    if (time_node* found = m_id2tn.find(id)) return found;
     const int number = id.starts_with("aid") ? lib::whole_number<int>(id.substr(3)).value_or(0) : 0;
     return number >= 1 && number <= std::ssize(m_anonymous) ? m_anonymous[number - 1] : nullptr;
 }
@@ -138,7 +138,7 @@ time_node* timegraph::add_time_node(const lib::node* n, time_node* parent) {
         m_root.reset(added);
 
     if (const char* id = n->get_attribute("id"))
-        m_id2tn.emplace(id, added);
+        m_id2tn.add(id, added);
     else
         m_anonymous.push_back(added);
 

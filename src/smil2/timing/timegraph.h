@@ -2,11 +2,11 @@
 
 #include "smil2/timing/time_node.h"
 #include "velmora/common/schema.h"
+#include "velmora/lib/id_table.h"
 
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -79,7 +79,7 @@ private:
     const common::schema* const m_schema;
     std::unique_ptr<time_node> m_root;
     time_node_map m_dom2tn;
-    std::unordered_map<std::string, time_node*> m_id2tn;
+    lib::id_table<time_node> m_id2tn;
     std::vector<time_node*> m_anonymous;
     std::set<std::string> m_state_change_args;
 };

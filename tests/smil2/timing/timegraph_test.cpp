@@ -58,6 +58,19 @@ TEST(timegraph, gives_an_id_to_the_first_element_that_really_has_it) {
     expect_intervals({{"<par><img id='aid3' dur='1s'/><img dur='2s'/><img id='aid3' begin='5s' dur='1s'/>"
                        "<img id='b' begin='aid3.end' dur='1s'/></par>",
                        "aid3 0-1000, b 1000-2000, aid3 5000-6000"}});
+
+    // Enough ids that the table grows several times, each named before the element that looks it up.
+    std::string body;
+    std::string intervals;
+    constexpr int count = 150;
+    for (int i = 0; i < count; ++i) {
+        const std::string begin = i == 0 ? "0s" : "e" + std::to_string(i - 1) + ".end";
+        body += "<img id='e" + std::to_string(i) + "' begin='" + begin + "' dur='10ms'/>";
+        intervals +=
+            (i ? ", e" : "e") + std::to_string(i) + " " + std::to_string(i * 10) + "-" + std::to_string(i * 10 + 10);
+    }
+    expect_intervals(
+        {{"<par>" + body + "<img id='e7' begin='e149.end' dur='10ms'/></par>", intervals + ", e7 1500-1510"}});
 }
 
 TEST(timegraph, listens_for_each_event_at_its_source) {
