@@ -52,14 +52,14 @@ bool is_wrapper(const std::string& tag) {
 }  // namespace
 
 timegraph::timegraph(time_node_context* ctx, const lib::document* doc, const common::schema* sch)
-    : m_context(ctx), m_schema(sch) {
+    : m_context(ctx), m_schema(sch), m_prev_is_an_id(doc->get_node("prev")) {
     if (!doc->get_root()) return;
     if (!add_element(doc->get_root(), nullptr, 0)) {
         lib::logger::get_logger()->error("Cannot play a document whose elements are nested more than %d deep",
                                          max_depth);
         m_root.reset();
         m_dom2tn.clear();
-        m_id2tn.clear();
+        m_identified.clear();
         m_anonymous.clear();
     }
     for (const auto [entering, n] : lib::walk(m_root.get())) {
@@ -91,12 +91,15 @@ void time_node_map::insert_or_assign(int numid, time_node* n) {
 }
 
 time_node* timegraph::get_node_with_id(const std::string& id) const {
+    if (!std::exchange(m_ids_listed, true))
+        for (time_node* n : m_identified) m_id2tn.add(n->dom_node()->get_attribute("id"), n);
     if (time_node* found = m_id2tn.find(id)) return found;
     const int number = id.starts_with("aid") ? lib::whole_number<int>(id.substr(3)).value_or(0) : 0;
     return number >= 1 && number <= std::ssize(m_anonymous) ? m_anonymous[number - 1] : nullptr;
 }
 
 time_node* timegraph::get_node_with_id(const std::string& id, const time_node* n) const {
+    if (id == "prev" && !m_prev_is_an_id) return n->previous();
     time_node* found = get_node_with_id(id);
     return !found && id == "prev" ? n->previous() : found;
 }
@@ -137,8 +140,8 @@ time_node* timegraph::add_time_node(const lib::node* n, time_node* parent) {
     else
         m_root.reset(added);
 
-    if (const char* id = n->get_attribute("id"))
-        m_id2tn.add(id, added);
+    if (n->get_attribute("id"))
+        m_identified.push_back(added);
     else
         m_anonymous.push_back(added);
 

@@ -79,7 +79,11 @@ private:
     const common::schema* const m_schema;
     std::unique_ptr<time_node> m_root;
     time_node_map m_dom2tn;
-    lib::id_table<time_node> m_id2tn;
+    std::vector<time_node*> m_identified;  ///< Those with an id, in the order made.
+    /// The ids of `m_identified`, listed at the first look-up, as many documents never name an element.
+    mutable lib::id_table<time_node> m_id2tn;
+    mutable bool m_ids_listed = false;
+    bool m_prev_is_an_id = false;  ///< Then "prev" names that element, not the sibling before.
     std::vector<time_node*> m_anonymous;
     std::set<std::string> m_state_change_args;
 };
