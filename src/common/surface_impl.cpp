@@ -9,9 +9,9 @@ namespace velmora::common {
 
 surface_impl::surface_impl(const std::string& name, surface_impl* parent, const lib::rect& bounds,
                            const region_info* info, bgrenderer* bgrend)
-    : m_parent(parent), m_own_tree(parent ? nullptr : std::make_unique<tree>(*this)),
-      m_tree(parent ? parent->m_tree : *m_own_tree), m_info(info),
-      m_is_subregion(parent && info && info->is_subregion()), m_outer_bounds(bounds), m_bg_renderer(bgrend) {
+    : m_parent(parent), m_info(info), m_is_subregion(parent && info && info->is_subregion()), m_outer_bounds(bounds),
+      m_own_tree(parent ? nullptr : std::make_unique<tree>(*this)), m_tree(parent ? parent->m_tree : *m_own_tree),
+      m_bg_renderer(bgrend) {
     if (!info) lib::logger::get_logger()->debug("surface_impl(): m_info==NULL for \"%s\"", name.c_str());
     if (bgrend) bgrend->set_surface(this);
 }
@@ -207,10 +207,20 @@ void surface_impl::hide_if_unused() {
 void surface_impl::enter_stack(std::uint64_t arrival) {
     m_rank = {!m_is_subregion, m_info ? m_info->get_zindex() : 0, arrival};
     m_parent->m_stack.emplace(m_rank, this);
+    m_parent->m_stack_changed = true;
 }
 
 void surface_impl::leave_stack() {
     m_parent->m_stack.erase(m_rank);
+    m_parent->m_stack_changed = true;
+}
+
+const std::vector<surface_impl*>& surface_impl::stack_order() {
+    if (std::exchange(m_stack_changed, false)) {
+        m_stack_order.clear();
+        for (const auto& [place, child] : m_stack) m_stack_order.push_back(child);
+    }
+    return m_stack_order;
 }
 
 }  // namespace velmora::common

@@ -129,6 +129,7 @@ private:
     void hide_if_unused();
     void enter_stack(std::uint64_t arrival);
     void leave_stack();
+    const std::vector<surface_impl*>& stack_order();
     /// In the parent's coordinates.
     const lib::rect& outer_bounds() const;
     /// The visible part of `r`, in the window's coordinates.
@@ -136,20 +137,24 @@ private:
     lib::rect visible_area() const { return to_window(lib::rect(outer_bounds().size())); }
     void clear_cache();
 
+    // What the walks that draw and the ticks of animations read of every surface comes first, together.
     surface_impl* const m_parent;
-    const std::unique_ptr<tree> m_own_tree;  ///< At the top only.
-    tree& m_tree;
     const region_info* const m_info;
     const bool m_is_subregion;
-
-    mutable lib::rect m_outer_bounds;
     mutable bool m_bounds_known = true;
     bool m_highlighting = false;
     bool m_keeps_picture = false;
-    const gui_events* m_background_image = nullptr;
+    bool m_stack_changed = false;
+    mutable lib::rect m_outer_bounds;
     rank m_rank;
-    std::uint64_t m_held_arrival = 0;    ///< What `reveal` takes, unless 0.
+    /// The children of `m_stack` from the bottom up, side by side; made again after the stack has changed.
+    std::vector<surface_impl*> m_stack_order;
     std::list<gui_events*> m_renderers;  ///< In the order shown.
+
+    const std::unique_ptr<tree> m_own_tree;  ///< At the top only.
+    tree& m_tree;
+    const gui_events* m_background_image = nullptr;
+    std::uint64_t m_held_arrival = 0;  ///< What `reveal` takes, unless 0.
     /// Where each renderer stands in `m_renderers`, so that showing and hiding one costs the same with any number.
     std::unordered_map<const gui_events*, std::list<gui_events*>::iterator> m_renderer_places;
     std::unordered_set<const gui_events*>

@@ -89,7 +89,7 @@ void surface_impl::add_layers(const lib::rect& area, std::vector<layer>& layers)
     const gui_events* in_kept_picture = has_background && m_keeps_picture ? m_background_image : nullptr;
     for (gui_events* renderer : m_renderers)
         if (renderer != in_kept_picture && !m_hidden_renderers.contains(renderer)) add(layer::media, renderer);
-    for (const auto& [place, child] : m_stack) child->add_layers(own_area, layers);
+    for (surface_impl* child : stack_order()) child->add_layers(own_area, layers);
     if (m_highlighting) add(layer::focus_mark, m_bg_renderer.get());
 }
 

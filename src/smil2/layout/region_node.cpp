@@ -229,6 +229,7 @@ bool region_node::set_dom(const region_attributes& attributes) {
     m_animated.reset();
     moved();
     m_zindex = attributes.values.zindex;
+    m_transparent = attributes.transparent;
     if (attributes == dom()) return false;
     m_dom = std::make_unique<region_attributes>(attributes);
     return true;

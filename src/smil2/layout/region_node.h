@@ -56,7 +56,7 @@ public:
     common::fit_t get_fit() const override { return dom().fit; }
     lib::color_t get_bgcolor() const override;
     double get_bgopacity() const override { return get(&region_values::bgopacity); }
-    bool get_transparent() const override { return dom().transparent; }
+    bool get_transparent() const override { return m_transparent; }
     /// Without the lock, as a surface asks on every tick of every animation of its region.
     common::zindex_t get_zindex() const override { return m_zindex; }
     bool get_showbackground() const override { return dom().show_background && !m_is_subregion; }
@@ -130,6 +130,8 @@ private:
     std::unique_ptr<region_values> m_animated;  ///< Null until a value is set, as most regions never move.
     mutable std::optional<lib::size> m_default_size;
     std::atomic<common::zindex_t> m_zindex = 0;  ///< The current value, animated or not; written under the lock.
+    /// The document's, beside the z-index for the walks that draw, which ask it of every region.
+    std::atomic<bool> m_transparent = region_attributes().transparent;
     mutable std::atomic<std::uint64_t> m_geometry_changes = 1;
     mutable std::uint64_t m_rect_key = 0;  ///< Of `m_rect`; 0 for none.
     mutable lib::rect m_rect;
