@@ -9,8 +9,10 @@
 namespace velmora::smil2 {
 namespace {
 
-/// Counts the times that a node has stopped being at rest, on the thread that runs the tree.
+/// Count the times that a node has stopped being at rest, and that one has stopped being as reset left it, on the
+/// thread that runs the tree.
 thread_local std::uint64_t stirs = 0;
+thread_local std::uint64_t touches = 0;
 
 }  // namespace
 
@@ -113,6 +115,7 @@ void time_node::set_state(time_state_type state, smil_time now, time_node* oproo
     if (state == ts_active) remove();
     m_state->exit(*this, now, oproot);
     m_state = &time_state::of(state);
+    touch();
     if (state != ts_reset) stir();
     reschedule();
     m_state->enter(*this, now);
@@ -197,10 +200,15 @@ void time_node::reset_children(q_smil_time t, time_node* oproot) {
 }
 
 void time_node::reset_tree() {
+    // A document that is stopped and then let go of is reset twice, and one that is opened has never run.
+    if (m_pristine && m_pristine_below) return;
     const std::uint64_t stirs_before = stirs;
+    const std::uint64_t touches_before = touches;
     for (time_node* child = down(); child; child = child->next()) child->reset_tree();
     reset();
     m_children_at_rest = stirs == stirs_before;
+    m_pristine = true;
+    m_pristine_below = touches == touches_before;
 }
 
 void time_node::stir() {
@@ -210,7 +218,14 @@ void time_node::stir() {
 
 void time_node::note_held_time() {
     m_rules_hold_times = true;
+    touch();
     stir();
+}
+
+void time_node::touch() {
+    if (!std::exchange(m_pristine, false)) return;
+    ++touches;
+    for (time_node* n = up(); n && std::exchange(n->m_pristine_below, false); n = n->up()) continue;
 }
 
 void time_node::reset() {

@@ -278,6 +278,8 @@ private:
     bool is_at_rest() const { return m_state->ident() == ts_reset && !m_shown && !m_rules_hold_times; }
     /// Something below the parent is no longer at rest.
     void stir();
+    /// Something has changed in the node since it was made or last reset, so that a reset has to visit it.
+    void touch();
 
     // Intervals: time_node_intervals.cpp
     instance_times begin_times() const;
@@ -403,6 +405,8 @@ private:
     /// Every node below is at rest, so that a reset can pass the subtree by, as it does whenever a container begins.
     /// True of a node means true of all below it.
     bool m_children_at_rest = true;
+    bool m_pristine = true;            ///< Nothing has changed in the node since it was made or last reset.
+    bool m_pristine_below = true;      ///< The same of every node below; true of a node means true of all below it.
     std::unique_ptr<agenda> m_agenda;  ///< Null without children.
 };
 

@@ -134,7 +134,10 @@ void time_node::set_ffwd_mode(bool on) {
 }
 
 smil_time time_node::get_implicit_dur() {
-    if (!m_learned_dur.is_resolved() && !m_dur_in_doubt) m_learned_dur = get_playable_dur();
+    if (!m_learned_dur.is_resolved() && !m_dur_in_doubt) {
+        m_learned_dur = get_playable_dur();
+        if (m_learned_dur.is_resolved()) touch();
+    }
     return m_ffwd && !m_learned_dur.is_resolved() ? ffwd_media_dur : m_learned_dur;
 }
 
@@ -164,6 +167,7 @@ void time_node::on_eom(q_smil_time t) {
 
 void time_node::media_ended(smil_time now) {
     m_eom = true;
+    touch();
     if (!is_playable() || !is_active()) return;
     if (!m_learned_dur.is_resolved()) {
         const smil_time played = own_time(now);

@@ -61,6 +61,37 @@ TEST(scheduler, does_nothing_while_it_is_locked_or_the_root_is_not_active) {
     EXPECT_EQ(scheduler::get_state_sig(timeline.root()), "aace");
 }
 
+TEST(scheduler, plays_a_document_as_the_first_time_once_it_is_reset_however_far_it_had_come) {
+    const std::string bodies[] = {
+        "<seq><img dur='1s'/><video id='v' length='700'/><img begin='v.end+0.2s' dur='1s'/></seq>",
+        "<par><img id='a' dur='1s'/><img begin='a.end' dur='0.5s' repeatCount='3'/><img begin='a.begin+2s'/></par>",
+        "<excl><img id='p' begin='0s' dur='2s'/><priorityClass peers='pause'><img begin='0.5s' dur='0.5s'/>"
+        "</priorityClass></excl>",
+        "<seq repeatCount='2'><par endsync='last'><video length='600'/><img dur='0.4s'/></par></seq>",
+    };
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        test::timeline timeline(with_body(body));
+        timeline.start();
+        timeline.play_until(5000);
+        const std::string first = timeline.take_calls();
+        for (const scheduler::time_type stopped_at : {0, 700, 1500, 5000}) {
+            timeline.scheduler().reset_document();
+            timeline.start();
+            timeline.play_until(stopped_at);
+            // A reset of a document that has just been reset, as when a stopped player is let go of.
+            timeline.scheduler().reset_document();
+            timeline.scheduler().reset_document();
+            const std::string states = scheduler::get_state_sig(timeline.root());
+            EXPECT_EQ(states, std::string(states.size(), 'r'));
+            timeline.take_calls();
+            timeline.start();
+            timeline.play_until(5000);
+            EXPECT_EQ(timeline.take_calls(), first) << "after stopping at " << stopped_at;
+        }
+    }
+}
+
 TEST(scheduler, lets_other_threads_watch_without_its_lock) {
     test::timeline timeline(with_body("<seq repeatCount='200'><video id='a' lasts='5'/></seq>"));
     const time_node* video = timeline.node("a");
