@@ -204,11 +204,19 @@ void time_node::reset_tree() {
     if (m_pristine && m_pristine_below) return;
     const std::uint64_t stirs_before = stirs;
     const std::uint64_t touches_before = touches;
-    for (time_node* child = down(); child; child = child->next()) child->reset_tree();
+    // A mark may be true only where it is true of every child, as the walks that clear them stop at the first clear
+    // one. A child that was passed by may have kept a mark that is clear for no reason left.
+    bool children_at_rest = true;
+    bool children_pristine = true;
+    for (time_node* child = down(); child; child = child->next()) {
+        child->reset_tree();
+        children_at_rest = children_at_rest && child->m_children_at_rest;
+        children_pristine = children_pristine && child->m_pristine_below;
+    }
     reset();
-    m_children_at_rest = stirs == stirs_before;
+    m_children_at_rest = children_at_rest && stirs == stirs_before;
     m_pristine = true;
-    m_pristine_below = touches == touches_before;
+    m_pristine_below = children_pristine && touches == touches_before;
 }
 
 void time_node::stir() {
