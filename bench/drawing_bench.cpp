@@ -1,3 +1,4 @@
+#include "bench/support/cocoa_host.h"
 #include "bench/support/figure.h"
 #include "bench/support/hd_movie.h"
 #include "gui/cocoa/stage.h"
@@ -69,17 +70,10 @@ void show_1080p_frames(benchmark::State& state) {
     toolkit::window window({1, 1});
     frame_counting_view view;
     window.set_content_view(&view);
-    gui::cocoa::cocoa_window_factory windows(&view);
-    std::unique_ptr<lib::document> document;
-    test::headless_player host;
-    host.set_window_factory(&windows);
-    host.get_playable_factory()->add_factory(gui::cocoa::create_cocoa_renderer_factory(&host));
-    host.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
-    document.reset(host.create_document(net::url::from_filename(write_movie_document(folder))));
-    host.set_document(document.get());
-    host.restart(false);
+    cocoa_host host(view);
+    host.open(write_movie_document(folder));
     for (auto _ : state)
-        for (host.play(); host.is_play_active();) toolkit::main_loop::run_once(100);
+        for (host.player().play(); host.player().is_play_active();) toolkit::main_loop::run_once(100);
     report({.what = "Frames of 1080p H.264 drawn",
             .measured = 100.0 * view.frames / hd_movie_frames,
             .goal = 99,

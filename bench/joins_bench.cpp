@@ -1,17 +1,14 @@
+#include "bench/support/cocoa_host.h"
 #include "bench/support/figure.h"
 #include "bench/support/first_drawn.h"
 #include "bench/support/hd_movie.h"
 #include "bench/support/recording.h"
 #include "support/documents.h"
 #include "support/files.h"
-#include "support/headless_player.h"
 #include "support/program.h"
 #include "toolkit/main_loop.h"
 #include "toolkit/window.h"
-#include "velmora/gui/cocoa/cocoa_factories.h"
 #include "velmora/gui/cocoa/velmora_view.h"
-#include "velmora/net/datasource_factory.h"
-#include "velmora/net/ffmpeg_factory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -245,18 +242,10 @@ void video_clip_joins(benchmark::State& state) {
     toolkit::window window({1, 1});
     first_drawn_watch view(clip_count, "video", {clip_size.w / 2, clip_size.h / 2}, clip_of);
     window.set_content_view(&view);
-    gui::cocoa::cocoa_window_factory windows(&view);
-    std::unique_ptr<lib::document> doc;
-    test::headless_player host;
-    host.set_window_factory(&windows);
-    host.set_feedback(&view);
-    host.get_playable_factory()->add_factory(gui::cocoa::create_cocoa_renderer_factory(&host));
-    host.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
-    doc.reset(host.create_document(net::url::from_filename(document)));
-    host.set_document(doc.get());
-    host.restart(false);
+    cocoa_host host(view, &view);
+    host.open(document);
     for (auto _ : state)
-        for (host.play(); host.is_play_active();) toolkit::main_loop::run_once(100);
+        for (host.player().play(); host.player().is_play_active();) toolkit::main_loop::run_once(100);
     report({"Latest first frame of " + std::to_string(clip_count) + " clips of one movie, after its begin",
             view.greatest_lateness(1000.0 * frames_per_clip / frame_rate), 40, "ms"});
     report({"Clips of them whose first frame was shown before they began", static_cast<double>(view.shown_early()), 0,

@@ -1,16 +1,15 @@
+#include "bench/support/cocoa_host.h"
 #include "bench/support/figure.h"
 #include "bench/support/first_drawn.h"
 #include "bench/support/hd_movie.h"
 #include "bench/support/recording.h"
 #include "support/documents.h"
 #include "support/files.h"
-#include "support/headless_player.h"
 #include "support/http_server.h"
 #include "support/program.h"
 #include "toolkit/image_codec.h"
 #include "toolkit/main_loop.h"
 #include "toolkit/window.h"
-#include "velmora/gui/cocoa/cocoa_factories.h"
 #include "velmora/gui/cocoa/velmora_view.h"
 #include "velmora/net/datasource_factory.h"
 #include "velmora/net/ffmpeg_factory.h"
@@ -187,22 +186,14 @@ void pictures_beside_a_silent_server(benchmark::State& state) {
     toolkit::window window({1, 1});
     first_drawn_watch view(picture_count, "img", {picture_size.w / 2, picture_size.h / 2}, picture_of, "seq");
     window.set_content_view(&view);
-    gui::cocoa::cocoa_window_factory windows(&view);
-    std::unique_ptr<lib::document> doc;
-    test::headless_player host;
-    host.set_window_factory(&windows);
-    host.set_feedback(&view);
-    host.get_playable_factory()->add_factory(gui::cocoa::create_cocoa_renderer_factory(&host));
-    host.get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
-    host.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
-    doc.reset(host.create_document(net::url::from_filename(document)));
-    host.set_document(doc.get());
-    host.restart(false);
+    cocoa_host host(view, &view);
+    host.player().get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
+    host.open(document);
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * picture_count * picture_ms);
     for (auto _ : state)
-        for (host.play(); !view.has_ended() && std::chrono::steady_clock::now() < give_up;)
+        for (host.player().play(); !view.has_ended() && std::chrono::steady_clock::now() < give_up;)
             toolkit::main_loop::run_once(100);
-    host.stop();
+    host.player().stop();
     report({"Latest local picture beside " + std::to_string(silent_media) + " media on a silent server",
             view.greatest_lateness(picture_ms), 50, "ms"});
 }
