@@ -153,7 +153,8 @@ private:
     void place(playable_table::entry& e);
     void open_ahead(const lib::node_interface* n);
     void reach_from(const time_node& item, playable_table::reach r);
-    void reach_on(const playable_table::reach& r);
+    void reach_on(playable_table::reach r);
+    const time_node* reach_past(playable_table::reach& r);
     std::optional<smil_time> expected_dur(const time_node& item);
     void foretell(const time_node& next, const playable_table::reach& r);
     void drop_openings();

@@ -260,21 +260,25 @@ void smil_player::open_ahead(const lib::node* n) {
 /// Opens `item` and those that follow it in its seq within the reach. Where the length of an item is not known yet, it
 /// goes on when that item's media come.
 void smil_player::reach_from(const time_node& item, playable_table::reach r) {
-    for (const time_node* next = &item; next && r.items > 0 && m_playables.find(r.foreteller); --r.items) {
+    if (r.items <= 0) return;
+    for (const time_node* next = &item; next && m_playables.find(r.foreteller); next = reach_past(r)) {
         r.item = next;
         foretell(*next, r);
-        const std::optional<smil_time> length = expected_dur(*next);
-        if (!length || (r.left = r.left - *length) <= 0) return;
-        next = next_in_turn(*next);
     }
 }
 
 /// Goes on opening ahead from the entry's item, whose length its playable may have told.
-void smil_player::reach_on(const playable_table::reach& r) {
-    const std::optional<smil_time> length = r.item ? expected_dur(*r.item) : std::nullopt;
-    if (!length || r.left - *length <= 0 || r.items <= 1) return;
-    if (const time_node* next = next_in_turn(*r.item))
-        reach_from(*next, {r.foreteller, nullptr, r.left - *length, r.items - 1});
+void smil_player::reach_on(playable_table::reach r) {
+    if (!r.item) return;
+    if (const time_node* next = reach_past(r)) reach_from(*next, {r.foreteller, nullptr, r.left, r.items});
+}
+
+/// The item after `r.item` that the reach goes on to, with `r` taken down by what `r.item` uses of it; null where the
+/// reach ends, or where the length of `r.item` is not known yet.
+const time_node* smil_player::reach_past(playable_table::reach& r) {
+    const std::optional<smil_time> length = expected_dur(*r.item);
+    if (!length || (r.left = r.left - *length) <= 0 || --r.items <= 0) return nullptr;
+    return next_in_turn(*r.item);
 }
 
 /// How long `item` lasts once it has begun, as far as its attributes and the media opened so far tell.
