@@ -40,7 +40,21 @@ protected:
         assert(dur >= 0 && !values.empty());
         m_dur = dur;
         m_ktv.clear();
-        for (std::size_t i = 0; i < values.size(); ++i) m_ktv[static_cast<int>(key_of(i))] = values[i];
+        m_ktv.reserve(values.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const int key = static_cast<int>(key_of(i));
+            const auto place = std::ranges::lower_bound(m_ktv, key, {}, &key_value::first);
+            if (place != m_ktv.end() && place->first == key)
+                place->second = values[i];
+            else
+                m_ktv.insert(place, {key, values[i]});
+        }
+    }
+
+    /// The last key at or before `k`, and the one after it or the end.
+    auto around(int k) const {
+        const auto next = std::ranges::upper_bound(m_ktv, k, {}, &key_value::first);
+        return std::pair{std::prev(next), next};
     }
 
     void build_in_steps(int dur, const std::vector<T>& values, std::size_t steps) {
@@ -52,7 +66,9 @@ protected:
         build(dur, values, [&](std::size_t i) { return std::floor(dur * fractions[i] + 0.5); });
     }
 
-    std::map<int, T> m_ktv;
+    using key_value = std::pair<int, T>;
+    /// In the order of the keys, each once. A tick reads it for every animation, so it lies in one block.
+    std::vector<key_value> m_ktv;
 };
 
 /// Each value holds until the next key.
@@ -68,7 +84,7 @@ public:
 
     T at(int t) const {
         assert(!this->m_ktv.empty());
-        return std::prev(this->m_ktv.upper_bound(this->key_time(t)))->second;
+        return this->around(this->key_time(t)).first->second;
     }
 };
 
@@ -98,8 +114,8 @@ public:
     T at(int t) const {
         assert(!this->m_ktv.empty());
         const int k = this->key_time(t);
-        const auto next = this->m_ktv.upper_bound(k);
-        const auto& [key, value] = *std::prev(next);
+        const auto [at, next] = this->around(k);
+        const auto& [key, value] = *at;
         if (next == this->m_ktv.end()) return value;
         return interpolate(value, next->second, k - key, next->first - key);
     }
