@@ -8,20 +8,11 @@
 #include "velmora/common/layout_manager.h"
 
 #include <algorithm>
-#include <span>
 
 namespace velmora::smil2 {
 namespace {
 
 using notifications = std::vector<common::animation_notification*>;
-
-/// Each animation builds on what the document and the earlier ones give, never on the previous tick.
-void compose(std::span<const animate_node* const> animations, common::animation_destination* destination) {
-    animate_registers registers;
-    animations.front()->read_dom_value(destination, registers);
-    for (const animate_node* a : animations) a->apply_self_effect(registers);
-    animations.front()->set_animated_value(destination, registers);
-}
 
 void notify(const notifications& changed) {
     const common::redraw_batch batch;
@@ -56,6 +47,7 @@ void animation_engine::started(animate_node* a) {
         found = animated.attributes.insert(found, {.name = name, .animations = {}});
     std::erase(found->animations, a);
     found->animations.push_back(a);
+    m_plan_stale = true;
     if (!m_update.is_pending()) schedule_update();
 }
 
@@ -76,6 +68,7 @@ common::animation_notification* animation_engine::remove(const animate_node& a) 
     const auto found = std::ranges::find(attributes, attrs.get_attr_name(), &attribute::name);
     if (found == attributes.end()) return nullptr;
     std::erase(found->animations, &a);
+    m_plan_stale = true;
     if (!found->animations.empty()) return nullptr;
 
     common::animation_notification* notification = animated.notification;
@@ -103,6 +96,7 @@ void animation_engine::reset() {
         }
         m_targets.clear();
         m_places.clear();
+        m_plan_stale = true;
         m_update.cancel();
     }
     notify(changed);
@@ -112,16 +106,39 @@ void animation_engine::schedule_update() {
     m_update.post(*m_event_processor, tick_ms, lib::ep_med, [this] { update_callback(); });
 }
 
+void animation_engine::make_plan() {
+    m_plan.clear();
+    m_notifications.clear();
+    for (const target& animated : m_targets) {
+        for (const attribute& a : animated.attributes) {
+            const bool alone = a.animations.size() == 1;
+            m_plan.push_back({.destination = animated.destination,
+                              .bottom = a.animations.front(),
+                              .animations = alone ? nullptr : &a.animations});
+        }
+        m_notifications.push_back(animated.notification);
+    }
+    m_plan_stale = false;
+}
+
 void animation_engine::update_callback() {
     notifications changed;
     {
         const lib::scoped_lock lock(m_lock);
         if (m_targets.empty()) return;
-        changed.reserve(m_targets.size());
-        for (const target& animated : m_targets) {
-            for (const attribute& a : animated.attributes) compose(a.animations, animated.destination);
-            changed.push_back(animated.notification);
+        if (m_plan_stale) make_plan();
+        // Each animation builds on what the document and the earlier ones give, never on the previous tick.
+        for (const step& s : m_plan) {
+            animate_registers registers;
+            s.bottom->read_dom_value(s.destination, registers);
+            if (s.animations) {
+                for (const animate_node* a : *s.animations) a->apply_self_effect(registers);
+            } else {
+                s.bottom->apply_self_effect(registers);
+            }
+            s.bottom->set_animated_value(s.destination, registers);
         }
+        changed = m_notifications;
         schedule_update();
     }
     notify(changed);

@@ -53,7 +53,17 @@ private:
         std::vector<attribute> attributes;
     };
 
+    /// One attribute as a tick composes it, with the animations that it reads first at hand.
+    struct step {
+        common::animation_destination* destination = nullptr;
+        /// The first animation to have started: it reads and writes the value, and is often the only one.
+        const animate_node* bottom = nullptr;
+        /// All of them, in `m_targets`, when there are more than one.
+        const sandwich* animations = nullptr;
+    };
+
     common::animation_notification* remove(const animate_node& a);
+    void make_plan();
     void schedule_update();
     void update_callback();
 
@@ -64,6 +74,10 @@ private:
     std::vector<target> m_targets;
     /// Where each region stands in `m_targets`.
     std::unordered_map<common::animation_destination*, std::size_t> m_places;
+    /// What a tick walks, made again from `m_targets` at the first tick after they change.
+    std::vector<step> m_plan;
+    std::vector<common::animation_notification*> m_notifications;
+    bool m_plan_stale = true;
     lib::pending_call m_update;
 };
 

@@ -31,7 +31,8 @@ public:
     /// There is at least one value.
     function_animation(time_node_context* ctx, const lib::node* n, std::unique_ptr<const animate_attrs> attrs,
                        std::vector<value_type> values)
-        : animate_node(ctx, n, std::move(attrs)), m_values(std::move(values)) {}
+        : animate_node(ctx, n, std::move(attrs)), m_values(std::move(values)),
+          m_attr_name(get_animate_attrs().get_attr_name()), m_additive(get_animate_attrs().is_additive()) {}
 
     void prepare_interval() override {
         const interval_timing timing = get_interval_timing();
@@ -44,11 +45,11 @@ public:
     }
 
     void read_dom_value(common::animation_destination* dest, animate_registers& r) const override {
-        r.*Family::field = Family::read(*dest, get_animate_attrs().get_attr_name());
+        r.*Family::field = Family::read(*dest, m_attr_name);
     }
 
     bool set_animated_value(common::animation_destination* dest, animate_registers& r) const override {
-        Family::write(*dest, get_animate_attrs().get_attr_name(), r.*Family::field);
+        Family::write(*dest, m_attr_name, r.*Family::field);
         return true;
     }
 
@@ -77,6 +78,9 @@ protected:
     }
 
     const std::vector<value_type> m_values;
+    /// Copied from the attributes, so that what a tick reads of an animation lies together.
+    const std::string m_attr_name;
+    const bool m_additive;
 
 private:
     mutable lib::critical_section m_function_lock;
@@ -95,7 +99,7 @@ public:
     void apply_self_effect(animate_registers& r) const override {
         const auto value = this->sample();
         if (!value) return;
-        r.*Family::field = this->get_animate_attrs().is_additive() ? sum(r.*Family::field, *value) : *value;
+        r.*Family::field = this->m_additive ? sum(r.*Family::field, *value) : *value;
     }
 
 private:

@@ -28,9 +28,11 @@ struct engine_rig {
         return layout.region("r").get_rect().x;
     }
 
-    test::layout_rig layout{"<region id='r' left='100' width='10'/>",
-                            "<set id='one' attributeName='left' values='1' additive='sum' dur='9s'/>"
-                            "<set id='ten' attributeName='left' values='10' additive='sum' dur='9s'/>"};
+    test::layout_rig layout{
+        "<region id='r' left='100' width='10'/><region id='q' left='200' width='10'/>",
+        "<set id='one' attributeName='left' values='1' additive='sum' dur='9s'/>"
+        "<set id='ten' attributeName='left' values='10' additive='sum' dur='9s'/>"
+        "<set id='far' targetElement='q' attributeName='left' values='5' additive='sum' dur='9s'/>"};
     test::manual_clock clock;
     test::manual_event_processor evp{clock};
     dummy_time_node_context context;
@@ -68,6 +70,29 @@ TEST(animation_engine, takes_unpaired_starts_and_stops) {
     EXPECT_EQ(rig.left_after_tick(), 100);
     rig.engine.started(rig.ten.get());
     EXPECT_EQ(rig.left_after_tick(), 110);
+}
+
+TEST(animation_engine, follows_what_starts_and_stops_between_its_ticks) {
+    engine_rig rig;
+    const std::unique_ptr<animate_node> far = rig.prepared("far");
+    const auto left_of_q = [&] { return rig.layout.region("q").get_rect().x; };
+    rig.engine.started(rig.one.get());
+    rig.engine.started(far.get());
+    EXPECT_EQ(rig.left_after_tick(), 101);
+    EXPECT_EQ(left_of_q(), 205);
+
+    // The only animation of "r" goes, and the region after it takes its place.
+    rig.engine.stopped(rig.one.get());
+    EXPECT_EQ(rig.left_after_tick(), 100);
+    EXPECT_EQ(left_of_q(), 205);
+
+    rig.engine.started(rig.ten.get());
+    rig.engine.started(rig.one.get());
+    EXPECT_EQ(rig.left_after_tick(), 111);
+    rig.engine.stopped(rig.ten.get());
+    EXPECT_EQ(rig.left_after_tick(), 101);
+    rig.engine.stopped(far.get());
+    EXPECT_EQ(left_of_q(), 200);
 }
 
 TEST(animation_engine, ticks_while_another_thread_prepares_an_interval) {
