@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 #include <vector>
 
 namespace velmora::bench {
@@ -35,34 +34,25 @@ std::string animated_document(int count) {
 constexpr int runs = 5;
 constexpr int ticks_a_run = 200;
 
-/// The CPU time of one tick of each presentation, in ms: the median over some runs, which take turns, so that both
-/// figures of a ratio are measured in the same conditions.
-std::vector<double> ms_a_tick(const std::vector<int>& animations) {
-    std::vector<std::unique_ptr<test::playback>> presentations;
-    for (const int count : animations) {
-        presentations.push_back(std::make_unique<test::playback>(animated_document(count)));
-        presentations.back()->start();
-    }
-    std::vector<std::vector<double>> runs_ms(presentations.size());
+/// The median over some runs of the CPU time of one tick, in ms.
+double ms_a_tick(int animations) {
+    test::playback presentation(animated_document(animations));
+    presentation.start();
+    std::vector<double> runs_ms;
     for (int run = 0; run < runs; ++run) {
-        for (std::size_t n = 0; n < presentations.size(); ++n) {
-            const double seconds = cpu_seconds([&] {
-                for (int tick = 0; tick < ticks_a_run; ++tick)
-                    presentations[n]->advance(smil2::animation_engine::tick_ms);
-            });
-            runs_ms[n].push_back(seconds * 1000 / ticks_a_run);
-        }
+        const double seconds = cpu_seconds([&] {
+            for (int tick = 0; tick < ticks_a_run; ++tick) presentation.advance(smil2::animation_engine::tick_ms);
+        });
+        runs_ms.push_back(seconds * 1000 / ticks_a_run);
     }
-    std::vector<double> medians;
-    for (const std::vector<double>& measured : runs_ms) medians.push_back(median(measured));
-    return medians;
+    return median(runs_ms);
 }
 
 void animation_tick(benchmark::State& state) {
     for (auto _ : state) {
-        const std::vector<double> ms = ms_a_tick({1'000, 10'000});
-        report({"One tick of 1,000 animations", ms[0], 0.3, "ms"});
-        report({"One tick of 10,000 animations, against 1,000", ms[1] / ms[0], 11, "times"});
+        const double small = ms_a_tick(1'000);
+        report({"One tick of 1,000 animations", small, 0.3, "ms"});
+        report({"One tick of 10,000 animations, against 1,000", ms_a_tick(10'000) / small, 11, "times"});
     }
 }
 BENCHMARK(animation_tick)->Iterations(1)->Unit(benchmark::kMillisecond);

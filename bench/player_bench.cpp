@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 #include <thread>
-#include <utility>
 
 namespace velmora::bench {
 namespace {
@@ -69,23 +68,20 @@ std::string slide_show(int items, const std::string& dur) {
     return test::smil_text("<seq>" + slides + "</seq>", "<layout>" + regions + "</layout>");
 }
 
-/// The best of three of each, from opening a document to its first element's start. The documents take turns, so
-/// that the figures compared are measured in the same conditions.
-std::pair<double, double> seconds_to_first_element(int small_items, int large_items) {
-    double small = 1e9;
-    double large = 1e9;
+/// The best of three.
+double seconds_to_first_element(int items) {
+    double best = 1e9;
     for (int run = 0; run < 3; ++run) {
-        for (const auto& [items, best] : {std::pair{small_items, &small}, std::pair{large_items, &large}}) {
-            presentation show(slide_show(items, "5s"));
-            *best = std::min(*best, cold_cpu_seconds([&] { show.open_and_play(); }));
-        }
+        presentation show(slide_show(items, "5s"));
+        best = std::min(best, cold_cpu_seconds([&] { show.open_and_play(); }));
     }
-    return {small, large};
+    return best;
 }
 
 void opening(benchmark::State& state) {
     for (auto _ : state) {
-        const auto [small, large] = seconds_to_first_element(10'000, 100'000);
+        const double small = seconds_to_first_element(10'000);
+        const double large = seconds_to_first_element(100'000);
         report({"From opening 10,000 items to the first one's start", small * 1000, 100, "ms"});
         report({"Opening 100,000 items over 10,000", large / small, 10, "times"});
     }

@@ -47,44 +47,34 @@ double last_number(const std::string& text) {
     return std::stod(text.substr(begin == std::string::npos ? 0 : begin + 1));
 }
 
-/// The cost of opening each of `texts`: their runs take turns, so that the figures compared are measured in the same
-/// conditions. Empty when the host failed.
-std::vector<opening_cost> costs_of_opening(const std::vector<std::string>& texts) {
+opening_cost cost_of_opening(const std::string& text) {
     const test::temp_folder folder;
-    std::vector<std::vector<std::string>> hosts;
-    for (std::size_t n = 0; n < texts.size(); ++n) {
-        const std::string document = folder.write("items" + std::to_string(n) + ".smil", texts[n]);
-        hosts.push_back({test::build_dir() / "bin/velmora-play", "--gui", "none", "--at", "0:stop", document});
-    }
-    std::vector<std::vector<double>> seconds(texts.size());
-    std::vector<std::vector<double>> megabytes(texts.size());
+    const std::string document = folder.write("items.smil", text);
+    const std::vector<std::string> host = {
+        test::build_dir() / "bin/velmora-play", "--gui", "none", "--at", "0:stop", document};
+    std::vector<std::string> measured = {VELMORA_PYTHON, "-c", peak_of_child};
+    measured.insert(measured.end(), host.begin(), host.end());
+    std::vector<double> seconds;
+    std::vector<double> megabytes;
     for (int run = 0; run < runs; ++run) {
-        for (std::size_t n = 0; n < hosts.size(); ++n) {
-            std::vector<std::string> measured = {VELMORA_PYTHON, "-c", peak_of_child};
-            measured.insert(measured.end(), hosts[n].begin(), hosts[n].end());
-            const test::program_result result = test::run_program(hosts[n]);
-            const test::program_result peak = test::run_program(measured);
-            if (result.status != 0 || peak.status != 0) return {};
-            seconds[n].push_back(result.cpu_seconds);
-            megabytes[n].push_back(last_number(peak.out) / 1024);
-        }
+        const test::program_result result = test::run_program(host);
+        const test::program_result peak = test::run_program(measured);
+        if (result.status != 0 || peak.status != 0) return {};
+        seconds.push_back(result.cpu_seconds);
+        megabytes.push_back(last_number(peak.out) / 1024);
     }
-    std::vector<opening_cost> costs;
-    for (std::size_t n = 0; n < texts.size(); ++n) costs.push_back({median(seconds[n]), median(megabytes[n])});
-    return costs;
+    return {median(seconds), median(megabytes)};
 }
 
 /// Opening a document of 100,000 items against one of 10,000, and the memory that each item takes, both over an
 /// empty document, in the host's own process.
 void opening_items(benchmark::State& state, const std::string& what, bool chained) {
     for (auto _ : state) {
-        const std::vector<opening_cost> costs =
-            costs_of_opening({brushes(0, chained), brushes(small_count, chained), brushes(large_count, chained)});
-        if (costs.empty() || costs[0].cpu_seconds <= 0 || costs[1].cpu_seconds <= costs[0].cpu_seconds)
+        const opening_cost empty = cost_of_opening(brushes(0, chained));
+        const opening_cost small = cost_of_opening(brushes(small_count, chained));
+        const opening_cost large = cost_of_opening(brushes(large_count, chained));
+        if (empty.cpu_seconds <= 0 || small.cpu_seconds <= empty.cpu_seconds)
             return state.SkipWithError("the host did not open the documents");
-        const opening_cost& empty = costs[0];
-        const opening_cost& small = costs[1];
-        const opening_cost& large = costs[2];
         state.counters["10k_ms"] = (small.cpu_seconds - empty.cpu_seconds) * 1000;
         state.counters["100k_ms"] = (large.cpu_seconds - empty.cpu_seconds) * 1000;
         state.counters["empty_mb"] = empty.peak_megabytes;
