@@ -174,9 +174,7 @@ lib::rect region_node::get_crop_rect(const lib::size& srcsize) const {
 common::region_dim region_node::get_region_dim(const std::string& which, bool fromdom) const {
     // Only the one asked for: a tick asks for every animated dimension.
     const auto member = known_attribute(dimension_attributes, which);
-    if (fromdom) return dom().values.dimensions.*member;
-    const lib::scoped_lock lock(m_lock);
-    return (m_animated ? *m_animated : dom().values).dimensions.*member;
+    return read(fromdom, [member](const region_values& values) { return values.dimensions.*member; });
 }
 
 lib::color_t region_node::get_region_color(const std::string& which, bool fromdom) const {

@@ -90,11 +90,17 @@ public:
     lib::point get_dom_position() const override;
 
 private:
+    /// What `of` reads of the document's values, or of the present ones under the lock.
+    template <class Of>
+    auto read(bool fromdom, Of of) const {
+        if (fromdom) return of(dom().values);
+        const lib::scoped_lock lock(m_lock);
+        return of(m_animated ? *m_animated : dom().values);
+    }
+
     template <class T>
     T get(T region_values::*member, bool fromdom = false) const {
-        if (fromdom) return dom().values.*member;
-        const lib::scoped_lock lock(m_lock);
-        return (m_animated ? *m_animated : dom().values).*member;
+        return read(fromdom, [member](const region_values& values) { return values.*member; });
     }
 
     template <class T>
