@@ -8,16 +8,31 @@
 #include "velmora/common/layout_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace velmora::smil2 {
 namespace {
 
 using notifications = std::vector<common::animation_notification*>;
 
+/// How many entries ahead a walk asks for what it will read. A tick reads a few lines of each animation, region and
+/// surface, which lie apart; unasked, with thousands of them, it would wait for each line in turn.
+constexpr std::size_t fetch_distance = 4;
+
+/// Asks the processor for `length` bytes of an object from `offset` on, without waiting for them.
+void fetch_ahead(const void* object, std::size_t offset, std::size_t length) {
+    constexpr std::size_t line = 64;
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(object) + offset;
+    for (std::uintptr_t at = first; at < first + length; at += line) __builtin_prefetch(reinterpret_cast<void*>(at));
+}
+
 void notify(const notifications& changed) {
     const common::redraw_batch batch;
-    for (common::animation_notification* surface : changed)
-        if (surface) surface->animated();
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        if (i + fetch_distance < changed.size() && changed[i + fetch_distance])
+            fetch_ahead(changed[i + fetch_distance], 0, 192);
+        if (changed[i]) changed[i]->animated();
+    }
 }
 
 }  // namespace
@@ -128,7 +143,16 @@ void animation_engine::update_callback() {
         if (m_targets.empty()) return;
         if (m_plan_stale) make_plan();
         // Each animation builds on what the document and the earlier ones give, never on the previous tick.
-        for (const step& s : m_plan) {
+        for (std::size_t i = 0; i < m_plan.size(); ++i) {
+            if (i + fetch_distance < m_plan.size()) {
+                // What a tick reads of an animation is its virtual table and what its subclass adds to it, the clock
+                // and the function; of a region, its front.
+                const step& next = m_plan[i + fetch_distance];
+                fetch_ahead(next.bottom, 0, 1);
+                fetch_ahead(next.bottom, sizeof(animate_node), 256);
+                fetch_ahead(next.destination, 0, 256);
+            }
+            const step& s = m_plan[i];
             animate_registers registers;
             s.bottom->read_dom_value(s.destination, registers);
             if (s.animations) {
