@@ -29,6 +29,7 @@ void fetch_ahead(const void* object, std::size_t offset, std::size_t length) {
 void notify(const notifications& changed) {
     const common::redraw_batch batch;
     for (std::size_t i = 0; i < changed.size(); ++i) {
+        // What a tick reads of a surface lies at its front.
         if (i + fetch_distance < changed.size() && changed[i + fetch_distance])
             fetch_ahead(changed[i + fetch_distance], 0, 192);
         if (changed[i]) changed[i]->animated();
@@ -145,8 +146,8 @@ void animation_engine::update_callback() {
         // Each animation builds on what the document and the earlier ones give, never on the previous tick.
         for (std::size_t i = 0; i < m_plan.size(); ++i) {
             if (i + fetch_distance < m_plan.size()) {
-                // What a tick reads of an animation is its virtual table and what its subclass adds to it, the clock
-                // and the function; of a region, its front.
+                // What a tick reads of an animation is its first line, for its virtual table, and what its subclass
+                // adds to it, the clock and the function; of a region, its front.
                 const step& next = m_plan[i + fetch_distance];
                 fetch_ahead(next.bottom, 0, 1);
                 fetch_ahead(next.bottom, sizeof(animate_node), 256);
