@@ -19,11 +19,13 @@ using notifications = std::vector<common::animation_notification*>;
 /// surface, which lie apart; unasked, with thousands of them, it would wait for each line in turn.
 constexpr std::size_t fetch_distance = 4;
 
-/// Asks the processor for `length` bytes of an object from `offset` on, without waiting for them.
+/// Asks the processor for every line that holds `length` bytes of an object from `offset` on, without waiting for
+/// them.
 void fetch_ahead(const void* object, std::size_t offset, std::size_t length) {
-    constexpr std::size_t line = 64;
+    constexpr std::uintptr_t line = 64;
     const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(object) + offset;
-    for (std::uintptr_t at = first; at < first + length; at += line) __builtin_prefetch(reinterpret_cast<void*>(at));
+    for (std::uintptr_t at = first & ~(line - 1); at < first + length; at += line)
+        __builtin_prefetch(reinterpret_cast<void*>(at));
 }
 
 void notify(const notifications& changed) {
