@@ -1,6 +1,7 @@
 #include "velmora/common/factories.h"
 
 #include "velmora/common/playable.h"
+#include "velmora/common/playable_registry.h"
 #include "velmora/common/state.h"
 #include "velmora/lib/node.h"
 #include "velmora/net/datasource_factory.h"
@@ -39,6 +40,7 @@ void factories::init_state_component_factory() {
 }
 
 void factories::set_playable_factory(global_playable_factory* pf) {
+    if (auto* const registry = dynamic_cast<global_playable_factory_impl*>(pf)) registry->note_held();
     replace(m_playable_factory, pf, get_process_wide_playable_factory());
 }
 

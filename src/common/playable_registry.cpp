@@ -1,9 +1,12 @@
 #include "velmora/common/playable_registry.h"
 
+#include "velmora/common/plugin_engine.h"
 #include "velmora/gui/none_playable.h"
 #include "velmora/lib/logger.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace velmora::common {
 namespace {
@@ -14,8 +17,25 @@ lib::critical_section& additions_lock() {
     return *lock;
 }
 
+/// The registries that have factories that no player hears, under the additions lock; and whether there are any.
+std::vector<global_playable_factory_impl*>& unheard_registries() {
+    static auto* const all = new std::vector<global_playable_factory_impl*>;
+    return *all;
+}
+std::atomic<bool> some_unheard = false;
+
+void warn_unheard() {
+    lib::logger::get_logger()->warn(
+        "global_playable_factory: factories were added to a registry that no record or other registry holds, so no "
+        "player asks them");
+}
+
 global_playable_factory_impl& process_wide_registry() {
-    static auto* const registry = new global_playable_factory_impl;  // a factory in it may outlive any static object
+    static auto* const registry = [] {
+        auto* const made = new global_playable_factory_impl;  // a factory in it may outlive any static object
+        made->note_held();
+        return made;
+    }();
     return *registry;
 }
 
@@ -24,7 +44,9 @@ global_playable_factory_impl& process_wide_registry() {
 global_playable_factory_impl::global_playable_factory_impl()
     : m_default_factory(std::make_unique<gui::none::none_playable_factory>()) {}
 
-global_playable_factory_impl::~global_playable_factory_impl() = default;
+global_playable_factory_impl::~global_playable_factory_impl() {
+    if (settle()) warn_unheard();
+}
 
 void global_playable_factory_impl::deleter::operator()(playable_factory* added) const {
     if (added != &process_wide_registry()) delete added;
@@ -32,13 +54,56 @@ void global_playable_factory_impl::deleter::operator()(playable_factory* added) 
 
 void global_playable_factory_impl::add_factory(playable_factory* rf) {
     if (!rf) return;
-    const lib::scoped_lock checking(additions_lock());
-    const auto* const registry = dynamic_cast<const global_playable_factory_impl*>(rf);
-    if (registry && registry->asks(this)) {
-        lib::logger::get_logger()->error("global_playable_factory: a registry cannot be added to one that it asks");
+    if (&receiver() != this) return process_wide_registry().add_factory(rf);
+    auto* const registry = dynamic_cast<global_playable_factory_impl*>(rf);
+    {
+        const lib::scoped_lock checking(additions_lock());
+        if (registry && registry->asks(this)) {
+            lib::logger::get_logger()->error("global_playable_factory: a registry cannot be added to one that it asks");
+            return;
+        }
+        m_factories.push_back(std::unique_ptr<playable_factory, deleter>(rf));
+        if (hearing unheard = hearing::unheard;
+            m_hearing.compare_exchange_strong(unheard, hearing::unheard_with_factories)) {
+            unheard_registries().push_back(this);
+            some_unheard = true;
+        }
+    }
+    if (registry) registry->note_held();
+}
+
+const global_playable_factory_impl& global_playable_factory_impl::receiver() const {
+    if (m_held || !plugin_engine::is_initializing_plugin()) return *this;
+    return process_wide_registry();
+}
+
+void global_playable_factory_impl::note_held() {
+    m_held = true;
+    settle();
+}
+
+void global_playable_factory_impl::note_asked() {
+    if (!m_held.load(std::memory_order_relaxed)) {
+        settle();  // whoever asks it directly hears it
         return;
     }
-    m_factories.push_back(std::unique_ptr<playable_factory, deleter>(rf));
+    if (!some_unheard.load(std::memory_order_relaxed)) return;
+    std::size_t warnings = 0;
+    {
+        const lib::scoped_lock lock(additions_lock());
+        for (global_playable_factory_impl* unheard : std::exchange(unheard_registries(), {}))
+            if (unheard->m_hearing.exchange(hearing::heard) == hearing::unheard_with_factories) ++warnings;
+        some_unheard = false;
+    }
+    for (; warnings > 0; --warnings) warn_unheard();
+}
+
+bool global_playable_factory_impl::settle() {
+    if (m_hearing.exchange(hearing::heard) != hearing::unheard_with_factories) return false;
+    const lib::scoped_lock lock(additions_lock());
+    std::erase(unheard_registries(), this);
+    some_unheard = !unheard_registries().empty();
+    return true;
 }
 
 bool global_playable_factory_impl::asks(const playable_factory* factory) const {
@@ -61,6 +126,7 @@ playable* global_playable_factory_impl::first_listed(Make make) const {
 
 template <class Make>
 playable* global_playable_factory_impl::first_made(Make make) {
+    note_asked();
     if (playable* made = first_listed(make)) return made;
     if (const global_playable_factory_impl& shared = process_wide_registry(); this != &shared)
         if (playable* made = shared.first_listed(make)) return made;

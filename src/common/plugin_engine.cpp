@@ -70,6 +70,18 @@ std::vector<std::string> list_candidates(const std::string& directory, std::erro
     return names;
 }
 
+/// How many plug-ins' `initialize` this thread is running: one may initialise the plug-ins of another record.
+thread_local int initializing_plugins = 0;
+
+/// While it lives, this thread runs a plug-in's `initialize`.
+class plugin_initialization {
+public:
+    plugin_initialization() { ++initializing_plugins; }
+    plugin_initialization(const plugin_initialization&) = delete;
+    plugin_initialization& operator=(const plugin_initialization&) = delete;
+    ~plugin_initialization() { --initializing_plugins; }
+};
+
 void warn_skipped(const std::string& path) {
     lib::logger::get_logger()->warn("Plugin skipped due to errors: %s ", path.c_str());
 }
@@ -100,7 +112,14 @@ plugin_engine::plugin_engine() {
 }
 
 void plugin_engine::add_plugins(factories* factory, gui_player* player) {
-    for (const plugin_initializer initialize : m_initfuncs) initialize(plugin_api_version, factory, player);
+    for (const plugin_initializer initialize : m_initfuncs) {
+        const plugin_initialization running;
+        initialize(plugin_api_version, factory, player);
+    }
+}
+
+bool plugin_engine::is_initializing_plugin() {
+    return initializing_plugins > 0;
 }
 
 void* plugin_engine::get_extra_data(std::string name) {

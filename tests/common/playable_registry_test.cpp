@@ -3,6 +3,7 @@
 #include "common/stage.h"
 #include "support/eventually.h"
 #include "support/files.h"
+#include "velmora/common/factories.h"
 #include "velmora/gui/none_playable.h"
 
 #include <atomic>
@@ -90,6 +91,34 @@ TEST_F(registries, refuse_one_that_asks_them_and_stay_as_they_were) {
     third->add_factory(second.release());
     EXPECT_EQ(mark(*first, "second"), 2);
     EXPECT_FALSE(log.contains(refusal));
+}
+
+TEST_F(registries, warn_once_of_factories_that_no_player_would_hear) {
+    const auto* const warning = "no player asks them";
+    factories record;
+    record.set_playable_factory(get_global_playable_factory());
+    global_playable_factory& held = *record.get_playable_factory();
+    mark(held, "nothing");  // which warns about what earlier tests left
+    log.clear();
+
+    auto* const unheard = get_global_playable_factory();
+    unheard->add_factory(new marking_factory("unheard", 3));
+    unheard->add_factory(new marking_factory("unheard", 4));
+    first->add_factory(new marking_factory("first", 1));
+    second->add_factory(new marking_factory("second", 2));
+    held.add_factory(second.release());
+    EXPECT_EQ(mark(*first, "first"), 1);  // whoever asks it hears it
+    EXPECT_FALSE(log.contains(warning));
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(mark(held, "second"), 2);
+    EXPECT_EQ(log.count(warning), 1);
+    delete unheard;
+    EXPECT_EQ(log.count(warning), 1);
+
+    auto* const deleted_unheard = get_global_playable_factory();
+    deleted_unheard->add_factory(new marking_factory("unheard", 5));
+    delete deleted_unheard;
+    EXPECT_EQ(log.count(warning), 2);
+    EXPECT_EQ(mark(held, "unheard"), 0);
 }
 
 // For the thread sanitizer: media open on the players' own threads while their registries grow.

@@ -94,6 +94,44 @@ def initialize(version, factories, player):
 """
 
 
+# Plays the elements of type "x-test/py", through a registry that get_global_playable_factory gives it, as plug-ins
+# always have.
+PYTHON_MAKER = """
+import velmora
+
+class Placeholder(velmora.playable):
+    def __init__(self, context, cookie):
+        self.context, self.cookie = context, cookie
+
+    def start(self, t):
+        self.context.started(self.cookie, t)
+        self.context.stopped(self.cookie, t)
+
+    def get_dur(self):
+        return False, 0
+
+    def get_cookie(self):
+        return self.cookie
+
+    stop = pause = resume = seek = wantclicks = preroll = get_renderer = lambda self, *args: None
+
+class Maker(velmora.playable_factory):
+    def __init__(self):
+        pass
+
+    def new_playable(self, context, cookie, node, events):
+        if node.get_attribute_1("type") == "x-test/py":
+            print("py plug-in made", node.get_attribute_1("id"), flush=True)
+            return Placeholder(context, cookie)
+
+    def new_aux_audio_playable(self, *args):
+        return None
+
+def initialize(version, factories, player):
+    velmora.get_global_playable_factory().add_factory(Maker())
+"""
+
+
 class Plugins(Case):
     def setUp(self):
         super().setUp()
@@ -177,6 +215,25 @@ class Plugins(Case):
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertEqual(re.findall(r"(start|stop) ref c", result.stdout), ["start", "stop"])
         self.assertEqual(copy.read_text(), "words to be played")
+
+    def test_add_for_every_player_what_they_add_to_a_registry_of_their_own(self):
+        self.write("pyvxplugin_maker.py", PYTHON_MAKER)
+        for name in ["libvxplugin_native.la", "libvxplugin_native.so"]:
+            (self.folder / name).symlink_to(BUILD_DIR / "tests/python_plugins" / name)
+        types = {"cpp": "x-test/cpp", "py": "x-test/py", "own": "x-test/host-{n}", "other": "x-test/host-{other}"}
+        documents = []
+        for n, other in [(1, 2), (2, 1)]:
+            refs = "".join(f'<ref xml:id="{id}_{n}" type="{type.format(n=n, other=other)}" dur="10ms"/>'
+                           for id, type in types.items())
+            documents.append(self.write(f"{n}.smil", f"<smil><body><par>{refs}</par></body></smil>"))
+        environment = dict(VELMORA_PLUGIN_DIR=str(self.folder), PYTHONPATH="", ASAN_OPTIONS="", LD_PRELOAD="")
+        result = run(BUILD_DIR / "tests/two_players_host", *documents, **environment)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        made = sorted(line for line in result.stdout.splitlines() if " made " in line)
+        expected = [f"{maker} made {id}_{n}" for n in (1, 2)
+                    for maker, id in [("cpp plug-in", "cpp"), ("py plug-in", "py"), (f"host {n}", "own")]]
+        self.assertEqual(made, sorted(expected), result.stderr)
+        self.assertNotIn("no player asks them", result.stdout)
 
     def test_carry_the_private_data_of_a_renderer_there_and_back(self):
         self.write("pyvxplugin_a.py", PAGE_SHOWER)

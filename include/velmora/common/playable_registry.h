@@ -3,6 +3,7 @@
 #include "velmora/common/playable.h"
 #include "velmora/lib/growing_list.h"
 
+#include <atomic>
 #include <memory>
 
 namespace velmora::common {
@@ -10,14 +11,16 @@ namespace velmora::common {
 /// The registry that `get_global_playable_factory` makes, or one of a host's own. It asks its own factories first,
 /// then those of the process-wide registry, and last the null GUI, so every node gets a playable.
 ///
-/// Any thread may ask it while another adds to it.
+/// A registry that is given factories while no record or registry holds it, and that nobody asks, warns once that no
+/// player hears them: when a held registry is asked, or when it is deleted. Any thread may ask it while another adds
+/// to it.
 class global_playable_factory_impl : public global_playable_factory {
 public:
     global_playable_factory_impl();
     ~global_playable_factory_impl() override;
 
-    /// Refuses, with a logged error, a registry that asks this one, directly or through others: `rf` then stays the
-    /// caller's. The process-wide registry may be added to another, which then does not own it.
+    /// Adds to `receiver()`. Refuses, with a logged error, a registry that asks that one, directly or through others:
+    /// `rf` then stays the caller's. The process-wide registry may be added to another, which then does not own it.
     void add_factory(playable_factory* rf) override;
     playable* new_playable(playable_notification* context, playable::cookie_type cookie,
                            const lib::node_interface* node, lib::event_processor* evp) override;
@@ -27,8 +30,20 @@ public:
 
     /// Whether asking this registry may ask `factory`, or is asking `factory` itself.
     bool asks(const playable_factory* factory) const;
+    /// Where `add_factory` adds now: the process-wide registry while a plug-in's `initialize` runs on this thread and
+    /// nothing holds this one yet, so that a plug-in's factory serves every player; otherwise this registry.
+    const global_playable_factory_impl& receiver() const;
+    /// Tells it that a record or another registry holds it, and asks it from now on.
+    void note_held();
 
 private:
+    /// Whether a player may hear the factories added to it.
+    enum class hearing { unheard, unheard_with_factories, heard };
+
+    /// Whoever asks it hears it; a held one that is asked warns about those that nobody hears.
+    void note_asked();
+    /// Leaves it heard, or warned about. Whether it had factories that nobody heard.
+    bool settle();
     /// The first that one of the factories added so far makes, or null.
     template <class Make>
     playable* first_listed(Make make) const;
@@ -42,6 +57,8 @@ private:
 
     const std::unique_ptr<playable_factory> m_default_factory;
     lib::growing_list<std::unique_ptr<playable_factory, deleter>> m_factories;
+    std::atomic<bool> m_held = false;
+    std::atomic<hearing> m_hearing = hearing::unheard;
 };
 
 }  // namespace velmora::common

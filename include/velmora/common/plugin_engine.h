@@ -33,6 +33,8 @@ public:
 
     /// Calls every plug-in's `initialize`, in the order of loading.
     void add_plugins(factories* factory, gui_player* player = nullptr);
+    /// Whether this thread is running a plug-in's `initialize`.
+    static bool is_initializing_plugin();
     /// The data that a plug-in has exported under `name`, or null.
     void* get_extra_data(std::string name);
     /// The paths of the Python plug-ins, which the Python engine, itself a plug-in, imports.
