@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <mutex>
+#include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace velmora::python {
 namespace {
@@ -30,6 +33,9 @@ void* find_or_check_bridge(PyObject* source, const wrapped_class& wanted) {
 
 /// The owner of a native object that Python has handed over, as far as Python knows.
 struct holding {
+    /// The keeper, or else the owner.
+    const void* holder() const { return keeper ? keeper : owner.address; }
+
     const wrapped_class* cls;
     void* native;
     const void* keeper;  ///< Null for an owner that never gives the object back, nor says when it has deleted it.
@@ -37,11 +43,71 @@ struct holding {
     native_ptr owner;  ///< For an owner that is not a keeper: the one whose deletion deletes the object, if known.
 };
 
+/// The holdings, found by the address of what is held, and by that of its keeper or owner, so that finding those of
+/// one object costs the same however many are held.
+class holding_table {
+public:
+    /// The holdings of the object at `native`, as whatever class they name.
+    std::span<const holding> of(const void* native) const {
+        const auto found = m_by_native.find(native);
+        return found == m_by_native.end() ? std::span<const holding>() : found->second;
+    }
+
+    void add(const holding& h) {
+        m_by_native[h.native].push_back(h);
+        if (const void* holder = h.holder()) m_by_holder[holder].insert(h.native);
+    }
+
+    /// Removes the holdings of the object at `native` that `drop` picks, and returns them.
+    template <class Drop>
+    std::vector<holding> remove_of(const void* native, Drop drop) {
+        std::vector<holding> removed;
+        const auto found = m_by_native.find(native);
+        if (found == m_by_native.end()) return removed;
+        std::erase_if(found->second, [&](const holding& h) {
+            if (!drop(h)) return false;
+            removed.push_back(h);
+            return true;
+        });
+        if (found->second.empty()) m_by_native.erase(found);
+        for (const holding& h : removed) forget_holder(h);
+        return removed;
+    }
+
+    /// Removes the holdings whose keeper or owner is at `holder` and that `drop` picks, and returns them.
+    template <class Drop>
+    std::vector<holding> remove_by(const void* holder, Drop drop) {
+        std::vector<holding> removed;
+        const auto found = m_by_holder.find(holder);
+        if (found == m_by_holder.end()) return removed;
+        const std::unordered_set<const void*> natives(found->second.begin(), found->second.end());
+        for (const void* native : natives) {
+            std::vector<holding> of_native =
+                remove_of(native, [&](const holding& h) { return h.holder() == holder && drop(h); });
+            removed.insert(removed.end(), of_native.begin(), of_native.end());
+        }
+        return removed;
+    }
+
+private:
+    void forget_holder(const holding& h) {
+        const auto found = m_by_holder.find(h.holder());
+        if (found == m_by_holder.end()) return;
+        if (const auto entry = found->second.find(h.native); entry != found->second.end()) found->second.erase(entry);
+        if (found->second.empty()) m_by_holder.erase(found);
+    }
+
+    std::unordered_map<const void*, std::vector<holding>> m_by_native;
+    std::unordered_map<const void*, std::unordered_multiset<const void*>> m_by_holder;  ///< One entry for each holding.
+};
+
 /// Never freed: a keeper may be asked about while the process ends.
-std::vector<holding>& holdings() {
-    static auto* const all = new std::vector<holding>;
+holding_table& holdings() {
+    static auto* const all = new holding_table;
     return *all;
 }
+
+constexpr auto any_holding = [](const holding&) { return true; };
 
 /// The wrappers that carry each native address. What no wrapper carries, Python cannot hand over again.
 std::unordered_map<const void*, std::vector<pycppbridgeObject*>>& carriers() {
@@ -70,21 +136,24 @@ void note_deleted(native_ptr object) {
         for (pycppbridgeObject* wrapper : found->second) wrapper->deleted = true;
         carriers().erase(found);
     }
-    std::vector<native_ptr> owned;
-    std::erase_if(holdings(), [&](const holding& h) {
-        if (std::ranges::count(addresses, h.owner.address) > 0) owned.push_back({h.cls, h.native});
-        return std::ranges::count(addresses, h.native) > 0 || std::ranges::count(addresses, h.owner.address) > 0;
-    });
-    for (const native_ptr taken : owned) note_deleted(taken);
+    std::vector<holding> owned;
+    for (const void* address : addresses) {
+        holdings().remove_of(address, any_holding);
+        const std::vector<holding> parts = holdings().remove_by(address, [](const holding& h) { return !h.keeper; });
+        owned.insert(owned.end(), parts.begin(), parts.end());
+    }
+    for (const holding& taken : owned) note_deleted({taken.cls, taken.native});
 }
 
 /// Whether a keeper that held the object holds it no more, and none holds it now, or an owner that held it has been
 /// deleted: either has then deleted it, as far as Python can tell. A keeper may have held another object that was where
 /// this one is now.
 bool deleted_by_owner(native_ptr object) {
+    const std::vector<const void*> addresses = addresses_of(object);
     std::vector<holding> owners;
-    for (const holding& h : holdings())
-        if (h.native && h.native == object.as(*h.cls) && (h.keeper || h.owner.address)) owners.push_back(h);
+    for (const void* address : addresses)
+        for (const holding& h : holdings().of(address))
+            if (h.native == object.as(*h.cls) && (h.keeper || h.owner.address)) owners.push_back(h);
     if (owners.empty()) return false;
 
     std::vector<const void*> gone_keepers;
@@ -103,9 +172,10 @@ bool deleted_by_owner(native_ptr object) {
         }
     }
     if (held && !owner_deleted) {
-        std::erase_if(holdings(), [&](const holding& h) {
-            return h.native == object.as(*h.cls) && std::ranges::count(gone_keepers, h.keeper) > 0;
-        });
+        for (const void* address : addresses)
+            holdings().remove_of(address, [&](const holding& h) {
+                return h.native == object.as(*h.cls) && std::ranges::count(gone_keepers, h.keeper) > 0;
+            });
         return false;
     }
     if (gone_keepers.empty() && !owner_deleted) return false;
@@ -116,8 +186,8 @@ bool deleted_by_owner(native_ptr object) {
 /// Whether an owner other than `keeper` holds `native` now. A keeper that has let it go since is forgotten.
 bool has_other_owner(const wrapped_class& cls, const void* native, const void* keeper) {
     std::vector<holding> keepers;
-    for (const holding& h : holdings()) {
-        if (h.cls != &cls || h.native != native || (keeper && h.keeper == keeper)) continue;
+    for (const holding& h : holdings().of(native)) {
+        if (h.cls != &cls || (keeper && h.keeper == keeper)) continue;
         if (!h.keeper) return true;
         keepers.push_back(h);
     }
@@ -129,9 +199,8 @@ bool has_other_owner(const wrapped_class& cls, const void* native, const void* k
         for (const holding& h : keepers)
             if (h.where->held(h.keeper) != native) gone.push_back(h.keeper);
     }
-    std::erase_if(holdings(), [&](const holding& h) {
-        return h.cls == &cls && h.native == native && std::ranges::count(gone, h.keeper) > 0;
-    });
+    holdings().remove_of(native,
+                         [&](const holding& h) { return h.cls == &cls && std::ranges::count(gone, h.keeper) > 0; });
     return gone.size() < keepers.size();
 }
 
@@ -139,7 +208,7 @@ bool has_other_owner(const wrapped_class& cls, const void* native, const void* k
 void change_owner(const wrapped_class& wanted, void* native, native_ptr owner, const void* keeper) {
     if (!native || is_process_wide(wanted, native)) return;
     if (has_other_owner(wanted, native, keeper)) raise(PyExc_ValueError, "this %s already has an owner", wanted.name);
-    if (!keeper) holdings().push_back({&wanted, native, nullptr, nullptr, owner});
+    if (!keeper) holdings().add({&wanted, native, nullptr, nullptr, owner});
 }
 
 /// The plain wrapper that `source` is, checked for an object that its owner deleted.
@@ -166,7 +235,8 @@ void carry(pycppbridgeObject& wrapper, native_ptr native) {
     if (found == carriers().end() || std::erase(found->second, &wrapper) == 0 || !found->second.empty()) return;
     // A consumer's object is named no more, so it cannot come back; a keeper is asked what it holds.
     carriers().erase(found);
-    std::erase_if(holdings(), [&](const holding& h) { return !h.keeper && h.native == before.as(*h.cls); });
+    for (const void* address : addresses_of(before))
+        holdings().remove_of(address, [&](const holding& h) { return !h.keeper && h.native == before.as(*h.cls); });
 }
 
 namespace {
@@ -220,11 +290,9 @@ void* hand_over(PyObject* source, const wrapped_class& wanted, native_ptr owner,
 
 void note_kept(const void* keeper, const place& where, const wrapped_class& cls, void* native, bool replaced_deleted) {
     std::vector<native_ptr> replaced;
-    std::erase_if(holdings(), [&](const holding& h) {
-        if (h.keeper != keeper || h.where != &where) return false;
+    const auto in_place = [&](const holding& h) { return h.keeper == keeper && h.where == &where; };
+    for (const holding& h : holdings().remove_by(keeper, in_place))
         if (h.native != native) replaced.push_back({h.cls, h.native});
-        return true;
-    });
     if (replaced_deleted) {
         void* held = nullptr;
         {
@@ -234,15 +302,14 @@ void note_kept(const void* keeper, const place& where, const wrapped_class& cls,
         if (held != native) replaced.push_back({&cls, held});
         for (const native_ptr gone : replaced) note_deleted(gone);
     }
-    if (native && !is_process_wide(cls, native)) holdings().push_back({&cls, native, keeper, &where, {}});
+    if (native && !is_process_wide(cls, native)) holdings().add({&cls, native, keeper, &where, {}});
 }
 
 void note_new(native_ptr made) {
-    const std::vector<const void*> addresses = addresses_of(made);  // one of which a keeper may have had
-    std::erase_if(holdings(), [&](const holding& h) {
-        return h.native == made.as(*h.cls) || std::ranges::count(addresses, h.keeper) > 0 ||
-               std::ranges::count(addresses, h.owner.address) > 0;
-    });
+    for (const void* address : addresses_of(made)) {  // one of which a keeper may have had
+        holdings().remove_of(address, [&](const holding& h) { return h.native == made.as(*h.cls); });
+        holdings().remove_by(address, any_holding);
+    }
 }
 
 bool take_over(PyObject* source, const wrapped_class& wanted) {
@@ -250,7 +317,7 @@ bool take_over(PyObject* source, const wrapped_class& wanted) {
     if (wrapper) expect_alive(*wrapper);
     void* const native = wrapper ? wrapper->native.as(wanted) : nullptr;
     if (!native || has_other_owner(wanted, native, nullptr)) return false;
-    holdings().push_back({&wanted, native, nullptr, nullptr, {}});
+    holdings().add({&wanted, native, nullptr, nullptr, {}});
     return true;
 }
 
