@@ -25,6 +25,8 @@ struct rules {
                 kept ? place : other.place,
                 non_negative | other.non_negative,
                 result_kept || other.result_kept,
+                result_part || other.result_part,
+                result_of_owner || other.result_of_owner,
                 spares_replaced || other.spares_replaced,
                 vetted | other.vetted,
                 vetted ? vet : other.vet};
@@ -41,6 +43,8 @@ struct rules {
     const struct place* place = nullptr;  ///< Where the object keeps what its kept parameter gives it.
     unsigned non_negative = 0;
     bool result_kept = false;
+    bool result_part = false;
+    bool result_of_owner = false;
     bool spares_replaced = false;  ///< The kept parameter's setter does not delete what it replaces.
     unsigned vetted = 0;
     const struct vetting* vet = nullptr;
@@ -78,6 +82,13 @@ constexpr rules vetted(int parameter, const vetting& v) {
 
 /// The operation, a getter, reads what the object keeps in a place of its own.
 constexpr rules kept_result{.result_kept = true};
+
+/// The operation, a getter, returns a part of the object, which is deleted with it.
+constexpr rules part_result{.result_part = true};
+
+/// The operation, a getter, returns what is deleted with the object's owner: what the object uses, which its owner
+/// also owns.
+constexpr rules owners_result{.result_of_owner = true};
 
 /// The parameter, an integer, refuses a value below zero.
 constexpr rules non_negative(int parameter) {
@@ -190,6 +201,8 @@ struct method_shape {
             Self& native = *static_cast<Self*>(native_of(self, *class_of<Self>));
             const auto finish = [&](const auto& result) {
                 if constexpr (Rules.result_kept) note_kept(&native, place_read_by<Operation>, result);
+                if constexpr (Rules.result_part) note_part(detail::pointer_to(native), result);
+                if constexpr (Rules.result_of_owner) note_part_of_owner(detail::pointer_to(native), result);
                 return python_result(result);
             };
             const auto body = [&] {

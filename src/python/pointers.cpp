@@ -305,6 +305,18 @@ void note_kept(const void* keeper, const place& where, const wrapped_class& cls,
     if (native && !is_process_wide(cls, native)) holdings().add({&cls, native, keeper, &where, {}});
 }
 
+void note_part(native_ptr whole, native_ptr part) {
+    if (!part.address || is_process_wide(*part.cls, part.address)) return;
+    holdings().remove_of(part.address, [&](const holding& h) { return !h.keeper && h.cls == part.cls; });
+    holdings().add({part.cls, part.address, nullptr, nullptr, whole});
+}
+
+void note_part_of_owner(native_ptr user, native_ptr other) {
+    for (const void* address : addresses_of(user))
+        for (const holding& h : holdings().of(address))
+            if (!h.keeper && h.owner.address && h.native == user.as(*h.cls)) return note_part(h.owner, other);
+}
+
 void note_new(native_ptr made) {
     for (const void* address : addresses_of(made)) {  // one of which a keeper may have had
         holdings().remove_of(address, [&](const holding& h) { return h.native == made.as(*h.cls); });

@@ -80,6 +80,10 @@ public:
     ~keeping_lock();
 };
 
+/// Notes that `part` is deleted with `whole`, whatever was noted of its owner before.
+void note_part(native_ptr whole, native_ptr part);
+/// Notes that `other` is deleted with the owner of `user`, if Python knows one.
+void note_part_of_owner(native_ptr user, native_ptr other);
 /// Raises `ValueError` when the owner to whom Python handed the object of `wrapper` has deleted it since.
 void expect_alive(const pycppbridgeObject& wrapper);
 /// Forgets what was noted of the owners at the address of an object just made, which one deleted since may have had.
@@ -134,6 +138,19 @@ void note_new(const T& made) {
         using plain = std::remove_cv_t<std::remove_pointer_t<T>>;
         if (made) note_new({class_of<plain>, const_cast<plain*>(made)});
     }
+}
+
+/// The same for the result of a getter of `whole`.
+template <wrapped T>
+void note_part(native_ptr whole, T* part) {
+    using plain = std::remove_const_t<T>;
+    note_part(whole, {class_of<plain>, const_cast<plain*>(part)});
+}
+
+template <wrapped T>
+void note_part_of_owner(native_ptr user, T* other) {
+    using plain = std::remove_const_t<T>;
+    note_part_of_owner(user, {class_of<plain>, const_cast<plain*>(other)});
 }
 
 /// Notes what a getter of `keeper` said that it holds.

@@ -308,6 +308,12 @@ class Owners(Case):
         for given, deleting, use, name in [
             ("p = player(); host.set_player(p)", "host.restart(False)", "p.is_playing()", "player"),
             ("p = player(); host.set_player(p)", "host.restart(False); host.get_player()", "p.start()", "player"),
+            ("p = player(); p.initialize(); e = p.get_evp(); host.set_player(p)", "host.restart(False)",
+             "e.cancel_all_events()", "event_processor"),
+            ("p = player(); host.set_player(p); p.initialize(); t = p.get_timer()", "host.restart(False)",
+             "t.elapsed()", "timer"),
+            ("p = player(); p.initialize(); t = p.get_evp().get_timer(); host.set_player(p)", "host.restart(False)",
+             "t.elapsed()", "timer"),
             ("d = sources(); record.set_datasource_factory(d)", "record.set_datasource_factory(sources())",
              "d.add_raw_factory(velmora.create_posix_datasource_factory())", "datasource_factory"),
             ("d = sources(); record.set_datasource_factory(d)", "record.set_datasource_factory(None)",

@@ -45,7 +45,7 @@ constexpr method_def event_processor_methods[] = {
     method<&event_processor::cancel_all_events>("cancel_all_events", "() -> None"),
     method<cancel_event>("cancel_event", "(event* pe, event_priority priority) -> (bool _rv)"),
     method<&event_processor::serve_events>("serve_events", "() -> None"),
-    method<&event_processor::get_timer>("get_timer", "() -> (timer* _rv)"),
+    method<&event_processor::get_timer, owners_result>("get_timer", "() -> (timer* _rv)"),
     method<&event_processor::stop_processor_thread>("stop_processor_thread", "() -> None"),
 };
 

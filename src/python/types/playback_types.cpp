@@ -22,7 +22,7 @@ constexpr method_def playable_methods[] = {
     method<&playable::preroll>("preroll", "(double when, double where, double how_much) -> None"),
     method<&playable::get_dur>("get_dur", "() -> (duration _rv)"),
     method<&playable::get_cookie>("get_cookie", "() -> (playable::cookie_type _rv)"),
-    method<&playable::get_renderer>("get_renderer", "() -> (renderer* _rv)"),
+    method<&playable::get_renderer, part_result>("get_renderer", "() -> (renderer* _rv)"),
 };
 
 struct playable_bridge : playable, cpppybridge {
@@ -130,8 +130,8 @@ struct player_feedback_bridge : player_feedback, cpppybridge {
 
 constexpr method_def player_methods[] = {
     method<&player::initialize>("initialize", "() -> None"),
-    method<&player::get_timer>("get_timer", "() -> (timer* _rv)"),
-    method<&player::get_evp>("get_evp", "() -> (event_processor* _rv)"),
+    method<&player::get_timer, part_result>("get_timer", "() -> (timer* _rv)"),
+    method<&player::get_evp, part_result>("get_evp", "() -> (event_processor* _rv)"),
     method<&player::start>("start", "() -> None"),
     method<&player::stop>("stop", "() -> None"),
     method<&player::pause>("pause", "() -> None"),

@@ -136,10 +136,10 @@ constexpr method_def surface_methods[] = {
     method<fit_cropped, nullable(2)>(
         "get_fit_rect_2", "(rect src_crop_rect, size src_size, alignment* align) -> (rect _rv, rect out_src_rect)"),
     method<&surface::get_crop_rect>("get_crop_rect", "(size src_size) -> (rect _rv)"),
-    method<&surface::get_info>("get_info", "() -> (const region_info* _rv)"),
-    method<&surface::get_top_surface>("get_top_surface", "() -> (surface* _rv)"),
+    method<&surface::get_info, owners_result>("get_info", "() -> (const region_info* _rv)"),
+    method<&surface::get_top_surface, owners_result>("get_top_surface", "() -> (surface* _rv)"),
     method<&surface::is_tiled>("is_tiled", "() -> (bool _rv)"),
-    method<&surface::get_gui_window>("get_gui_window", "() -> (gui_window* _rv)"),
+    method<&surface::get_gui_window, owners_result>("get_gui_window", "() -> (gui_window* _rv)"),
     method<&surface::set_renderer_private_data>("set_renderer_private_data",
                                                 "(renderer_private_id idd, renderer_private_data * data) -> None"),
     method<&surface::get_renderer_private_data>("get_renderer_private_data",
@@ -201,9 +201,9 @@ struct window_factory_bridge : window_factory, cpppybridge {
 };
 
 constexpr method_def surface_template_methods[] = {
-    method<&surface_template::new_subsurface, nullable(0) | nullable(1) | takes(1)>(
+    method<&surface_template::new_subsurface, nullable(0) | nullable(1) | takes(1) | part_result>(
         "new_subsurface", "(region_info* info, bgrenderer* bgrend) -> (surface_template* _rv)"),
-    method<&surface_template::activate>("activate", "() -> (surface* _rv)"),
+    method<&surface_template::activate, part_result>("activate", "() -> (surface* _rv)"),
 };
 
 struct surface_template_bridge : surface_template, cpppybridge {
@@ -226,12 +226,12 @@ struct surface_factory_bridge : surface_factory, cpppybridge {
 };
 
 constexpr method_def layout_manager_methods[] = {
-    method<&layout_manager::get_surface>("get_surface", "(node* node) -> (surface* _rv)"),
+    method<&layout_manager::get_surface, part_result>("get_surface", "(node* node) -> (surface* _rv)"),
     method<&layout_manager::get_alignment>("get_alignment", "(node* node) -> (alignment* _rv)"),
-    method<&layout_manager::get_animation_notification>("get_animation_notification",
-                                                        "(node* node) -> (animation_notification* _rv)"),
-    method<&layout_manager::get_animation_destination>("get_animation_destination",
-                                                       "(node* node) -> (animation_destination* _rv)"),
+    method<&layout_manager::get_animation_notification, part_result>("get_animation_notification",
+                                                                     "(node* node) -> (animation_notification* _rv)"),
+    method<&layout_manager::get_animation_destination, part_result>("get_animation_destination",
+                                                                    "(node* node) -> (animation_destination* _rv)"),
 };
 
 struct layout_manager_bridge : layout_manager, cpppybridge {
