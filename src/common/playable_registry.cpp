@@ -54,7 +54,6 @@ void global_playable_factory_impl::deleter::operator()(playable_factory* added) 
 
 void global_playable_factory_impl::add_factory(playable_factory* rf) {
     if (!rf) return;
-    if (&receiver() != this) return process_wide_registry().add_factory(rf);
     auto* const registry = dynamic_cast<global_playable_factory_impl*>(rf);
     {
         const lib::scoped_lock checking(additions_lock());
@@ -70,11 +69,6 @@ void global_playable_factory_impl::add_factory(playable_factory* rf) {
         }
     }
     if (registry) registry->note_held();
-}
-
-const global_playable_factory_impl& global_playable_factory_impl::receiver() const {
-    if (m_held || !plugin_engine::is_initializing_plugin()) return *this;
-    return process_wide_registry();
 }
 
 void global_playable_factory_impl::note_held() {
@@ -146,6 +140,7 @@ playable* global_playable_factory_impl::new_aux_audio_playable(playable_notifica
 }
 
 global_playable_factory* get_global_playable_factory() {
+    if (plugin_engine::is_initializing_plugin()) return &process_wide_registry();
     return new global_playable_factory_impl;
 }
 

@@ -318,6 +318,8 @@ void note_part_of_owner(native_ptr user, native_ptr other) {
 }
 
 void note_new(native_ptr made) {
+    // Made once, the process-wide registry still holds what was added to it.
+    if (is_process_wide(*made.cls, made.address)) return;
     for (const void* address : addresses_of(made)) {  // one of which a keeper may have had
         holdings().remove_of(address, [&](const holding& h) { return h.native == made.as(*h.cls); });
         holdings().remove_by(address, any_holding);

@@ -261,6 +261,9 @@ class Owners(Case):
             (held_sources, "second.set_datasource_factory(first.get_datasource_factory())", "datasource_factory"),
             (held_files, other_sources + "(f)", "raw_datasource_factory"),
             (held_files, other_sources + "(velmora.raw_datasource_factory(f))", "raw_datasource_factory"),
+            (("s = velmora.create_sdl_playable_factory(first); shared = velmora.get_process_wide_playable_factory; "
+              "shared().add_factory(s); shared()", ""), "velmora.get_global_playable_factory().add_factory(s)",
+             "playable_factory"),
         ]:
             with self.subTest(again):
                 program = OWNERS.format(given=given, again=again, dropped=dropped)

@@ -142,8 +142,8 @@ public:
 
 /// A new, empty registry, owned by the caller: normally a host hands it to its record's `set_playable_factory` and adds
 /// its own factories to it. It asks them first, then the factories of the process-wide registry, and gives what none
-/// of them handles a playable of the null GUI. What a plug-in's `initialize` adds to it before a record or another
-/// registry holds it goes to the process-wide registry, where every player hears it.
+/// of them handles a playable of the null GUI. While a plug-in's `initialize` runs on this thread, it is the
+/// process-wide registry instead, which nobody owns, so that what a plug-in adds serves every player.
 global_playable_factory* get_global_playable_factory();
 
 /// The one registry of the process, made on the first call, whose factories every registry of the other kind asks

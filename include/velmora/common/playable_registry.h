@@ -19,8 +19,8 @@ public:
     global_playable_factory_impl();
     ~global_playable_factory_impl() override;
 
-    /// Adds to `receiver()`. Refuses, with a logged error, a registry that asks that one, directly or through others:
-    /// `rf` then stays the caller's. The process-wide registry may be added to another, which then does not own it.
+    /// Refuses, with a logged error, a registry that asks this one, directly or through others: `rf` then stays the
+    /// caller's. The process-wide registry may be added to another, which then does not own it.
     void add_factory(playable_factory* rf) override;
     playable* new_playable(playable_notification* context, playable::cookie_type cookie,
                            const lib::node_interface* node, lib::event_processor* evp) override;
@@ -30,9 +30,6 @@ public:
 
     /// Whether asking this registry may ask `factory`, or is asking `factory` itself.
     bool asks(const playable_factory* factory) const;
-    /// Where `add_factory` adds now: the process-wide registry while a plug-in's `initialize` runs on this thread and
-    /// nothing holds this one yet, so that a plug-in's factory serves every player; otherwise this registry.
-    const global_playable_factory_impl& receiver() const;
     /// Tells it that a record or another registry holds it, and asks it from now on.
     void note_held();
 

@@ -89,10 +89,7 @@ void refuse_circle(const void* self, PyObject* argument) {
     const pycppbridgeObject* const wrapper = as_wrapper(argument);
     if (wrapper) expect_alive(*wrapper);  // before its class is asked
     const void* const added = wrapper ? wrapper->native.as(*class_of<common::playable_factory>) : nullptr;
-    const auto* registry =
-        static_cast<const common::playable_factory*>(static_cast<const global_playable_factory*>(self));
-    if (const auto* const own = dynamic_cast<const global_playable_factory_impl*>(registry))
-        registry = &own->receiver();
+    const auto* const registry = static_cast<const common::global_playable_factory*>(self);
     const auto* const asking =
         dynamic_cast<const global_playable_factory_impl*>(static_cast<const common::playable_factory*>(added));
     if (asking && asking->asks(registry))
