@@ -201,8 +201,8 @@ struct method_shape {
             Self& native = *static_cast<Self*>(native_of(self, *class_of<Self>));
             const auto finish = [&](const auto& result) {
                 if constexpr (Rules.result_kept) note_kept(&native, place_read_by<Operation>, result);
-                if constexpr (Rules.result_part) note_part(detail::pointer_to(native), result);
-                if constexpr (Rules.result_of_owner) note_part_of_owner(detail::pointer_to(native), result);
+                if constexpr (Rules.result_part) note_part(detail::pointer_to(native), with_class(result));
+                if constexpr (Rules.result_of_owner) note_part_of_owner(detail::pointer_to(native), with_class(result));
                 return python_result(result);
             };
             const auto body = [&] {

@@ -140,17 +140,11 @@ void note_new(const T& made) {
     }
 }
 
-/// The same for the result of a getter of `whole`.
+/// `pointer`, with its class.
 template <wrapped T>
-void note_part(native_ptr whole, T* part) {
+native_ptr with_class(T* pointer) {
     using plain = std::remove_const_t<T>;
-    note_part(whole, {class_of<plain>, const_cast<plain*>(part)});
-}
-
-template <wrapped T>
-void note_part_of_owner(native_ptr user, T* other) {
-    using plain = std::remove_const_t<T>;
-    note_part_of_owner(user, {class_of<plain>, const_cast<plain*>(other)});
+    return {class_of<plain>, const_cast<plain*>(pointer)};
 }
 
 /// Notes what a getter of `keeper` said that it holds.
