@@ -68,11 +68,13 @@ TEST_F(command_line, plays_a_document_in_real_time) {
 }
 
 TEST_F(command_line, times_smiltext_without_drawing_it) {
-    const auto result =
-        run({document("<smilText id='t'>one<tev begin='0.2s'/>two<tev begin='0.4s'/>three</smilText>")});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(story(result.out), "start smilText t, stop smilText t, done");
-    EXPECT_GE(time_of_done(result.out), 390);
+    for (const auto& [attributes, length] : {std::pair{"", 400}, {"repeatCount='2'", 800}}) {
+        const auto result = run({document(std::string("<smilText id='t' ") + attributes +
+                                          ">one<tev begin='0.2s'/>two<tev begin='0.4s'/>three</smilText>")});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(story(result.out), "start smilText t, stop smilText t, done") << attributes;
+        EXPECT_GE(time_of_done(result.out), length - 10) << attributes;
+    }
 }
 
 TEST_F(command_line, acts_for_the_user) {
