@@ -116,6 +116,18 @@ TEST_F(command_line, follows_a_link_around_several_items_from_the_region_of_each
     }
 }
 
+TEST_F(command_line, follows_only_the_topmost_of_two_links_whose_items_overlap) {
+    const std::string show = folder.write(
+        "show.smil", smil_text("<par dur='1s'><a href='#below'><img region='r' dur='1s'/></a>"
+                               "<a href='#above'><img region='s' dur='1s'/></a>"
+                               "<img id='below' begin='indefinite'/><img id='above' begin='indefinite'/></par>",
+                               "<layout><root-layout width='200' height='100'/><region id='r' width='120' z-index='1'/>"
+                               "<region id='s' left='80' width='120' z-index='2'/></layout>"));
+    const auto result = run({"--at", "0:click=100,50", show});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(story(result.out), "start img above, stop img above, done");
+}
+
 TEST_F(command_line, uses_settings_and_plug_ins) {
     const std::string settings =
         folder.write("settings.xml", "<settings><systemTest name='systemCaptions' value='on'/></settings>");

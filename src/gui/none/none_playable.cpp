@@ -76,6 +76,10 @@ none_linked_playable::none_linked_playable(common::playable_notification* contex
     warn_of_no_renderer(*node);
 }
 
+bool none_linked_playable::user_event(const lib::point& where, int what) {
+    return covers(where) && renderer_playable::user_event(where, what);
+}
+
 common::playable* none_playable_factory::new_playable(common::playable_notification* context,
                                                       common::playable::cookie_type cookie, const lib::node* node,
                                                       lib::event_processor* evp) {
