@@ -134,22 +134,25 @@ TEST_F(input, follows_only_the_topmost_of_two_links_whose_items_overlap) {
     const std::string overlapping = "<layout><root-layout width='200' height='100'/>"
                                     "<region id='below' width='120' height='100' z-index='1'/>"
                                     "<region id='above' left='80' width='120' height='100' z-index='2'/></layout>";
+    const std::string links[] = {"<a href='#b'><img region='below' dur='9s'/></a>"
+                                 "<a href='#a'><img region='above' dur='9s'/></a>",
+                                 "<img region='below' dur='9s'><area href='#b'/></img>"
+                                 "<img region='above' dur='9s'><area href='#a'/></img>"};
     for (const bool null_gui : {false, true}) {
-        playback p(
-            test::smil_text("<par><a href='#b'><img region='below' dur='9s'/></a>"
-                            "<a href='#a'><img region='above' dur='9s'/></a>"
-                            "<img id='b' begin='indefinite' dur='10ms'/><img id='a' begin='indefinite' dur='10ms'/>"
-                            "</par>",
-                            overlapping));
-        if (null_gui) p.add_factory(new gui::none::none_playable_factory);
-        start_quietly(p);
-        for (const lib::point where : {lib::point{100, 50}, lib::point{10, 50}, lib::point{190, 50}}) {
+        for (const std::string& linked : links) {
+            playback p(test::smil_text("<par>" + linked + "<img id='b' begin='indefinite' dur='10ms'/>" +
+                                           "<img id='a' begin='indefinite' dur='10ms'/></par>",
+                                       overlapping));
+            if (null_gui) p.add_factory(new gui::none::none_playable_factory);
+            start_quietly(p);
+            for (const lib::point where : {lib::point{100, 50}, lib::point{10, 50}, lib::point{190, 50}}) {
+                p.advance(100);
+                p.click(where);
+            }
             p.advance(100);
-            p.click(where);
+            EXPECT_EQ(p.trace.take(), "100 start a, 110 stop a, 200 start b, 210 stop b, 300 start a, 310 stop a")
+                << null_gui << linked;
         }
-        p.advance(100);
-        EXPECT_EQ(p.trace.take(), "100 start a, 110 stop a, 200 start b, 210 stop b, 300 start a, 310 stop a")
-            << null_gui;
     }
 }
 
