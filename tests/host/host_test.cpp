@@ -68,11 +68,13 @@ TEST_F(command_line, plays_a_document_in_real_time) {
 }
 
 TEST_F(command_line, times_smiltext_without_drawing_it) {
-    const auto result =
-        run({document("<smilText id='t'>one<tev begin='0.2s'/>two<tev begin='0.4s'/>three</smilText>")});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(story(result.out), "start smilText t, stop smilText t, done");
-    EXPECT_GE(time_of_done(result.out), 390);
+    for (const auto& [attributes, length] : {std::pair{"", 400}, {"repeatCount='2'", 800}}) {
+        const auto result = run({document(std::string("<smilText id='t' ") + attributes +
+                                          ">one<tev begin='0.2s'/>two<tev begin='0.4s'/>three</smilText>")});
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(story(result.out), "start smilText t, stop smilText t, done") << attributes;
+        EXPECT_GE(time_of_done(result.out), length - 10) << attributes;
+    }
 }
 
 TEST_F(command_line, acts_for_the_user) {
@@ -112,6 +114,18 @@ TEST_F(command_line, follows_a_link_around_several_items_from_the_region_of_each
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(story(result.out).starts_with("start img there"), follows) << where;
     }
+}
+
+TEST_F(command_line, follows_only_the_topmost_of_two_links_whose_items_overlap) {
+    const std::string show = folder.write(
+        "show.smil", smil_text("<par dur='1s'><a href='#below'><img region='r' dur='1s'/></a>"
+                               "<a href='#above'><img region='s' dur='1s'/></a>"
+                               "<img id='below' begin='indefinite'/><img id='above' begin='indefinite'/></par>",
+                               "<layout><root-layout width='200' height='100'/><region id='r' width='120' z-index='1'/>"
+                               "<region id='s' left='80' width='120' z-index='2'/></layout>"));
+    const auto result = run({"--at", "0:click=100,50", show});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(story(result.out), "start img above, stop img above, done");
 }
 
 TEST_F(command_line, uses_settings_and_plug_ins) {

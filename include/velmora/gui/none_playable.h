@@ -28,19 +28,25 @@ public:
     void set_intransition(const lib::transition_info*) override {}
     void start_outtransition(const lib::transition_info*) override {}
 
+protected:
+    bool covers(const lib::point& where) const { return m_rgn.contains(where); }
+
 private:
     lib::rect m_rgn;  ///< Changes only while the renderer is off its surface.
 };
 
-/// Stands in, as `none_playable` does, for media inside a link, and lets the media's region take the link's events.
+/// Stands in, as `none_playable` does, for media inside a link or with areas, and lets the media's region take the
+/// link's events. Like the media, it keeps a click from what lies below it, so that one click follows one link.
 class none_linked_playable : public none_area_renderer {
 public:
     none_linked_playable(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                          lib::event_processor* evp);
+
+    bool user_event(const lib::point& where, int what) override;
 };
 
-/// Has a playable for every node: a hotspot for links and for the media in them, one that keeps the timing of smilText,
-/// a `none_playable` for all else.
+/// Has a playable for every node: a hotspot for links and for the media in them or with areas, one that keeps the
+/// timing of smilText, a `none_playable` for all else.
 class none_playable_factory : public common::playable_factory {
 public:
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,

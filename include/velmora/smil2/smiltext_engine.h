@@ -48,7 +48,8 @@ public:
     /// Waits for a pass that is under way, so the caller must hold no lock that the client takes in one.
     ~smiltext_engine();
 
-    /// Starts `t` seconds into the element.
+    /// Starts `t` seconds into the element. Started again, it walks the element again from its start: the client's
+    /// next read finds the runs cleared.
     void start(double t);
     /// Drops the runs, for good. It does not wait: a pass on another thread may still call `smiltext_changed` once.
     void stop();
@@ -92,6 +93,7 @@ private:
 
     lib::critical_section m_lock;
     bool m_is_locked = false;
+    bool m_started = false;
     bool m_stopped = false;
     std::int64_t m_epoch = 0;  ///< The timer's reading at the element's time 0.
     const std::unique_ptr<smiltext_walk> m_walk;

@@ -23,9 +23,12 @@ void warn_of_no_renderer(const lib::node& node) {
                                     node.get_local_name().c_str(), repr(node.get_url("src")).c_str());
 }
 
-bool is_in_link(const lib::node& node) {
+/// Whether the element lies inside an `a` or holds an `area`.
+bool is_linked(const lib::node& node) {
     for (const lib::node* around = node.up(); around; around = around->up())
         if (around->get_local_name() == "a") return true;
+    for (const lib::node* inside = node.down(); inside; inside = inside->next())
+        if (inside->get_local_name() == "area") return true;
     return false;
 }
 
@@ -76,6 +79,10 @@ none_linked_playable::none_linked_playable(common::playable_notification* contex
     warn_of_no_renderer(*node);
 }
 
+bool none_linked_playable::user_event(const lib::point& where, int what) {
+    return covers(where) && renderer_playable::user_event(where, what);
+}
+
 common::playable* none_playable_factory::new_playable(common::playable_notification* context,
                                                       common::playable::cookie_type cookie, const lib::node* node,
                                                       lib::event_processor* evp) {
@@ -83,8 +90,8 @@ common::playable* none_playable_factory::new_playable(common::playable_notificat
     if (tag == "area" || tag == "a") return new none_area_renderer(context, cookie, node, evp);
     if (tag == "smilText") return new none_smiltext_playable(context, cookie, node, evp);
     // Without a renderer to take them, the link's events would have nowhere to go but its own playable, which lies over
-    // one item only.
-    if (is_in_link(*node)) return new none_linked_playable(context, cookie, node, evp);
+    // one item only, and a click on an area's hotspot would go on to the links of what lies below.
+    if (is_linked(*node)) return new none_linked_playable(context, cookie, node, evp);
     return new none_playable(context, cookie, node, evp);
 }
 

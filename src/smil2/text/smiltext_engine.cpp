@@ -10,6 +10,7 @@
 #include <cassert>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 namespace velmora::smil2 {
 namespace {
@@ -49,6 +50,9 @@ smiltext_engine::~smiltext_engine() {
 void smiltext_engine::start(double t) {
     {
         const std::lock_guard guard(*this);
+        // As when the element repeats.
+        if (std::exchange(m_started, true)) m_walk->restart();
+        m_update.cancel();
         m_epoch = std::int64_t{m_event_processor->get_timer()->elapsed()} - lib::saturate<std::uint32_t>(t * 1000);
     }
     update();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace velmora::smil2 {
 namespace {
@@ -47,13 +48,12 @@ std::int64_t cue_offset(const lib::node& cue, const char* attribute) {
 smiltext_walk::smiltext_walk(const lib::node& smiltext, smiltext_mode mode, bool word_mode,
                              smiltext_notification* client)
     : m_mode(mode), m_word_mode(word_mode), m_client(client),
-      m_position(&smiltext), m_formats{base_formatting(smiltext)} {
-    ++m_position;
+      m_element(smiltext), m_formats{base_formatting(smiltext)} {
+    restart();
 }
 
 std::optional<std::int64_t> smiltext_walk::advance(std::optional<std::int64_t> now) {
     if (is_finished()) return std::nullopt;
-    const bool had_runs = !m_runs.empty();
     std::optional<std::int64_t> due;
     for (; !is_finished(); ++m_position) {
         const auto [entering, n] = *m_position;
@@ -67,9 +67,17 @@ std::optional<std::int64_t> smiltext_walk::advance(std::optional<std::int64_t> n
             break;
     }
     // A client learns of the end, and of text that is gone, only through a new run.
-    const bool emptied = had_runs && m_runs.empty();
+    const bool emptied = std::exchange(m_runs_dropped, false) && m_runs.empty();
     if (emptied || (is_finished() && !has_unread())) add_run(smiltext_command::text);
     return due;
+}
+
+void smiltext_walk::restart() {
+    m_position = lib::const_tree_iterator<lib::node>(&m_element);
+    ++m_position;
+    m_formats.resize(1);
+    m_cue_time = 0;
+    clear_runs();
 }
 
 void smiltext_walk::abandon() {
@@ -185,6 +193,7 @@ void smiltext_walk::add_run(smiltext_command command, std::string_view data) {
 }
 
 void smiltext_walk::clear_runs() {
+    m_runs_dropped = m_runs_dropped || !m_runs.empty();
     m_runs.clear();
     mark_read();
     m_space_deferred = false;

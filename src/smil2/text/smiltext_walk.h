@@ -21,6 +21,9 @@ public:
     /// Makes the runs that are due at `now`, and returns the time of the next ones. Without `now`, `tev` and `clear`
     /// are mere markers.
     std::optional<std::int64_t> advance(std::optional<std::int64_t> now);
+    /// Goes back to the start of the element and drops the runs; the next `advance` makes a run, whatever else it
+    /// does, if there were any.
+    void restart();
     /// Ends the walk and drops the runs.
     void abandon();
     bool is_finished() const { return !m_position.get_cur(); }
@@ -49,12 +52,14 @@ private:
     const bool m_word_mode;
     smiltext_notification* const m_client;
 
+    const lib::node& m_element;
     lib::const_tree_iterator<lib::node> m_position;
     std::vector<smiltext_run> m_formats;  ///< Of the smilText element and of each open span, p and div.
     std::int64_t m_cue_time = 0;          ///< Of the last `tev` or `clear` reached.
     smiltext_runs m_runs;
     smiltext_runs::const_iterator m_first_unread = m_runs.end();
     bool m_space_deferred = false;  ///< A span ended in a blank, which goes before the next word.
+    bool m_runs_dropped = false;    ///< Since the last `advance`.
 };
 
 }  // namespace velmora::smil2

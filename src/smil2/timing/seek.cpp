@@ -131,7 +131,7 @@ bool seek::may_begin_by_itself(const time_node& node) const {
             if (!follows_time(rule)) continue;
             const time_node* base = rule.get_syncbase();
             if (base->is_active()) {
-                if (ends_by_itself(rule)) return true;
+                if (gives_time_to_come(rule, waiting)) return true;
             } else if (asked.insert(base).second) {
                 to_ask.push_back(base);
             }
@@ -162,10 +162,18 @@ bool seek::follows_time(const sync_rule& rule) {
     }
 }
 
-/// Whether a rule on a node that plays already gives its time as time passes: an end, only if it is known.
-bool seek::ends_by_itself(const sync_rule& rule) {
-    const sync_event e = rule.get_syncbase_event();
-    return (e != tn_end && e != tn_end_event) || rule.get_syncbase()->get_interval_end().is_definite();
+/// Whether a rule on a node that plays already gives `waiting` a time as time passes. An end does so if it is known.
+/// A begin has given its time already, and gives another only when the node restarts, or to a child when its parent
+/// repeats. Waiting for more would run the parent on to its end, and end it, without beginning the child.
+bool seek::gives_time_to_come(const sync_rule& rule, const time_node& waiting) {
+    time_node* const base = rule.get_syncbase();
+    switch (rule.get_syncbase_event()) {
+    case tn_end:
+    case tn_end_event: return base->get_interval_end().is_definite();
+    case tn_begin:
+    case tn_begin_event: return base->has_restart_to_come() || (base == waiting.up() && base->has_repeat_to_come());
+    default: return true;
+    }
 }
 
 }  // namespace velmora::smil2

@@ -42,7 +42,7 @@ private:
     bool may_begin_by_itself(const time_node& node) const;
     bool plays_on_and_on(time_node& node) const;
     static bool follows_time(const sync_rule& rule);
-    static bool ends_by_itself(const sync_rule& rule);
+    static bool gives_time_to_come(const sync_rule& rule, const time_node& waiting);
 
     scheduler& m_scheduler;
     const seek_budget m_budget;

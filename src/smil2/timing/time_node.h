@@ -222,6 +222,10 @@ public:
 
     /// For the scheduler's seeks.
     void begin_element(q_smil_time t);
+    /// Whether another iteration follows the present one, at a time that is known.
+    bool has_repeat_to_come() { return next_repeat_time().is_definite(); }
+    /// Whether a new interval cuts the present one short, at a time that is known.
+    bool has_restart_to_come() const { return restart_time().is_definite(); }
     time_node_context* get_context() const { return m_context; }
     void set_context(time_node_context* ctx) { m_context = ctx; }
     /// While it is on, the node plays no media.

@@ -1,6 +1,7 @@
 #include "support/documents.h"
 #include "support/log_capture.h"
 #include "support/playback.h"
+#include "velmora/gui/none_playable.h"
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,33 @@ TEST_F(input, follows_a_link_from_each_item_inside_it_and_from_nowhere_else) {
         }
         p.advance(100);
         EXPECT_EQ(p.trace.take(), "300 start t, 310 stop t, 400 start t, 410 stop t") << contents;
+    }
+}
+
+TEST_F(input, follows_only_the_topmost_of_two_links_whose_items_overlap) {
+    // Left and right of the middle, each region shows alone; in it the one above takes the click.
+    const std::string overlapping = "<layout><root-layout width='200' height='100'/>"
+                                    "<region id='below' width='120' height='100' z-index='1'/>"
+                                    "<region id='above' left='80' width='120' height='100' z-index='2'/></layout>";
+    const std::string links[] = {"<a href='#b'><img region='below' dur='9s'/></a>"
+                                 "<a href='#a'><img region='above' dur='9s'/></a>",
+                                 "<img region='below' dur='9s'><area href='#b'/></img>"
+                                 "<img region='above' dur='9s'><area href='#a'/></img>"};
+    for (const bool null_gui : {false, true}) {
+        for (const std::string& linked : links) {
+            playback p(test::smil_text("<par>" + linked + "<img id='b' begin='indefinite' dur='10ms'/>" +
+                                           "<img id='a' begin='indefinite' dur='10ms'/></par>",
+                                       overlapping));
+            if (null_gui) p.add_factory(new gui::none::none_playable_factory);
+            start_quietly(p);
+            for (const lib::point where : {lib::point{100, 50}, lib::point{10, 50}, lib::point{190, 50}}) {
+                p.advance(100);
+                p.click(where);
+            }
+            p.advance(100);
+            EXPECT_EQ(p.trace.take(), "100 start a, 110 stop a, 200 start b, 210 stop b, 300 start a, 310 stop a")
+                << null_gui << linked;
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/documents.h"
 #include "support/fake_media.h"
 #include "support/log_capture.h"
+#include "velmora/gui/none_playable.h"
 #include "velmora/lib/strings.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,28 @@ TEST_F(playing, passes_on_markers_and_transitions) {
     p.advance(1000);
     EXPECT_EQ(p.trace.take(), "0 start v, 300 start a, 400 stop a, 600 stop v, 600 done");
     EXPECT_EQ(p.media.take(), "v in, v start, a start, a stop, v out, v pause, v stop");
+}
+
+TEST_F(playing, repeats_smiltext_that_lasts_as_long_as_its_text) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"repeatCount='2'",
+         "0 start t, 200 start cue, 210 stop cue, 600 start cue, 610 stop cue, 800 stop t, 800 done"},
+        {"repeatCount='1.5'", "0 start t, 200 start cue, 210 stop cue, 600 stop t, 600 done"},
+        {"repeatDur='1s'",
+         "0 start t, 200 start cue, 210 stop cue, 600 start cue, 610 stop cue, 1000 stop t, 1000 done"},
+        {"dur='0.3s' repeatCount='2'",
+         "0 start t, 200 start cue, 210 stop cue, 500 start cue, 510 stop cue, 600 stop t, "
+         "600 done"},
+    };
+    for (const auto& [attributes, trace] : cases) {
+        playback p(smil_text(std::string("<par><smilText id='t' ") + attributes +
+                             ">one<tev id='first' begin='0.2s'/>two<tev begin='0.4s'/>three</smilText>"
+                             "<img id='cue' begin='first.tevEvent' dur='10ms'/></par>"));
+        p.add_factory(new gui::none::none_playable_factory);
+        p.start();
+        p.advance(2000);
+        EXPECT_EQ(p.trace.take(), trace) << attributes;
+    }
 }
 
 TEST_F(playing, ignores_the_report_of_a_playable_that_has_been_replaced) {

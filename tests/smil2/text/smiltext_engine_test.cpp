@@ -115,6 +115,30 @@ TEST(smiltext_engine, starts_part_way) {
     EXPECT_EQ(text.shown_after(1), "[c]");
 }
 
+TEST(smiltext_engine, walks_the_text_again_from_its_start_when_started_again) {
+    reader text("", "<span id='s'>a</span><tev begin='1s'/>b");
+    text.engine.start(0);
+    EXPECT_EQ(text.shown_after(1000), "[a][b]");
+    EXPECT_TRUE(text.finished);
+    text.engine.start(0);
+    EXPECT_EQ(text.shown(), "[a]");
+    EXPECT_FALSE(text.finished);
+    EXPECT_EQ(text.shown_after(500), "[a]");
+    text.engine.start(0);
+    EXPECT_EQ(text.shown_after(999), "[a]");
+    EXPECT_EQ(text.shown_after(1), "[a][b]");
+    EXPECT_THAT(text.markers, ElementsAre("s", "s", "s"));
+    EXPECT_TRUE(text.evp.idle());
+
+    // What shows from the end of the last walk goes at once, though the new one has nothing to show yet.
+    reader late("", "<tev begin='1s'/>b");
+    late.engine.start(0);
+    EXPECT_EQ(late.shown_after(1000), "[b]");
+    late.engine.start(0);
+    EXPECT_EQ(late.shown(), "[]");
+    EXPECT_EQ(late.shown_after(1000), "[][b]");
+}
+
 TEST(smiltext_engine, shows_a_clear_at_once) {
     reader text("", "a<clear begin='1s'/><tev begin='2s'/>b<clear begin='3s'/>");
     text.engine.start(0);

@@ -91,5 +91,17 @@ TEST(seek, lets_the_host_hear_one_stop_for_each_start) {
     }
 }
 
+TEST(seek, into_an_excl_that_has_ended_begins_it_again_and_keeps_the_length_of_its_parent) {
+    playback p(page("<par id='p' dur='3s'><excl id='x'><img id='a' begin='0s' dur='0.2s'/><img id='b' dur='1s'/>"
+                    "</excl></par>"));
+    p.start();
+    p.advance(500);
+    EXPECT_EQ(p.trace.take(), "0 start p, 0 start x, 0 start a, 200 stop a, 200 stop x");
+    p.player().goto_node(p.node("b"));
+    p.advance(3000);
+    EXPECT_EQ(p.trace.take(),
+              "500 start x, 500 start a, 500 stop a, 500 start b, 1500 stop b, 1500 stop x, 3000 stop p, 3000 done");
+}
+
 }  // namespace
 }  // namespace velmora::smil2
