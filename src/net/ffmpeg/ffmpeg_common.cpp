@@ -10,6 +10,7 @@ extern "C" {
 #include <algorithm>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace velmora::net {
 namespace {
@@ -45,6 +46,15 @@ int logger_level(int ffmpeg_level) {
 constexpr std::size_t longest_line = 4096;
 
 thread_local const ffmpeg_message_tap* g_innermost_tap = nullptr;
+
+/// A complaint of FFmpeg's that waits for the opening that it came of to end.
+struct held_line {
+    int level;
+    std::string text;
+};
+
+/// This thread's held complaints, those of inner scopes last; none unless an `ffmpeg_errors_as_debug` lives.
+thread_local std::vector<held_line> g_held;
 thread_local int g_errors_as_debug = 0;
 
 /// FFmpeg writes many a line in pieces, one call for each, on one thread: the prefix that names the speaker, the text,
@@ -64,11 +74,8 @@ bool tells_end_of_unsized_stream(std::string_view line) {
            line.ends_with(", should be 18446744073709551615");
 }
 
-int our_level(int ffmpeg_level, std::string_view line = {}) {
-    const int usual_level = logger_level(ffmpeg_level);
-    const bool is_complaint = usual_level == lib::logger::level_error || usual_level == lib::logger::level_warn;
-    const bool is_quiet = g_errors_as_debug || tells_end_of_unsized_stream(line);
-    return is_complaint && is_quiet ? lib::logger::level_debug : usual_level;
+bool is_complaint(int level) {
+    return level == lib::logger::level_error || level == lib::logger::level_warn;
 }
 
 void write_line(lib::logger& log, int ffmpeg_level, std::string text) {
@@ -79,7 +86,10 @@ void write_line(lib::logger& log, int ffmpeg_level, std::string text) {
     const auto host = text.rfind('@');
     if (scheme_end != std::string::npos && host != std::string::npos && host > scheme_end)
         text.replace(scheme_end, host - scheme_end, "://***");
-    log.log_cstr(our_level(ffmpeg_level, text), ("ffmpeg: " + text).c_str());
+    const int level = tells_end_of_unsized_stream(text) ? lib::logger::level_debug : logger_level(ffmpeg_level);
+    text = "ffmpeg: " + text;
+    if (is_complaint(level) && g_errors_as_debug) return g_held.push_back({level, std::move(text)});
+    log.log_cstr(level, text.c_str());
 }
 
 }  // namespace
@@ -88,7 +98,7 @@ void ffmpeg_log_callback(void* source, int level, const char* format, va_list ar
     ffmpeg_message_tap::offer(source, format, args);
     lib::logger* const log = lib::logger::get_logger();
     line_in_pieces& line = g_line;
-    if (line.text.empty() && !log->writes(our_level(level))) {
+    if (line.text.empty() && !log->writes(logger_level(level))) {
         // Not worth formatting, but it may leave a line open.
         const std::string_view piece = format ? format : "";
         line.at_start = piece.ends_with('\n') || piece.ends_with('\r');
@@ -128,12 +138,18 @@ void ffmpeg_message_tap::offer(void* source, const char* format, va_list args) {
         if (message.starts_with(tap->m_prefix)) tap->m_hear(source, message.substr(tap->m_prefix.size()));
 }
 
-ffmpeg_errors_as_debug::ffmpeg_errors_as_debug() {
+ffmpeg_errors_as_debug::ffmpeg_errors_as_debug() : m_first_held(g_held.size()) {
     ++g_errors_as_debug;
 }
 
 ffmpeg_errors_as_debug::~ffmpeg_errors_as_debug() {
     --g_errors_as_debug;
+    // An outer scope decides for what this one lets through.
+    if (m_is_let_through && g_errors_as_debug) return;
+    lib::logger* const log = lib::logger::get_logger();
+    for (auto line = g_held.begin() + static_cast<std::ptrdiff_t>(m_first_held); line != g_held.end(); ++line)
+        log->log_cstr(m_is_let_through ? line->level : lib::logger::level_debug, line->text.c_str());
+    g_held.resize(m_first_held);
 }
 
 std::string ffmpeg_error_text(int error) {

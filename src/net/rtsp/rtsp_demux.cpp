@@ -100,7 +100,7 @@ std::unique_ptr<rtsp_context_t> rtsp_demux::supported(const url& location) {
         std::make_unique<rtsp_session>(location, common::preferences::get_preferences()->m_rtsp_over_tcp);
     if (!connect(*context->session) || !init_subsessions(*context)) return nullptr;
     context->duration = play_end_time(*context->session);
-    lib::logger::get_logger()->debug("rtps_demux::supported(%s): duration=%" PRId64, repr(location).c_str(),
+    lib::logger::get_logger()->debug("rtsp_demux::supported(%s): duration=%" PRId64, repr(location).c_str(),
                                      context->duration.value_or(0));
     return context;
 }

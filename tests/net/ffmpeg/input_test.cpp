@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <atomic>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -122,6 +123,29 @@ TEST_F(bad_media, that_is_cut_short_or_damaged_plays_what_is_there_and_ends) {
         EXPECT_GT(read.samples(*open_audio(location, aac_format)).size(), 48000U);
         EXPECT_TRUE(log.contains(bytes.size() == half ? "read error" : "error decoding video frame")) << log.text();
     }
+}
+
+TEST_F(bad_media, that_is_given_up_while_it_opens_fails_without_a_complaint) {
+    // The player gives an opening up at any moment: before, in the middle of or after FFmpeg's reading of the header.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        io_interrupt giving_up;
+        std::atomic<bool> is_opening = false;
+        std::thread player([&] {
+            while (!is_opening) continue;
+            for (int step = 0; step < attempt * 1000; ++step) std::atomic_signal_fence(std::memory_order_seq_cst);
+            giving_up.raise();
+        });
+        audio_datasource* sound = nullptr;
+        {
+            const io_interrupt::scope given_up_with(giving_up);
+            is_opening = true;
+            sound = open_audio(media("tone.wav"), aac_format);
+        }
+        player.join();
+        if (sound) read.samples(*sound);
+    }
+    EXPECT_EQ(log.count("ERROR\t"), 0) << log.text();
+    EXPECT_EQ(log.count("WARN\t"), 0) << log.text();
 }
 
 TEST_F(bad_media, with_more_streams_than_slots_plays_the_first_ones) {
