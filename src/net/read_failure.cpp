@@ -50,9 +50,11 @@ void tell_cannot_open(const char* medium, const url& location, const lib::node_i
     const std::optional<read_failure> failure = take_read_failure(location);
     const std::string name = document_of(location);
     const std::string text = failure ? name + ": " + failure->reason : name;
-    if ((failure && failure->told) || (element && !lib::is_first_said(*element, "Cannot open " + name)))
-        return lib::logger::get_logger()->debug("Cannot open %s: %s", medium, text.c_str());
-    log_cannot_open("Cannot open %s: %s", medium, text.c_str());
+    // An opening given up is no news, and leaves the resource to be told of by the next.
+    const bool is_news = !(failure && failure->told) && !io_interrupt::scope::is_any_raised() &&
+                         (!element || lib::is_first_said(*element, "Cannot open " + name));
+    lib::logger::get_logger()->log_cstr(is_news ? lib::logger::level_warn : lib::logger::level_debug,
+                                        ("Cannot open " + std::string(medium) + ": " + text).c_str());
 }
 
 }  // namespace velmora::net

@@ -62,12 +62,13 @@ bool init_subsessions(rtsp_context_t& context) {
 
 /// Says why not, once, when the session cannot be set up.
 bool connect(rtsp_session& session) {
-    const int result = [&] {
-        const ffmpeg_errors_as_debug told_below;
-        return session.connect();
-    }();
+    ffmpeg_errors_as_debug told_below;
+    const int result = session.connect();
     const bool is_set_up = result >= 0;
-    if (is_set_up && session.context()->nb_streams > 0) return true;
+    if (is_set_up && session.context()->nb_streams > 0) {
+        told_below.let_through();
+        return true;
+    }
     // The player is being stopped, which is no fault of the server.
     if (io_interrupt::scope::is_any_raised()) return false;
 
