@@ -32,7 +32,7 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
     if (m_clip_end >= 0 && m_clip_end <= m_clip_begin) return;
     const net::url location = node->get_url("src");
     if (sources) {
-        const net::cannot_open_told_by_caller told_below;
+        const net::cannot_open_told_by_caller told_here;
         m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
     }
     if (!m_src) {

@@ -43,7 +43,7 @@ stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt, std:
         const net::opening_watch watch;
         const int opened = avio_open2(&stream, name.c_str(), AVIO_FLAG_READ, &interrupt, &options);
         found = watch.found();
-        if (opened >= 0) told_by_caller.let_through();
+        if (opened >= 0) told_by_caller.let_through(repr(location.get_document()));
         return opened;
     }();
     av_dict_free(&options);

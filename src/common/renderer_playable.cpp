@@ -116,7 +116,7 @@ renderer_playable_ds::renderer_playable_ds(playable_notification* context, cooki
                                            lib::event_processor* evp, factories* factory)
     : renderer_playable(context, cookie, node, evp) {
     if (net::datasource_factory* sources = factory->get_datasource_factory()) {
-        const net::cannot_open_told_by_caller told_below;
+        const net::cannot_open_told_by_caller told_here;
         m_src = lib::adopt(sources->new_raw_datasource(node->get_url("src")));
     }
     if (!m_src && node->get_attribute("src"))

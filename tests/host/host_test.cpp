@@ -331,6 +331,10 @@ TEST_F(command_line, tells_of_damage_unknown_hosts_and_what_does_not_play_once_i
                           folder.path() / "v.ts"}),
               0);
     damage_transport_stream(folder.path() / "v.ts");
+    // Without the header that states its length, every opening makes FFmpeg estimate the length.
+    ASSERT_EQ(make_media({"-f", "lavfi", "-i", "sine=d=3", "-c:a", "libmp3lame", "-write_xing", "0",
+                          folder.path() / "estimated.mp3"}),
+              0);
     std::ifstream tone(folder.path() / "tone.mp3", std::ios::binary);
     std::string junk_first(3072, '\0');
     std::ranges::generate(junk_first, std::minstd_rand(7));
@@ -353,6 +357,10 @@ TEST_F(command_line, tells_of_damage_unknown_hosts_and_what_does_not_play_once_i
     } cases[] = {
         {"none", smil_text("<video src='v.ts'/>"), {{"WARN\tffmpeg: [mpegts @ ", some}}},
         {"none", smil_text("<audio src='junk.mp3'/>"), {{"misdetection possible!\n", 1}}},
+        {"none",
+         smil_text("<seq><audio src='estimated.mp3' clipEnd='0.5s'/><audio src='estimated.mp3' clipBegin='1s' "
+                   "clipEnd='1.5s'/></seq>"),
+         {{"WARN\tffmpeg: [mp3 @ ", 1}, {"Estimating duration from bitrate", 1}}},
         {"none", smil_text("<audio src='" + cut.url_of("s.wav") + "'/>"), {{"Stream ends prematurely at ", some}}},
         {"none",
          smil_text("<par><audio src='http://nowhere.invalid/a.mp3'/><video src='http://nowhere.invalid/v.mp4'/></par>"),

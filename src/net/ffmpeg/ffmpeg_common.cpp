@@ -1,5 +1,6 @@
 #include "net/ffmpeg/ffmpeg_common.h"
 
+#include "velmora/lib/locks.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 
@@ -9,6 +10,8 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -51,7 +54,20 @@ thread_local const ffmpeg_message_tap* g_innermost_tap = nullptr;
 struct held_line {
     int level;
     std::string text;
+    std::string resource = {};  ///< Of the opening that let it through, if one has.
 };
+
+/// Whether the complaint is news: one that every opening of a resource gives, such as a duration that FFmpeg
+/// estimates, is told once.
+bool is_first_told(const held_line& line) {
+    static lib::critical_section lock;
+    static std::set<std::string> told;
+    // The speaker's address differs from one opening to the next.
+    std::string key = line.resource + '\n' + line.text;
+    if (const auto at = key.find(" @ 0x"); at != std::string::npos) key.erase(at, key.find(']', at) - at);
+    const lib::scoped_lock guard(lock);
+    return told.insert(std::move(key)).second;
+}
 
 /// This thread's held complaints, those of inner scopes last; none unless an `ffmpeg_errors_as_debug` lives.
 thread_local std::vector<held_line> g_held;
@@ -144,11 +160,16 @@ ffmpeg_errors_as_debug::ffmpeg_errors_as_debug() : m_first_held(g_held.size()) {
 
 ffmpeg_errors_as_debug::~ffmpeg_errors_as_debug() {
     --g_errors_as_debug;
+    const std::span held(g_held.begin() + static_cast<std::ptrdiff_t>(m_first_held), g_held.end());
+    if (m_let_through_for)
+        for (held_line& line : held)
+            if (line.resource.empty()) line.resource = *m_let_through_for;
     // An outer scope decides for what this one lets through.
-    if (m_is_let_through && g_errors_as_debug) return;
+    if (m_let_through_for && g_errors_as_debug) return;
     lib::logger* const log = lib::logger::get_logger();
-    for (auto line = g_held.begin() + static_cast<std::ptrdiff_t>(m_first_held); line != g_held.end(); ++line)
-        log->log_cstr(m_is_let_through ? line->level : lib::logger::level_debug, line->text.c_str());
+    for (const held_line& line : held)
+        log->log_cstr(m_let_through_for && is_first_told(line) ? line.level : lib::logger::level_debug,
+                      line.text.c_str());
     g_held.resize(m_first_held);
 }
 

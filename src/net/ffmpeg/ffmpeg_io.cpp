@@ -85,7 +85,7 @@ bool open_noting_failure(ffmpeg_input& input, const std::function<int(const std:
     // FFmpeg takes a header that it was told to stop reading for one that it has read, and keeps the error for the
     // first read after it.
     if (is_open && !input.is_given_up()) {
-        noted.let_through();
+        noted.let_through(repr(input.location().get_document()));
         return true;
     }
     // An open that ran out of time has said so.

@@ -66,7 +66,7 @@ bool connect(rtsp_session& session) {
     const int result = session.connect();
     const bool is_set_up = result >= 0;
     if (is_set_up && session.context()->nb_streams > 0) {
-        told_below.let_through();
+        told_below.let_through(repr(session.location().get_document()));
         return true;
     }
     // The player is being stopped, which is no fault of the server.
