@@ -31,10 +31,12 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
     // A source takes a clip end of 0 for none, and would play the whole file.
     if (m_clip_end >= 0 && m_clip_end <= m_clip_begin) return;
     const net::url location = node->get_url("src");
-    if (sources)
+    if (sources) {
+        const net::cannot_open_told_by_caller told_here;
         m_src = lib::adopt(sources->new_audio_datasource(location, playable_format(), m_clip_begin, m_clip_end));
+    }
     if (!m_src) {
-        net::tell_cannot_open("audio", location);
+        net::tell_cannot_open("audio", location, node);
         return;
     }
     // Made ahead of its element, it has its reserve by the time the sound before it ends, and follows that at once.

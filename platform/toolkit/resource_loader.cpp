@@ -36,17 +36,18 @@ stream_ptr open(const net::url& location, const AVIOInterruptCB& interrupt, std:
     av_dict_set(&options, "tls_verify", "1", 0);
     const std::string name = local ? "file:" + location.get_file() : location.get_document().get_url();
     AVIOContext* stream = nullptr;
-    bool ended_at_redirect = false;
+    net::opening_watch::findings found;
     const int result = [&] {
         // The failure is told with its reason, in one line.
-        const net::ffmpeg_errors_as_debug told_by_caller;
-        const net::redirect_watch redirects;
+        net::ffmpeg_errors_as_debug told_by_caller;
+        const net::opening_watch watch;
         const int opened = avio_open2(&stream, name.c_str(), AVIO_FLAG_READ, &interrupt, &options);
-        ended_at_redirect = redirects.has_ended_at_redirect();
+        found = watch.found();
+        if (opened >= 0) told_by_caller.let_through(repr(location.get_document()));
         return opened;
     }();
     av_dict_free(&options);
-    if (result < 0) failure = net::failure_text(result, ended_at_redirect);
+    if (result < 0) failure = net::failure_text(result, found);
     return stream_ptr(stream);
 }
 

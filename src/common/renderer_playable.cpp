@@ -115,10 +115,12 @@ void renderer_playable::_init_clip_begin_end() {
 renderer_playable_ds::renderer_playable_ds(playable_notification* context, cookie_type cookie, const lib::node* node,
                                            lib::event_processor* evp, factories* factory)
     : renderer_playable(context, cookie, node, evp) {
-    if (net::datasource_factory* sources = factory->get_datasource_factory())
+    if (net::datasource_factory* sources = factory->get_datasource_factory()) {
+        const net::cannot_open_told_by_caller told_here;
         m_src = lib::adopt(sources->new_raw_datasource(node->get_url("src")));
+    }
     if (!m_src && node->get_attribute("src"))
-        net::tell_cannot_open(node->get_local_name().c_str(), node->get_url("src"));
+        net::tell_cannot_open(node->get_local_name().c_str(), node->get_url("src"), node);
 }
 
 void renderer_playable_ds::start(double t) {

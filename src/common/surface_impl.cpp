@@ -172,7 +172,7 @@ void surface_impl::highlight(bool on) {
 
 void surface_impl::redraw_in_window(const lib::rect& r) {
     if (gui_window* window = m_tree.window) return redraw_batch::request(*window, r);
-    lib::logger::get_logger()->debug("toplevel_surface_impl::need_redraw: m_gui_window == NULL");
+    lib::logger::get_logger()->debug("surface_impl::redraw_in_window: m_gui_window == NULL");
     lib::logger::get_logger()->warn("Programmer error encountered, will attempt to continue");
 }
 

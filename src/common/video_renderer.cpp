@@ -124,10 +124,12 @@ net::pixel_order video_renderer::pixel_layout() {
 
 void video_renderer::open_media() {
     const net::url location = m_node->get_url("src");
-    if (net::datasource_factory* sources = m_factory->get_datasource_factory())
+    if (net::datasource_factory* sources = m_factory->get_datasource_factory()) {
+        const net::cannot_open_told_by_caller told_here;
         m_src = lib::adopt(sources->new_video_datasource(location, m_clip_begin, m_clip_end));
+    }
     if (!m_src) {
-        net::tell_cannot_open("video", location);
+        net::tell_cannot_open("video", location, m_node);
         return;
     }
 

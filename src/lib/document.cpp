@@ -92,4 +92,14 @@ void document::read_custom_attributes() {
     }
 }
 
+bool document::is_first_said(const std::string& what) const {
+    const scoped_lock lock(m_said_lock);
+    return m_said.insert(what).second;
+}
+
+bool is_first_said(const node& about, const std::string& what) {
+    const auto* const doc = dynamic_cast<const document*>(about.get_context());
+    return !doc || doc->is_first_said(what);
+}
+
 }  // namespace velmora::lib

@@ -45,7 +45,11 @@ document* load(common::factories* factory, origin kind, const std::string& sourc
         return nullptr;
     }
     if (const node* root = builder.get_tree(); !root || root->get_local_name() != "smil") {
-        log->error("%s: Not a SMIL document", source.c_str());
+        if (root && root->get_qname().second == "smil")
+            log->error("%s: Not a SMIL document: its root is in the namespace %s, not in one of SMIL's", source.c_str(),
+                       root->get_namespace().c_str());
+        else
+            log->error("%s: Not a SMIL document", source.c_str());
         if (root && kind == origin::url)
             log->trace("expected: `%s', got: `%s'.", "smil", root->get_local_name().c_str());
         return nullptr;

@@ -20,18 +20,18 @@ Source* ask_each(const lib::growing_list<std::unique_ptr<Provider>>& providers,
     return nullptr;
 }
 
-/// Says why no source came, and notes that it has been said, for the caller that would tell the user.
-void warn_cannot_open(const url& location, const std::string& reason) {
-    log_cannot_open("%s: Cannot open, %s", repr(location).c_str(), reason.c_str());
-    note_read_failure(location, {reason, true});
-}
-
-/// The same, with the reason that a factory has noted, if any.
-void warn_none_would_open(const url& location, const char* otherwise) {
-    std::optional<read_failure> failure = take_read_failure(location);
-    if (!failure) return warn_cannot_open(location, otherwise);
-    if (!failure->told) return warn_cannot_open(location, failure->reason);
-    note_read_failure(location, std::move(*failure));
+/// Says that no source came, in the registry's `words` and with the reason that a factory noted, if any: at DEBUG to
+/// a caller that tells the user itself, noting the reason for it, and else to the user, noting that it has been told.
+void warn_cannot_open(const url& location, const char* words) {
+    std::optional<read_failure> noted = take_read_failure(location);
+    if (noted && noted->told) return note_read_failure(location, std::move(*noted));
+    const std::string said = noted ? words + (": " + noted->reason) : words;
+    if (!cannot_open_told_by_caller::is_active()) {
+        log_cannot_open("%s: Cannot open, %s", repr(location).c_str(), said.c_str());
+        return note_read_failure(location, {said, true});
+    }
+    lib::logger::get_logger()->debug("%s: Cannot open, %s", repr(location).c_str(), said.c_str());
+    note_read_failure(location, {noted ? std::move(noted->reason) : words});
 }
 
 /// Why no factory is to be asked for the URL, if that is so. A local file must be a regular one: a pipe or a device
@@ -85,7 +85,7 @@ video_datasource* datasource_factory::new_video_datasource(const url& location, 
     if (is_refused(location)) return nullptr;
     video_datasource* src =
         ask_each(m_video_factories, &video_datasource_factory::new_video_datasource, location, clip_begin, clip_end);
-    if (!src) warn_none_would_open(location, "not supported by any video datasource");
+    if (!src) warn_cannot_open(location, "not supported by any video datasource");
     return src;
 }
 

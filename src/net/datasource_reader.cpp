@@ -93,7 +93,7 @@ private:
     std::string collect() {
         const int count = m_src.size();
         if (count <= 0) {
-            lib::logger::get_logger()->debug("datasource_readed::readdone: callback, but no data available");
+            lib::logger::get_logger()->debug("datasource_reader::collect: callback, but no data available");
             return {};
         }
         if (m_size + count > m_limits.max_size) return "Larger than " + amount(m_limits.max_size);

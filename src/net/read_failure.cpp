@@ -1,5 +1,6 @@
 #include "velmora/net/read_failure.h"
 
+#include "velmora/lib/document.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/io_interrupt.h"
 #include "velmora/net/url.h"
@@ -15,6 +16,7 @@ struct note {
 };
 
 thread_local std::optional<note> g_last;
+thread_local int g_told_by_caller = 0;
 
 std::string document_of(const url& location) {
     return repr(location.get_document());
@@ -32,13 +34,27 @@ std::optional<read_failure> take_read_failure(const url& location) {
     return std::move(last->failure);
 }
 
-void tell_cannot_open(const char* medium, const url& location) {
+cannot_open_told_by_caller::cannot_open_told_by_caller() {
+    ++g_told_by_caller;
+}
+
+cannot_open_told_by_caller::~cannot_open_told_by_caller() {
+    --g_told_by_caller;
+}
+
+bool cannot_open_told_by_caller::is_active() {
+    return g_told_by_caller > 0;
+}
+
+void tell_cannot_open(const char* medium, const url& location, const lib::node_interface* element) {
     const std::optional<read_failure> failure = take_read_failure(location);
-    const std::string name = repr(location);
-    if (!failure) return log_cannot_open("Cannot open %s: %s", medium, name.c_str());
-    const char* const reason = failure->reason.c_str();
-    if (failure->told) return lib::logger::get_logger()->debug("Cannot open %s: %s: %s", medium, name.c_str(), reason);
-    log_cannot_open("Cannot open %s: %s: %s", medium, name.c_str(), reason);
+    const std::string name = document_of(location);
+    const std::string text = failure ? name + ": " + failure->reason : name;
+    // An opening given up is no news, and leaves the resource to be told of by the next.
+    const bool is_news = !(failure && failure->told) && !io_interrupt::scope::is_any_raised() &&
+                         (!element || lib::is_first_said(*element, "Cannot open " + name));
+    lib::logger::get_logger()->log_cstr(is_news ? lib::logger::level_warn : lib::logger::level_debug,
+                                        ("Cannot open " + std::string(medium) + ": " + text).c_str());
 }
 
 }  // namespace velmora::net

@@ -171,7 +171,8 @@ std::string url::print_origin(audience reader) const {
     std::string text = m_protocol + "://";
     if (!m_userinfo.empty()) text += (reader == audience::log ? mask_password(m_userinfo) : m_userinfo) + '@';
     text += m_host;
-    if (m_port != 0) text += ':' + std::to_string(m_port);
+    // The user is told of the URL as the author wrote it.
+    if (m_port != 0 && !(reader == audience::log && m_port_is_assumed)) text += ':' + std::to_string(m_port);
     return text;
 }
 

@@ -98,6 +98,7 @@ void url::set_host_and_port(std::string_view text) {
     const std::size_t colon = text.find_last_not_of(lib::dec_digits);
     const std::string_view digits = cut_at(text, colon != npos && text[colon] == ':' ? colon : npos);
     m_host = text;
+    m_port_is_assumed = digits.empty();
     if (digits.empty()) m_port = lib::lookup(default_ports, m_protocol).value_or(0);
     for (const char digit : digits) m_port = static_cast<std::uint16_t>(m_port * 10 + (digit - '0'));
 }

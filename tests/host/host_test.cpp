@@ -5,14 +5,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <netinet/in.h>
+#include <random>
 #include <sstream>
 #include <string_view>
 #include <sys/socket.h>
@@ -53,6 +56,12 @@ class command_line : public testing::Test {
 protected:
     std::string document(const std::string& body, const std::string& name = "show.smil") {
         return folder.write(name, smil_text(body));
+    }
+
+    /// Has the ffmpeg program make media in the folder; returns its exit status.
+    int make_media(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-v", "error"});
+        return test::run_program(std::move(arguments)).status;
     }
 
     test::temp_folder folder;
@@ -150,11 +159,10 @@ std::vector<std::int16_t> left_of_sound(const std::string& bytes) {
 
 TEST_F(command_line, plays_the_last_sound_to_its_end_before_it_exits) {
     const std::string sound = folder.path() / "sound.wav";
-    ASSERT_EQ(test::run_program({"ffmpeg", "-nostdin", "-v", "error", "-f", "lavfi", "-i",
-                                 "anoisesrc=color=pink:amplitude=0.3:seed=1:sample_rate=44100:duration=0.6", "-ac", "2",
-                                 sound, "-ac", "2", "-f", "s16le", folder.path() / "sound.raw"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        make_media({"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.3:seed=1:sample_rate=44100:duration=0.6",
+                    "-ac", "2", sound, "-ac", "2", "-f", "s16le", folder.path() / "sound.raw"}),
+        0);
     const auto begun = std::chrono::steady_clock::now();
     const auto result = test::run_program(
         {test::build_dir() / "bin/velmora-play", "--gui", "none", "--trace", document("<audio src='sound.wav'/>")},
@@ -234,29 +242,9 @@ TEST_F(command_line, says_in_one_line_why_a_document_did_not_arrive) {
 }
 
 TEST_F(command_line, says_in_one_line_for_each_medium_why_it_cannot_be_opened_and_nothing_of_a_good_answer) {
-    ASSERT_EQ(test::run_program({"ffmpeg",
-                                 "-nostdin",
-                                 "-v",
-                                 "error",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "testsrc=s=64x48:d=0.5",
-                                 "-f",
-                                 "lavfi",
-                                 "-i",
-                                 "sine=d=0.5",
-                                 "-pix_fmt",
-                                 "yuv420p",
-                                 "-shortest",
-                                 folder.path() / "v.mp4",
-                                 "-frames:v",
-                                 "1",
-                                 folder.path() / "p.png",
-                                 "-map",
-                                 "1:a",
-                                 folder.path() / "s.wav"})
-                  .status,
+    ASSERT_EQ(make_media({"-f", "lavfi", "-i", "testsrc=s=64x48:d=0.5", "-f", "lavfi", "-i", "sine=d=0.5", "-pix_fmt",
+                          "yuv420p", "-shortest", folder.path() / "v.mp4", "-frames:v", "1", folder.path() / "p.png",
+                          "-map", "1:a", folder.path() / "s.wav"}),
               0);
     folder.write("t.txt", "words");
     folder.write("w.html", "<p>words</p>");
@@ -304,6 +292,134 @@ TEST_F(command_line, says_in_one_line_for_each_medium_why_it_cannot_be_opened_an
     }
     EXPECT_EQ(occurrences(result.err, plain.url_of("")), occurrences(result.err, plain.url_of("missing_")))
         << result.err;
+}
+
+/// Damages a transport stream as a poor broadcast does: drops some of its packets and garbles others.
+void damage_transport_stream(const std::filesystem::path& file) {
+    constexpr std::size_t packet = 188;
+    std::ifstream in(file, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string damaged;
+    std::minstd_rand noise(3);
+    for (std::size_t n = 0; n * packet < whole.size(); ++n) {
+        std::string one = whole.substr(n * packet, packet);
+        if (n % 37 == 5) continue;
+        if (n % 41 == 7)
+            for (std::size_t i = 100; i < 140 && i < one.size(); ++i) one[i] = static_cast<char>(noise());
+        damaged += one;
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << damaged;
+}
+
+TEST_F(command_line, tells_of_damage_unknown_hosts_and_what_does_not_play_once_in_the_words_of_each_medium) {
+    ASSERT_EQ(make_media({"-f",
+                          "lavfi",
+                          "-i",
+                          "sine=d=2",
+                          "-c:a",
+                          "libmp3lame",
+                          folder.path() / "tone.mp3",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "sine=d=2",
+                          folder.path() / "s.wav",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "testsrc=s=160x120:d=3",
+                          "-f",
+                          "lavfi",
+                          "-i",
+                          "sine=d=3",
+                          "-map",
+                          "2:v",
+                          "-map",
+                          "3:a",
+                          "-c:v",
+                          "mpeg2video",
+                          "-c:a",
+                          "mp2",
+                          "-f",
+                          "mpegts",
+                          folder.path() / "v.ts"}),
+              0);
+    damage_transport_stream(folder.path() / "v.ts");
+    // Without the header that states its length, every opening makes FFmpeg estimate the length.
+    ASSERT_EQ(make_media({"-f", "lavfi", "-i", "sine=d=3", "-c:a", "libmp3lame", "-write_xing", "0",
+                          folder.path() / "estimated.mp3"}),
+              0);
+    std::ifstream tone(folder.path() / "tone.mp3", std::ios::binary);
+    std::string junk_first(3072, '\0');
+    std::ranges::generate(junk_first, std::minstd_rand(7));
+    folder.write("junk.mp3", junk_first + std::string(std::istreambuf_iterator<char>(tone), {}));
+    // The answer breaks off half way.
+    const test::http_server cut(folder.path(), {.fail_after = std::filesystem::file_size(folder.path() / "s.wav") / 2});
+
+    constexpr int some = -1;
+    const std::string here = "file://" + folder.path().string() + "/";
+    std::string book;
+    for (int n = 1; n <= 5; ++n)
+        book += "<par><text src='dtbook.xml#dtb" + std::to_string(n) +
+                "' region='t'/><audio src='tone.mp3' clipBegin='" + std::to_string(n * 0.2) + "s' clipEnd='" +
+                std::to_string(n * 0.2 + 0.2) + "s'/></par>";
+    const struct {
+        const char* gui;
+        std::string text;
+        std::vector<std::pair<std::string, int>> said;  // and how often, or `some`
+        int status = 0;
+    } cases[] = {
+        {"none", smil_text("<video src='v.ts'/>"), {{"WARN\tffmpeg: [mpegts @ ", some}}},
+        {"none", smil_text("<audio src='junk.mp3'/>"), {{"misdetection possible!\n", 1}}},
+        {"none",
+         smil_text("<seq><audio src='estimated.mp3' clipEnd='0.5s'/><audio src='estimated.mp3' clipBegin='1s' "
+                   "clipEnd='1.5s'/></seq>"),
+         {{"WARN\tffmpeg: [mp3 @ ", 1}, {"Estimating duration from bitrate", 1}}},
+        {"none", smil_text("<audio src='" + cut.url_of("s.wav") + "'/>"), {{"Stream ends prematurely at ", some}}},
+        {"none",
+         smil_text("<par><audio src='http://nowhere.invalid/a.mp3'/><video src='http://nowhere.invalid/v.mp4'/></par>"),
+         {{"WARN\tCannot open audio: http://nowhere.invalid/a.mp3: Host not found (", 1},
+          {"WARN\tCannot open video: http://nowhere.invalid/v.mp4: Host not found (", 1},
+          {":80", 0},
+          {"Input/output error", 0}}},
+        {"none",
+         smil_text("<par><video src='missing.mp4'/><video src='missing.mp4#t=1'/></par>"),
+         {{"WARN\tCannot open video: " + here + "missing.mp4: No such file or directory\n", 1}, {"Cannot open, ", 0}}},
+        {"offscreen",
+         smil_text("<seq>" + book + "</seq>", "<layout><region id='t' width='100' height='20'/></layout>"),
+         {{"WARN\tCannot open text: " + here + "dtbook.xml: No such file or directory\n", 1}, {"dtbook.xml#", 0}}},
+        {"none",
+         smil_text("<seq><switch><video src='v.ts' systemBitrate='300000'/><video src='v.ts' systemBitrate='100000'/>"
+                   "</switch><switch><video src='v.ts' system-bitrate='300000'/></switch></seq>"),
+         {{"WARN\t<switch>: no choice of the switch passed its tests, and it plays nothing: systemBitrate=\"300000\"\n",
+           1},
+          {"no choice", 1}}},
+        {"none",
+         "<smil xmlns='https://www.w3.org/2001/SMIL20/Language'><body><audio src='tone.mp3'/></body></smil>",
+         {{"ERROR\t" + here +
+               "show.smil: Not a SMIL document: its root is in the namespace https://www.w3.org/2001/SMIL20/Language, "
+               "not in one of SMIL's\n",
+           1}},
+         1},
+        {"none",
+         smil_text("<seq><image src='a.png' dur='0.1s'/><image src='b.png' dur='0.1s'/></seq>",
+                   "<region id='a' width='10' height='10'/><region id='b'/>"),
+         {{"WARN\t<region id=\"a\">: in <head> outside <layout>, ignored\n", 1},
+          {"outside <layout>", 1},
+          {"WARN\t<image>: not an element of SMIL, ignored\n", 1}}},
+    };
+    for (const auto& [gui, text, said, status] : cases) {
+        const auto result = test::run_program(
+            {test::build_dir() / "bin/velmora-play", "--gui", gui, "--trace", folder.write("show.smil", text)},
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (folder.path() / "recording").string()});
+        EXPECT_EQ(result.status, status) << text << "\n" << result.err;
+        for (const auto& [line, times] : said) {
+            if (times == some)
+                EXPECT_THAT(result.err, HasSubstr(line)) << text;
+            else
+                EXPECT_EQ(occurrences(result.err, line), times) << line << "\n" << text << "\n" << result.err;
+        }
+    }
 }
 
 TEST_F(command_line, says_what_is_wrong) {

@@ -74,6 +74,17 @@ TEST(url, keeps_a_password_for_the_server_and_out_of_the_log) {
     EXPECT_EQ(repr(url("//elsewhere/x").join_to_base(joined)), "rtsp://me:***@cam//elsewhere/x");
 }
 
+TEST(url, names_in_the_log_the_port_as_the_author_wrote_it) {
+    const std::pair<const char*, const char*> cases[] = {{"http://h/a.mp3", "http://h/a.mp3"},
+                                                         {"http://h:80/a.mp3", "http://h:80/a.mp3"},
+                                                         {"http://h:8080/a", "http://h:8080/a"},
+                                                         {"ftp://h/a", "ftp://h/a"}};
+    for (const auto& [text, expected] : cases) EXPECT_EQ(repr(url(text)), expected) << text;
+    EXPECT_EQ(repr(url("b.png").join_to_base(url("http://h/d.smil"))), "http://h/b.png");
+    // The server still gets its port.
+    EXPECT_EQ(url("http://h/a.mp3").get_url(), "http://h:80/a.mp3");
+}
+
 TEST(url, joins_to_a_base) {
     const struct {
         const char *reference, *base, *expected;

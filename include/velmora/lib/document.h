@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/lib/id_table.h"
+#include "velmora/lib/locks.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/node_context.h"
 #include "velmora/net/url.h"
@@ -8,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace velmora::common {
@@ -60,6 +62,10 @@ public:
     /// `state` stays the caller's, who takes it out again with null before deleting it.
     void set_state(common::state_component* state) { m_state = state; }
 
+    /// True the first time that `what` is said of this document, so that a warning that many of its elements would
+    /// give is said once. Any thread.
+    bool is_first_said(const std::string& what) const;
+
 private:
     net::url m_src_url;
     std::map<std::string, std::string> m_namespaces;  ///< By prefix.
@@ -68,6 +74,11 @@ private:
     id_table<const node> m_id2node;
     std::atomic<common::state_component*> m_state = nullptr;
     std::unique_ptr<node> m_root;
+    mutable critical_section m_said_lock;
+    mutable std::set<std::string> m_said VELMORA_GUARDED_BY(m_said_lock);
 };
+
+/// The same, of the document that `about` belongs to; true when it belongs to none.
+bool is_first_said(const node& about, const std::string& what);
 
 }  // namespace velmora::lib

@@ -100,8 +100,9 @@ private:
     component m_path;
     component m_query;
     component m_fragment;
-    bool m_bare_path = false;       ///< Written as "/a/b": the protocol and the host are only assumed.
-    bool m_named_remotely = false;  ///< By a document that is not a local file.
+    bool m_bare_path = false;        ///< Written as "/a/b": the protocol and the host are only assumed.
+    bool m_port_is_assumed = false;  ///< The protocol's default, which the URL does not name.
+    bool m_named_remotely = false;   ///< By a document that is not a local file.
 };
 
 /// The URL for log lines: without escapes, and with any password masked.

@@ -3,6 +3,7 @@
 #include "velmora/common/state.h"
 #include "velmora/lib/node.h"
 
+#include <optional>
 #include <string>
 
 namespace velmora::smil2 {
@@ -15,7 +16,10 @@ public:
     explicit test_attrs(const lib::node* node) : m_node(node) {}
 
     /// Whether the element passes all of its tests.
-    bool selected() const;
+    bool selected() const { return !failed_test(); }
+    /// The first of its tests that the element fails, as its attribute is written (systemBitrate="300000"); none when
+    /// it passes them all.
+    std::optional<std::string> failed_test() const;
     /// Whether every custom test in the space-separated list is on, for the element's document.
     bool test_custom_attribute(const char* value) const;
 

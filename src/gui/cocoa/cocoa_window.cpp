@@ -14,7 +14,7 @@ cocoa_window::~cocoa_window() {
 }
 
 void cocoa_window::need_redraw(const lib::rect& r) {
-    if (!m_view) return lib::logger::get_logger()->fatal("cocoa_cocoa_window::need_redraw: no m_view");
+    if (!m_view) return lib::logger::get_logger()->fatal("cocoa_window::need_redraw: no m_view");
     m_view->performOnMainThread(
         [view = m_view, area = VelmoraView::NSRectForVelmoraRect(r)] { view->asyncRedrawForVelmoraRect(area); });
 }

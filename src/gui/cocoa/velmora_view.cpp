@@ -266,7 +266,7 @@ void VelmoraView::_createOverlayWindow() {
 void VelmoraView::useOverlayWindow() {
     assert(m_state->overlay_window);
     if (m_state->overlay_window->focus)
-        return lib::logger::get_logger()->trace("userOverlayWindow: already lockFocus'sed");
+        return lib::logger::get_logger()->trace("VelmoraView::useOverlayWindow: already lockFocus'sed");
     m_state->overlay_window->focus.emplace(m_state->overlay_window->content.focus().clipped(focus().clip()));
     if (!m_state->fullscreen_focus) _releaseTransitionSurface();
 }

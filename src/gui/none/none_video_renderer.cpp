@@ -8,7 +8,7 @@
 namespace velmora::gui::none {
 
 void none_video_renderer::_push_frame(char* frame, int) {
-    lib::logger::get_logger()->trace("none_video_renderer::push_frame: display frame");
+    lib::logger::get_logger()->trace("none_video_renderer::_push_frame: display frame");
     std::free(frame);
 }
 

@@ -30,8 +30,8 @@ demux_video_datasource* new_video_packets(const url& location, abstract_demux& d
     if (!ffmpeg_codec::supports(demux.get_video_format())) return refuse("Unsupported video", location);
     auto* packets = demux_video_datasource::new_demux_video_datasource(location, &demux);
     if (!packets)
-        lib::logger::get_logger()->debug("ffmpeg_video_datasource_factory::new_video_datasource: could not allocate "
-                                         "ffmpeg_demux_video_datasource");
+        lib::logger::get_logger()->debug("new_video_packets: could not allocate "
+                                         "demux_video_datasource");
     return packets;
 }
 

@@ -239,7 +239,7 @@ audio_datasource* demux_video_datasource::get_audio_datasource() {
 
 void demux_video_datasource::start_frame(lib::event_processor* evp, lib::event* callback, timestamp_t) {
     if (await_packet(evp, callback))
-        lib::logger::get_logger()->error("demux_video_datasource::start(): m_client_callback already set!");
+        lib::logger::get_logger()->error("demux_video_datasource::start_frame(): m_client_callback already set!");
 }
 
 void demux_video_datasource::set_starving(bool starving) {

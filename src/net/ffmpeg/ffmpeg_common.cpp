@@ -1,5 +1,6 @@
 #include "net/ffmpeg/ffmpeg_common.h"
 
+#include "velmora/lib/locks.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 
@@ -9,7 +10,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cstdio>
+#include <set>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace velmora::net {
 namespace {
@@ -45,6 +49,28 @@ int logger_level(int ffmpeg_level) {
 constexpr std::size_t longest_line = 4096;
 
 thread_local const ffmpeg_message_tap* g_innermost_tap = nullptr;
+
+/// A complaint of FFmpeg's that waits for the opening that it came of to end.
+struct held_line {
+    int level;
+    std::string text;
+    std::string resource = {};  ///< Of the opening that let it through, if one has.
+};
+
+/// Whether the complaint is news: one that every opening of a resource gives, such as a duration that FFmpeg
+/// estimates, is told once.
+bool is_first_told(const held_line& line) {
+    static lib::critical_section lock;
+    static std::set<std::string> told;
+    // The speaker's address differs from one opening to the next.
+    std::string key = line.resource + '\n' + line.text;
+    if (const auto at = key.find(" @ 0x"); at != std::string::npos) key.erase(at, key.find(']', at) - at);
+    const lib::scoped_lock guard(lock);
+    return told.insert(std::move(key)).second;
+}
+
+/// This thread's held complaints, those of inner scopes last; none unless an `ffmpeg_errors_as_debug` lives.
+thread_local std::vector<held_line> g_held;
 thread_local int g_errors_as_debug = 0;
 
 /// FFmpeg writes many a line in pieces, one call for each, on one thread: the prefix that names the speaker, the text,
@@ -64,11 +90,8 @@ bool tells_end_of_unsized_stream(std::string_view line) {
            line.ends_with(", should be 18446744073709551615");
 }
 
-int our_level(int ffmpeg_level, std::string_view line = {}) {
-    const int usual_level = logger_level(ffmpeg_level);
-    const bool is_complaint = usual_level == lib::logger::level_error || usual_level == lib::logger::level_warn;
-    const bool is_quiet = g_errors_as_debug || tells_end_of_unsized_stream(line);
-    return is_complaint && is_quiet ? lib::logger::level_debug : usual_level;
+bool is_complaint(int level) {
+    return level == lib::logger::level_error || level == lib::logger::level_warn;
 }
 
 void write_line(lib::logger& log, int ffmpeg_level, std::string text) {
@@ -79,7 +102,10 @@ void write_line(lib::logger& log, int ffmpeg_level, std::string text) {
     const auto host = text.rfind('@');
     if (scheme_end != std::string::npos && host != std::string::npos && host > scheme_end)
         text.replace(scheme_end, host - scheme_end, "://***");
-    log.log_cstr(our_level(ffmpeg_level, text), ("ffmpeg: " + text).c_str());
+    const int level = tells_end_of_unsized_stream(text) ? lib::logger::level_debug : logger_level(ffmpeg_level);
+    text = "ffmpeg: " + text;
+    if (is_complaint(level) && g_errors_as_debug) return g_held.push_back({level, std::move(text)});
+    log.log_cstr(level, text.c_str());
 }
 
 }  // namespace
@@ -88,7 +114,7 @@ void ffmpeg_log_callback(void* source, int level, const char* format, va_list ar
     ffmpeg_message_tap::offer(source, format, args);
     lib::logger* const log = lib::logger::get_logger();
     line_in_pieces& line = g_line;
-    if (line.text.empty() && !log->writes(our_level(level))) {
+    if (line.text.empty() && !log->writes(logger_level(level))) {
         // Not worth formatting, but it may leave a line open.
         const std::string_view piece = format ? format : "";
         line.at_start = piece.ends_with('\n') || piece.ends_with('\r');
@@ -128,12 +154,23 @@ void ffmpeg_message_tap::offer(void* source, const char* format, va_list args) {
         if (message.starts_with(tap->m_prefix)) tap->m_hear(source, message.substr(tap->m_prefix.size()));
 }
 
-ffmpeg_errors_as_debug::ffmpeg_errors_as_debug() {
+ffmpeg_errors_as_debug::ffmpeg_errors_as_debug() : m_first_held(g_held.size()) {
     ++g_errors_as_debug;
 }
 
 ffmpeg_errors_as_debug::~ffmpeg_errors_as_debug() {
     --g_errors_as_debug;
+    const std::span held(g_held.begin() + static_cast<std::ptrdiff_t>(m_first_held), g_held.end());
+    if (m_let_through_for)
+        for (held_line& line : held)
+            if (line.resource.empty()) line.resource = *m_let_through_for;
+    // An outer scope decides for what this one lets through.
+    if (m_let_through_for && g_errors_as_debug) return;
+    lib::logger* const log = lib::logger::get_logger();
+    for (const held_line& line : held)
+        log->log_cstr(m_let_through_for && is_first_told(line) ? line.level : lib::logger::level_debug,
+                      line.text.c_str());
+    g_held.resize(m_first_held);
 }
 
 std::string ffmpeg_error_text(int error) {

@@ -9,6 +9,7 @@ extern "C" {
 #include <cstdarg>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,14 +50,23 @@ private:
     const ffmpeg_message_tap* const m_outer;
 };
 
-/// While it lives, FFmpeg's errors and warnings on this thread come to the logger as DEBUG records, for a caller that
-/// reports the failure itself, reason and all. Nests.
+/// While it lives, FFmpeg's errors and warnings on this thread are held back, and come to the logger when it ends: as
+/// DEBUG records, for a caller that reports the failure itself, reason and all, or at their own levels once it is let
+/// through, as an opening that succeeded is, the first time for its resource. Nests: the outermost decides for what
+/// an inner one lets through.
 class ffmpeg_errors_as_debug {
 public:
     ffmpeg_errors_as_debug();
     ffmpeg_errors_as_debug(const ffmpeg_errors_as_debug&) = delete;
     ffmpeg_errors_as_debug& operator=(const ffmpeg_errors_as_debug&) = delete;
     ~ffmpeg_errors_as_debug();
+
+    /// What was held is for the user, damage that did not stop the opening of `resource` (a URL), say.
+    void let_through(std::string resource) { m_let_through_for = std::move(resource); }
+
+private:
+    const std::size_t m_first_held;
+    std::optional<std::string> m_let_through_for;
 };
 
 /// What one of FFmpeg's negative results means.

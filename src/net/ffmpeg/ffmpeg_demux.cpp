@@ -103,19 +103,16 @@ std::optional<demux_packet> ffmpeg_demux::read_packet() {
                                                             : media_time(m_packet->stream_index, m_packet->dts),
                             m_packet->stream_index == m_audio.index ? trim_of(*m_packet) : sample_trim{}};
 
-    if (result != AVERROR_EOF && !is_stopping()) log_read_error(m_input->location(), result);
+    if (result != AVERROR_EOF && !is_stopping()) m_input->tell_read_error(result);
     return std::nullopt;
 }
 
 int ffmpeg_demux::read_frame(AVPacket& packet) {
     AVFormatContext* container = m_input->context();
     int result = 0;
-    {
-        // A read that fails is told in one line, with its URL.
-        const ffmpeg_errors_as_debug told_by_caller;
-        while ((result = av_read_frame(container, &packet)) == AVERROR(EAGAIN) && !is_stopping())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // What FFmpeg says of damage in a stream that plays is for the user to hear.
+    while ((result = av_read_frame(container, &packet)) == AVERROR(EAGAIN) && !is_stopping())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
     if (result >= 0) note_progress(packet);
     if (is_end_of_unsized_stream(container->pb, result)) return AVERROR_EOF;

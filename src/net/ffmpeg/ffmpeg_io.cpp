@@ -44,8 +44,12 @@ std::optional<std::string> blocking_path(const std::string& name) {
     return std::filesystem::is_fifo(path, ignored) ? std::optional(path) : std::nullopt;
 }
 
+bool is_to_give_up(const io_interrupt& interrupt) {
+    return interrupt.is_raised() || io_interrupt::scope::is_any_raised();
+}
+
 int is_interrupted(void* interrupt) {
-    return static_cast<const io_interrupt*>(interrupt)->is_raised() || io_interrupt::scope::is_any_raised();
+    return is_to_give_up(*static_cast<const io_interrupt*>(interrupt));
 }
 
 }  // namespace
@@ -75,30 +79,53 @@ bool open_in_time(const url& location, const std::function<bool(const std::strin
 bool open_noting_failure(ffmpeg_input& input, const std::function<int(const std::string& name)>& open) {
     int error = 0;
     // The note below says why, and the user is told once.
-    const ffmpeg_errors_as_debug noted;
-    if (open_in_time(input.location(), [&](const std::string& name) { return (error = open(name)) == 0; })) return true;
+    ffmpeg_errors_as_debug noted;
+    const bool is_open =
+        open_in_time(input.location(), [&](const std::string& name) { return (error = open(name)) == 0; });
+    // FFmpeg takes a header that it was told to stop reading for one that it has read, and keeps the error for the
+    // first read after it.
+    if (is_open && !input.is_given_up()) {
+        noted.let_through(repr(input.location().get_document()));
+        return true;
+    }
     // An open that ran out of time has said so.
     if (error != 0 && error != AVERROR_EXIT) note_read_failure(input.location(), {input.failure_text(error)});
     return false;
 }
 
-void log_read_error(const url& location, int error) {
-    lib::logger::get_logger()->error("%s: read error: %s", repr(location).c_str(), ffmpeg_error_text(error).c_str());
-}
-
-redirect_watch::redirect_watch()
-    : m_requests("request: ", [this](void*, std::string_view) { m_ends_at_redirect = false; }),
-      m_headers("header='", [this](void*, std::string_view line) {
-          constexpr std::string_view location = "location:";
-          if (lib::equals_ignoring_case(line.substr(0, location.size()), location)) m_ends_at_redirect = true;
+opening_watch::opening_watch()
+    : m_requests("request: ", [this](void*, std::string_view) { m_found = {}; }),
+      m_headers("header='",
+                [this](void*, std::string_view line) {
+                    constexpr std::string_view location = "location:";
+                    if (lib::equals_ignoring_case(line.substr(0, location.size()), location))
+                        m_found.ends_at_redirect = true;
+                }),
+      m_resolutions("Failed to resolve hostname ", [this](void*, std::string_view line) {
+          // The host's name, then why.
+          const auto reason = line.find(": ");
+          m_found.unknown_host = lib::trim_view(reason == std::string_view::npos ? line : line.substr(reason + 2));
       }) {}
 
-std::string failure_text(int error, bool ended_at_redirect) {
-    return error == AVERROR(EIO) && ended_at_redirect ? "Redirected too many times" : ffmpeg_error_text(error);
+std::string failure_text(int error, const opening_watch::findings& found) {
+    if (error == AVERROR_EXIT || error >= 0) return ffmpeg_error_text(error);
+    if (!found.unknown_host.empty()) return "Host not found (" + found.unknown_host + ")";
+    return error == AVERROR(EIO) && found.ends_at_redirect ? "Redirected too many times" : ffmpeg_error_text(error);
 }
 
 bool is_end_of_unsized_stream(AVIOContext* io, int error) {
     return error == AVERROR(EIO) && io && avio_size(io) < 0;
+}
+
+bool ffmpeg_input::is_given_up() const {
+    return is_to_give_up(m_interrupt);
+}
+
+void ffmpeg_input::tell_read_error(int error) const {
+    // What comes of giving up is no fault of the medium's, and no news; an interrupt seen before is at most DEBUG.
+    if (is_given_up()) return;
+    const int level = error == AVERROR_EXIT ? lib::logger::level_debug : lib::logger::level_error;
+    lib::logger::get_logger()->log_cstr(level, (repr(m_url) + ": read error: " + ffmpeg_error_text(error)).c_str());
 }
 
 ffmpeg_input::~ffmpeg_input() {
@@ -111,9 +138,9 @@ int ffmpeg_input::open_with(const std::string& name, const ffmpeg_options& optio
     av_dict_set_int(&dictionary, "rw_timeout", std::chrono::microseconds(get_read_limits().silence).count(), 0);
     av_dict_set(&dictionary, "tls_verify", "1", 0);
     for (const auto& [option, value] : options) av_dict_set(&dictionary, option.c_str(), value.c_str(), 0);
-    const redirect_watch redirects;
+    const opening_watch watch;
     const int result = open(interruptible(name).c_str(), {is_interrupted, &m_interrupt}, &dictionary);
-    m_ends_at_redirect = redirects.has_ended_at_redirect();
+    m_found = watch.found();
     av_dict_free(&dictionary);
     return std::min(result, 0);
 }
@@ -136,7 +163,6 @@ int byte_input::open(const std::string& name) {
 }
 
 int byte_input::read(unsigned char* buffer, int size) {
-    const ffmpeg_errors_as_debug told_by_caller;
     const int count = avio_read_partial(m_context.get(), buffer, size);
     return count == 0 || is_end_of_unsized_stream(m_context.get(), count) ? AVERROR_EOF : count;
 }

@@ -23,29 +23,32 @@ using ffmpeg_options = std::map<std::string, std::string>;
 /// fails, for a protocol that we do not leave to FFmpeg, and for a URL that has just kept a thread waiting in vain.
 bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open);
 
-/// Opens `input` in time by `open`, which returns 0 or FFmpeg's error, with FFmpeg's own complaints kept to DEBUG: a
-/// failure is noted for the caller, with its reason in words, and the user is told once.
+/// Opens `input` in time by `open`, which returns 0 or FFmpeg's error. A failure is noted for the caller, with its
+/// reason in words, and the user is told once: FFmpeg's own complaints are then kept to DEBUG.
 bool open_noting_failure(ffmpeg_input& input, const std::function<int(const std::string& name)>& open);
 
-void log_read_error(const url& location, int error);
-
-/// While it lives, follows the answers to this thread's HTTP requests: FFmpeg gives up on a chain of redirects with no
-/// more than an input or output error.
-class redirect_watch {
+/// While it lives, follows this thread's openings for what FFmpeg's error does not say: it gives up with no more than
+/// an input or output error on a chain of redirects, and on a host that cannot be found.
+class opening_watch {
 public:
-    redirect_watch();
+    struct findings {
+        bool ends_at_redirect = false;  ///< Whether the last answer sent the request elsewhere.
+        std::string unknown_host;       ///< Why the name of the last host asked for could not be resolved, if so.
+    };
 
-    /// Whether the last answer sent the request elsewhere.
-    bool has_ended_at_redirect() const { return m_ends_at_redirect; }
+    opening_watch();
+
+    const findings& found() const { return m_found; }
 
 private:
-    bool m_ends_at_redirect = false;
+    findings m_found;
     const ffmpeg_message_tap m_requests;
     const ffmpeg_message_tap m_headers;
+    const ffmpeg_message_tap m_resolutions;
 };
 
 /// Why an opening failed with `error`, in words for the user.
-std::string failure_text(int error, bool ended_at_redirect);
+std::string failure_text(int error, const opening_watch::findings& found);
 
 /// Whether `error`, from reading `io`, is the end of a stream whose length was not stated, such as an HTTP answer
 /// without Content-Length, which ends with its connection: FFmpeg takes that for a stream cut short.
@@ -60,8 +63,12 @@ public:
     const url& location() const { return m_url; }
     /// It makes FFmpeg's calls fail with `AVERROR_EXIT`, as do the scopes of the calling thread.
     io_interrupt& interrupt() { return m_interrupt; }
+    /// Whether this thread is to give up on it: its interrupt is raised, or one of the thread's scopes.
+    bool is_given_up() const;
+    /// Says that a read failed with `error`, unless it was given up: at ERROR, or at DEBUG where it was interrupted.
+    void tell_read_error(int error) const;
     /// Why the last opening failed with `error`, in words for the user.
-    std::string failure_text(int error) const { return net::failure_text(error, m_ends_at_redirect); }
+    std::string failure_text(int error) const { return net::failure_text(error, m_found); }
 
 protected:
     using opener = std::function<int(const char* name, const AVIOInterruptCB& interrupt, AVDictionary** options)>;
@@ -75,7 +82,7 @@ private:
     const url m_url;
     io_interrupt m_interrupt;
     int m_pipe = -1;
-    bool m_ends_at_redirect = false;  ///< Whether the last answer to the last opening sent it elsewhere.
+    opening_watch::findings m_found;  ///< Of the last opening.
 };
 
 /// A URL that is read as bytes.
@@ -86,7 +93,7 @@ public:
     /// Returns 0 or FFmpeg's error.
     int open(const std::string& name);
     /// Waits for at least one byte. Returns the count, or FFmpeg's error: `AVERROR_EOF` at the end. FFmpeg's own
-    /// complaints come to the logger as DEBUG records, for the caller to say why it failed.
+    /// complaints about damage in what it reads reach the user as they are.
     int read(unsigned char* buffer, int size);
 
 private:

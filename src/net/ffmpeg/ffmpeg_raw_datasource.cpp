@@ -53,8 +53,7 @@ bool ffmpeg_rawreader::read_slot() {
     }
 
     const int result = m_input->read(slot, room);
-    if (result < 0 && result != AVERROR_EOF && !m_input->interrupt().is_raised())
-        log_read_error(m_input->location(), result);
+    if (result < 0 && result != AVERROR_EOF) m_input->tell_read_error(result);
     m_sink->pushdata(std::max(result, 0));
     return result > 0;
 }

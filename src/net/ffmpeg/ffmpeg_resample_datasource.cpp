@@ -48,7 +48,7 @@ void ffmpeg_resample_datasource::convert_input() {
     const int frame_size = bytes_per_frame(m_in_fmt);
     const int frames = static_cast<int>(m_input.size()) / frame_size;
     if (count < most_bytes_per_pass && m_input.size() % frame_size != 0)
-        lib::logger::get_logger()->debug("ffmpeg_resample_datasource::data_avail: warning: incomplete samples: %d",
+        lib::logger::get_logger()->debug("ffmpeg_resample_datasource::convert_input: warning: incomplete samples: %d",
                                          count);
     if (frames == 0) return;
     const std::uint8_t* plane = m_input.data();

@@ -76,7 +76,7 @@ void ffmpeg_video_decoder_datasource::start_frame(lib::event_processor* evp, lib
     const lib::scoped_lock lock(m_lock);
     m_event_processor = evp;
     replaced = m_client.hold(evp, callback);
-    if (replaced) log->error("ffmpeg_video_decoder_datasource::start(): m_client_callback already set!");
+    if (replaced) log->error("ffmpeg_video_decoder_datasource::start_frame(): m_client_callback already set!");
     if (has_news() && callback) {
         m_client.post(delay_until(timestamp, *evp->get_timer()), lib::ep_high);
     } else if (has_news()) {

@@ -62,12 +62,13 @@ bool init_subsessions(rtsp_context_t& context) {
 
 /// Says why not, once, when the session cannot be set up.
 bool connect(rtsp_session& session) {
-    const int result = [&] {
-        const ffmpeg_errors_as_debug told_below;
-        return session.connect();
-    }();
+    ffmpeg_errors_as_debug told_below;
+    const int result = session.connect();
     const bool is_set_up = result >= 0;
-    if (is_set_up && session.context()->nb_streams > 0) return true;
+    if (is_set_up && session.context()->nb_streams > 0) {
+        told_below.let_through(repr(session.location().get_document()));
+        return true;
+    }
     // The player is being stopped, which is no fault of the server.
     if (io_interrupt::scope::is_any_raised()) return false;
 
@@ -100,7 +101,7 @@ std::unique_ptr<rtsp_context_t> rtsp_demux::supported(const url& location) {
         std::make_unique<rtsp_session>(location, common::preferences::get_preferences()->m_rtsp_over_tcp);
     if (!connect(*context->session) || !init_subsessions(*context)) return nullptr;
     context->duration = play_end_time(*context->session);
-    lib::logger::get_logger()->debug("rtps_demux::supported(%s): duration=%" PRId64, repr(location).c_str(),
+    lib::logger::get_logger()->debug("rtsp_demux::supported(%s): duration=%" PRId64, repr(location).c_str(),
                                      context->duration.value_or(0));
     return context;
 }

@@ -89,7 +89,7 @@ region_node* region_tree::named_region(const lib::node* element) const {
     const auto named = m_by_name.find(name);
     if (named == m_by_name.end()) return find_or_null(m_by_id, name);
     if (named->second.size() > 1)
-        lib::logger::get_logger()->trace("smil_layout_manager::get_surface(): Using first region %s only", attribute);
+        lib::logger::get_logger()->trace("region_tree::named_region(): Using first region %s only", attribute);
     return named->second.front();
 }
 

@@ -32,8 +32,7 @@ void playable_table::stop(const lib::node* node) {
     if (!taken) return;
     const void* const address = taken.mapped().playable.get();
     if (const long count = stop_and_release(std::move(taken.mapped())); count > 1) {
-        lib::logger::get_logger()->debug("smil_player::_destroy_playable: playable %p still has refcount of %ld",
-                                         address, count);
+        lib::logger::get_logger()->debug("playable_table::stop: playable %p still has refcount of %ld", address, count);
     }
 }
 
@@ -43,8 +42,8 @@ void playable_table::stop_all() {
     for (auto& [cookie, e] : std::exchange(m_entries, {})) {
         const void* const address = e.playable.get();
         if (const long count = stop_and_release(std::move(e)); count > 1) {
-            lib::logger::get_logger()->trace("smil_player::~smil_player: playable %p still has refcount of %ld",
-                                             address, count);
+            lib::logger::get_logger()->trace("playable_table::stop_all: playable %p still has refcount of %ld", address,
+                                             count);
         }
     }
 }

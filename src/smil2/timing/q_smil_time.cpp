@@ -26,7 +26,7 @@ smil_time q_smil_time::to_descendent(const time_node* n) {
     smil_time converted = second;
     for (const time_node* step = n; step != first; step = step->up()) {
         if (step->is_root()) {
-            lib::logger::get_logger()->trace("q_smil_time::convert_to_descendent(%s) failed", n->to_string().c_str());
+            lib::logger::get_logger()->trace("q_smil_time::to_descendent(%s) failed", n->to_string().c_str());
             return second;
         }
         converted -= step->origin();
@@ -37,8 +37,7 @@ smil_time q_smil_time::to_descendent(const time_node* n) {
 
 smil_time q_smil_time::to_ancestor(const time_node* n) {
     while (first != n && !first->is_root()) up();
-    if (first != n)
-        lib::logger::get_logger()->trace("q_smil_time::convert_to_ancestor(%s) failed", n->to_string().c_str());
+    if (first != n) lib::logger::get_logger()->trace("q_smil_time::to_ancestor(%s) failed", n->to_string().c_str());
     return second;
 }
 

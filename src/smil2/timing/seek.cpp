@@ -36,7 +36,7 @@ void seek::go_to(time_node* target) {
     for (time_node* step : path) {
         if (!step->is_root() && !step->is_active()) activate_child(step);
         if (step->is_active() || step == target) continue;
-        lib::logger::get_logger()->trace("goto_next: %s not active, starting after it", step->get_sig().c_str());
+        lib::logger::get_logger()->trace("seek::go_to: %s not active, starting after it", step->get_sig().c_str());
         break;
     }
     for (time_node* step : path) step->set_on_seek_path(false);

@@ -141,17 +141,18 @@ std::uint32_t tests_named(const lib::node* n) {
 
 }  // namespace
 
-bool test_attrs::selected() const {
+std::optional<std::string> test_attrs::failed_test() const {
     const std::uint32_t named = tests_named(m_node);
-    if (named == 0) return true;
+    if (named == 0) return std::nullopt;
     for (std::size_t i = 0; i < std::size(content_tests); ++i) {
         if (!(named & (1U << i))) continue;
         const content_test& test = content_tests[i];
+        std::string_view written = test.name;
         const char* value = m_node->get_attribute(test.name.data());
-        if (!value && !test.smil1_name.empty()) value = m_node->get_attribute(test.smil1_name.data());
-        if (value && !test.passes({m_node, test.name.data(), value})) return false;
+        if (!value && !test.smil1_name.empty()) value = m_node->get_attribute((written = test.smil1_name).data());
+        if (value && !test.passes({m_node, test.name.data(), value})) return std::string(written) + "=\"" + value + '"';
     }
-    return true;
+    return std::nullopt;
 }
 
 bool test_attrs::test_custom_attribute(const char* value) const {

@@ -40,13 +40,36 @@ const lib::node* select_switch_child(const lib::node* sw) {
         if (!child->is_data_node()) children.push_back(child);
     if (lib::view_of(sw->get_attribute("allowReorder")) == "yes")
         std::ranges::stable_sort(children, std::greater(), language_weight);
-    const auto selected = std::ranges::find_if(children, [](const lib::node* n) { return test_attrs(n).selected(); });
-    return selected == children.end() ? nullptr : *selected;
+    std::string failed;  // the first failure of each test
+    for (const lib::node* child : children) {
+        const std::optional<std::string> test = test_attrs(child).failed_test();
+        if (!test) return child;
+        const std::string name = test->substr(0, test->find('=') + 1);
+        if (!failed.starts_with(name) && failed.find(", " + name) == std::string::npos)
+            failed += (failed.empty() ? "" : ", ") + *test;
+    }
+    if (!failed.empty() && lib::is_first_said(*sw, "switch without choice"))
+        lib::logger::get_logger()->warn("%s: no choice of the switch passed its tests, and it plays nothing: %s",
+                                        sw->get_sig().c_str(), failed.c_str());
+    return nullptr;
 }
 
 /// Whether the element has no time node, but a say in which of its content plays, and how.
 bool is_wrapper(const std::string& tag) {
     return tag == "switch" || tag == "a" || tag == "priorityClass";
+}
+
+/// The elements of SMIL's body that have no time node of their own here, and are not wrappers either.
+constexpr std::string_view untimed_elements[] = {"anchor", "br",       "clear", "div", "metadata",        "p",
+                                                 "param",  "prefetch", "span",  "tev", "transitionFilter"};
+
+/// Says once for each name that an element that is not SMIL's is passed over. One in another namespace is no news.
+void tell_if_unknown(const lib::node& n) {
+    const std::string& tag = n.get_local_name();
+    if (tag.find(':') != std::string::npos || std::ranges::find(untimed_elements, tag) != std::end(untimed_elements))
+        return;
+    if (lib::is_first_said(n, "unknown element " + tag))
+        lib::logger::get_logger()->warn("%s: not an element of SMIL, ignored", n.get_sig().c_str());
 }
 
 }  // namespace
@@ -114,6 +137,7 @@ bool timegraph::add_element(const lib::node* n, time_node* parent, int depth) {
     // With dynamic content control a time node is tested when it begins. A wrapper has no such moment.
     const bool test_now = timed ? !dynamic_content_control() : is_wrapper(tag);
     if (test_now && !test_attrs(n).selected()) return true;
+    if (!timed && !is_wrapper(tag) && parent) tell_if_unknown(*n);
     if (tag != "switch") return add_children(n, timed ? add_time_node(n, parent) : parent, depth);
     const lib::node* selected = select_switch_child(n);
     return !selected || add_element(selected, parent, depth + 1);

@@ -8,6 +8,9 @@
 #include "support/http_server.h"
 #include "velmora/gui/none_video_renderer.h"
 #include "velmora/lib/document.h"
+#include "velmora/lib/locks.h"
+#include "velmora/lib/logger.h"
+#include "velmora/net/datasource_factory.h"
 #include "velmora/net/datasource_reader.h"
 
 extern "C" {
@@ -15,6 +18,8 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -122,6 +127,81 @@ TEST_F(bad_media, that_is_cut_short_or_damaged_plays_what_is_there_and_ends) {
         EXPECT_GT(read.samples(*open_audio(location, aac_format)).size(), 48000U);
         EXPECT_TRUE(log.contains(bytes.size() == half ? "read error" : "error decoding video frame")) << log.text();
     }
+}
+
+TEST_F(bad_media, that_is_given_up_while_it_opens_fails_without_a_complaint) {
+    // The player gives an opening up at any moment: before, in the middle of or after FFmpeg's reading of the header.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        io_interrupt giving_up;
+        std::atomic<bool> is_opening = false;
+        std::thread player([&] {
+            while (!is_opening) continue;
+            for (int step = 0; step < attempt * 1000; ++step) std::atomic_signal_fence(std::memory_order_seq_cst);
+            giving_up.raise();
+        });
+        audio_datasource* sound = nullptr;
+        {
+            const io_interrupt::scope given_up_with(giving_up);
+            is_opening = true;
+            sound = open_audio(media("tone.wav"), aac_format);
+        }
+        player.join();
+        if (sound) read.samples(*sound);
+    }
+    EXPECT_EQ(log.count("ERROR\t"), 0) << log.text();
+    EXPECT_EQ(log.count("WARN\t"), 0) << log.text();
+}
+
+/// What a host's log callback hears, as "LEVEL TEXT" lines.
+class hosts_callback {
+public:
+    hosts_callback() { lib::logger::get_logger()->set_show_message(hear); }
+    ~hosts_callback() { lib::logger::get_logger()->set_show_message(nullptr); }
+
+    int count(const std::string& line) const {
+        const lib::scoped_lock lock(s_lock);
+        return static_cast<int>(std::ranges::count(s_heard, line));
+    }
+
+private:
+    static void hear(int level, const char* text) {
+        const lib::scoped_lock lock(s_lock);
+        s_heard.push_back(std::to_string(level) + " " + text);
+    }
+
+    static inline lib::critical_section s_lock;
+    static inline std::vector<std::string> s_heard;
+};
+
+TEST_F(bad_media, that_cannot_be_opened_is_told_to_the_hosts_callback_once_in_the_words_of_who_asked) {
+    const hosts_callback host_hears;
+    const url missing = media("missing.mp4");
+    const std::string warning = std::to_string(lib::logger::level_warn) + " ";
+
+    // Asked straight, the registry speaks.
+    datasource_factory registry;
+    registry.add_video_factory(get_ffmpeg_video_datasource_factory());
+    EXPECT_FALSE(registry.new_video_datasource(missing, 0, no_clip_end));
+    EXPECT_EQ(host_hears.count(warning + repr(missing) +
+                               ": Cannot open, not supported by any video datasource: No such file or directory"),
+              1)
+        << log.text();
+
+    // Asked by a renderer, the renderer does, once for the file.
+    test::headless_player player;
+    player.get_datasource_factory()->add_video_factory(get_ffmpeg_video_datasource_factory());
+    player.get_playable_factory()->add_factory(gui::none::create_none_video_factory(&player));
+    const std::string text =
+        test::smil_text("<par><video src='" + repr(missing) + "'/><video src='" + repr(missing) + "#t=1'/></par>");
+    const std::unique_ptr<lib::document> document(lib::document::create_from_string(&player, text, "show"));
+    player.set_document(document.get());
+    player.restart(false);
+    player.play();
+    const std::string told = warning + "Cannot open video: " + repr(missing) + ": No such file or directory";
+    ASSERT_TRUE(test::eventually([&] { return player.is_stop_active(); }));
+    player.close_player();
+    EXPECT_EQ(host_hears.count(told), 1) << log.text();
+    EXPECT_EQ(log.count("WARN\t"), 2) << log.text();
 }
 
 TEST_F(bad_media, with_more_streams_than_slots_plays_the_first_ones) {
