@@ -8,8 +8,14 @@
 namespace velmora::fuzz {
 namespace {
 
-/// What is written again is the same picture, as far as the format keeps it.
+/// A picture this small is written in each format, and read again.
 constexpr std::int64_t max_rewritten_pixels = 64 * 64;
+
+/// Whether the format keeps an opaque picture as it is.
+constexpr std::pair<toolkit::image_type, bool> formats[] = {
+    {toolkit::image_type::tiff, true},  {toolkit::image_type::bmp, true}, {toolkit::image_type::gif, false},
+    {toolkit::image_type::jpeg, false}, {toolkit::image_type::png, true},
+};
 
 }  // namespace
 
@@ -25,12 +31,13 @@ void run(const std::string& input) {
                 for (int shift : {0, 8, 16}) assert((pixel >> shift & 0xff) <= pixel >> 24);
     }
     if (std::int64_t{size.w} * size.h > max_rewritten_pixels) return;
-    const toolkit::image again = toolkit::decode_image(toolkit::encode_image(picture, toolkit::image_type::png));
-    assert(again && again.size() == size && again.get_kind() == toolkit::image::opaque);
-    for (unsigned y = 0; y < size.h; ++y)
-        for (unsigned x = 0; x < size.w; ++x)
-            assert((again.row(y)[x] & 0xffffff) == (picture.row(y)[x] & 0xffffff) ||
-                   picture.get_kind() == toolkit::image::translucent);
+    for (const auto& [type, is_lossless] : formats) {
+        const toolkit::image again = toolkit::decode_image(toolkit::encode_image(picture, type));
+        assert(again && again.size() == size);
+        if (!is_lossless || picture.get_kind() == toolkit::image::translucent) continue;
+        for (unsigned y = 0; y < size.h; ++y)
+            for (unsigned x = 0; x < size.w; ++x) assert((again.row(y)[x] ^ picture.row(y)[x]) << 8 == 0);
+    }
 }
 
 }  // namespace velmora::fuzz

@@ -81,7 +81,8 @@ void run(const std::string& input) {
         assert(times.contains(frame->pts));
         taken += frame->size;
     }
-    assert(taken <= given);
+    // Every byte that came is in a frame, as the parsers of libavcodec drop nothing.
+    assert(taken == given);
 }
 
 }  // namespace velmora::fuzz
