@@ -352,6 +352,15 @@ private:
     int m_style_sheets = 0;
 };
 
+/// The room that the margin, border and padding of `element` take above its content, and below it. Each of them may be
+/// as large as an int holds, which their sum may not be.
+std::int64_t room_above(const litehtml::element& element) {
+    return std::int64_t{element.margin_top()} + element.border_top() + element.padding_top();
+}
+std::int64_t room_below(const litehtml::element& element) {
+    return std::int64_t{element.margin_bottom()} + element.border_bottom() + element.padding_bottom();
+}
+
 /// An inline element has no box of its own: its content has, line by line.
 bool has_own_box(const litehtml::element& element) {
     const bool is_inline = element.get_display() == litehtml::display_inline && element.get_children_count() > 0;
@@ -388,13 +397,13 @@ struct html_page::layout {
     }
 
     /// Skips the blocks inside `block` that lie wholly above `top` or below `bottom`, and notes them in `skipped`.
-    void leave_out(const litehtml::element& block, int top, int bottom, std::vector<litehtml::element*>& skipped) {
+    void leave_out(const litehtml::element& block, std::int64_t top, std::int64_t bottom,
+                   std::vector<litehtml::element*>& skipped) {
         for (std::size_t i = 0; i < block.get_children_count(); ++i) {
             const litehtml::element::ptr child = block.get_child(static_cast<int>(i));
             if (!child->is_visible() || !may_leave_out(*child)) continue;
             const litehtml::position box = child->get_placement();
-            if (box.bottom() + child->content_margins_bottom() < top ||
-                box.top() - child->content_margins_top() > bottom) {
+            if (std::int64_t{box.y} + box.height + room_below(*child) < top || box.y - room_above(*child) > bottom) {
                 child->skip(true);
                 skipped.push_back(child.get());
             } else {
@@ -462,11 +471,12 @@ std::optional<int> html_page::top_of(std::string_view fragment) const {
                                     [](const litehtml::element* e) { return has_own_box(*e); });
     if (shown == elements.end()) return std::nullopt;
     const litehtml::element& box = **shown;
-    return box.get_placement().y - box.padding_top() - box.border_top();
+    return lib::saturate<int>(std::int64_t{box.get_placement().y} - box.padding_top() - box.border_top());
 }
 
 int html_page::scroll_limit() const {
-    return m_layout ? std::max(0, m_layout->document->height() - static_cast<int>(m_viewport.h)) : 0;
+    if (!m_layout) return 0;
+    return lib::saturate<int>(std::max<std::int64_t>(0, std::int64_t{m_layout->document->height()} - m_viewport.h));
 }
 
 image html_page::draw(int scroll) const {
@@ -477,9 +487,9 @@ image html_page::draw(int scroll) const {
     litehtml::position client;
     m_layout->container.get_client_rect(client);
     std::vector<litehtml::element*> skipped;
-    m_layout->leave_out(*m_layout->document->root(), scroll - drawn_margin, scroll + client.height + drawn_margin,
-                        skipped);
-    m_layout->document->draw(0, 0, -scroll, &client);
+    const std::int64_t top = scroll;
+    m_layout->leave_out(*m_layout->document->root(), top - drawn_margin, top + client.height + drawn_margin, skipped);
+    m_layout->document->draw(0, 0, lib::saturate<int>(-top), &client);
     for (litehtml::element* element : skipped) element->skip(false);
     return picture;
 }

@@ -22,6 +22,7 @@ constexpr std::string_view native_prefix = "libvxplugin_";
 constexpr std::string_view python_engine_prefix = "libvxplugin_python";
 constexpr std::string_view python_prefix = "pyvxplugin_";
 
+// NOLINTBEGIN(concurrency-mt-unsafe): the dynamic loader takes its search path from nowhere but the environment.
 /// While it lives, the libraries that a plug-in needs are found in its directory, where the platform allows that.
 class library_path_override {
 public:
@@ -44,6 +45,7 @@ private:
 
     std::optional<std::string> m_previous;
 };
+// NOLINTEND(concurrency-mt-unsafe)
 
 std::optional<fs::path> application_plugin_folder() {
     std::error_code error;

@@ -77,7 +77,7 @@ void cocoa_smiltext_renderer::start(double t) {
     m_epoch = m_event_processor->get_timer()->elapsed();
     m_context->started(m_cookie, 0);
     m_engine.start(t);
-    renderer_playable::start(t);
+    renderer_playable::start(t);  // NOLINT(bugprone-parent-virtual-call): text comes without an in-transition
 }
 
 void cocoa_smiltext_renderer::stop() {

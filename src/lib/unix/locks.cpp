@@ -4,14 +4,16 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
+#include <system_error>
 
 namespace velmora::lib::unix {
 namespace {
 
 void check(int error, const char* operation) {
-    if (error != 0) logger::get_logger()->fatal("%s failed: %s", operation, std::strerror(error));
+    // `strerror` may share its text with the other threads.
+    if (error != 0)
+        logger::get_logger()->fatal("%s failed: %s", operation, std::generic_category().message(error).c_str());
 }
 
 /// The deadline is on the monotonic clock, so that setting the date neither shortens nor stretches a wait.
