@@ -80,7 +80,8 @@ none_linked_playable::none_linked_playable(common::playable_notification* contex
 }
 
 bool none_linked_playable::user_event(const lib::point& where, int what) {
-    return covers(where) && renderer_playable::user_event(where, what);
+    // A drawn medium's handling, which takes the click, not the area's, which lets it pass to what lies below.
+    return covers(where) && renderer_playable::user_event(where, what);  // NOLINT(bugprone-parent-virtual-call)
 }
 
 common::playable* none_playable_factory::new_playable(common::playable_notification* context,
