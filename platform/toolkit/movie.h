@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/rgb_frame.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 #include "velmora/net/url.h"
 
@@ -10,7 +11,7 @@
 namespace velmora::toolkit {
 
 /// A video with its sound, which plays by a real-time clock of its own. Times are in seconds. Any thread.
-class movie {
+class VELMORA_API movie {
 public:
     /// A paused movie at time `start`; null when there is no video at `location`.
     static std::shared_ptr<movie> open(const net::url& location, double start = 0);

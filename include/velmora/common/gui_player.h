@@ -4,6 +4,7 @@
 #include "velmora/common/factories.h"
 #include "velmora/common/gui_screen.h"
 #include "velmora/common/player.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 #include "velmora/net/url.h"
 
@@ -23,7 +24,7 @@ namespace velmora::common {
 /// The commands, queries and input operations may be called on any thread and from the player's callbacks; without a
 /// player they do nothing. So may `restart` and `close_player`, but the host sees to it that these two, the setters and
 /// the destructor do not run on two threads at once. A callback may close the player, but does not delete this object.
-class gui_player : public factories {
+class VELMORA_API gui_player : public factories {
 public:
     gui_player() = default;
     /// Deletes the player, but not the document. A subclass that is the player's embedder or feedback, or that owns

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/playable.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/growing_list.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ namespace velmora::common {
 /// then those of the process-wide registry, and last the null GUI, so every node gets a playable.
 ///
 /// Any thread may ask it while another adds to it.
-class global_playable_factory_impl : public global_playable_factory {
+class VELMORA_API global_playable_factory_impl : public global_playable_factory {
 public:
     global_playable_factory_impl();
     ~global_playable_factory_impl() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -16,7 +18,7 @@ inline constexpr int plugin_api_version = 5;
 using plugin_initializer = void (*)(int api_version, factories* factory, gui_player* player);
 
 /// What a plug-in may export as `extern "C" plugin_extra_data`, to share data with the host.
-struct plugin_extra_data {
+struct VELMORA_API plugin_extra_data {
     const char* m_plugin_name;
     void* m_plugin_data;
 };
@@ -26,7 +28,7 @@ struct plugin_extra_data {
 /// Native plug-ins are libtool archives named "libvxplugin_*.la", Python plug-ins are named "pyvxplugin_*". They are
 /// looked for in $VELMORA_PLUGIN_DIR, in the preferences' plug-in directory, in the folder "plugins" beside the
 /// executable (or beside its folder "bin"), and in "velmora/plugins" under the installation's library directory.
-class plugin_engine {
+class VELMORA_API plugin_engine {
 public:
     /// The first call loads the plug-ins; they are never unloaded. Any thread.
     static plugin_engine* get_plugin_engine();

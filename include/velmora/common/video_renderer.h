@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/renderer_playable.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/pending_call.h"
 #include "velmora/net/datasource.h"
@@ -13,7 +14,7 @@ namespace velmora::common {
 /// track played by an auxiliary playable; a subclass only draws.
 ///
 /// The media end when both tracks have played out, or at the clip end; the last picture stays while the sound goes on.
-class video_renderer : public renderer_playable {
+class VELMORA_API video_renderer : public renderer_playable {
 public:
     /// `factory` must live until the renderer is stopped.
     video_renderer(playable_notification* context, cookie_type cookie, const lib::node_interface* node,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/c_handle.h"
 #include "velmora/lib/locks.h"
 
@@ -10,7 +11,7 @@ namespace velmora::net {
 
 /// A queue of bytes between one producer and one consumer, who may run on different threads. One write and one read
 /// can be open at the same time.
-class databuffer {
+class VELMORA_API databuffer {
 public:
     /// The buffer counts as full while more than `max_size` bytes are unread; 0 stands for the default.
     explicit databuffer(int max_size = 0);

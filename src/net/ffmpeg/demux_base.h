@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 #include "velmora/net/demux.h"
 
@@ -10,7 +11,7 @@
 namespace velmora::net {
 
 /// A packet on its way to a sink. One without data is the end of its stream.
-struct demux_packet {
+struct VELMORA_API demux_packet {
     int stream_index = 0;
     timestamp_t timestamp = 0;
     std::span<const unsigned char> data = {};
@@ -24,7 +25,7 @@ struct demux_packet {
 /// A stream ends once it has passed the clip end, so that a sink that has all it needs holds up no other. When every
 /// stream has ended, at the clip end or at the end of the medium, the thread waits for a seek. A subclass calls `stop`
 /// in its destructor.
-class demux_base : public abstract_demux {
+class VELMORA_API demux_base : public abstract_demux {
 public:
     /// Does not wait for a read that is blocked. The sinks get the end of their streams.
     void stop() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ffmpeg/ffmpeg_common.h"
+#include "velmora/lib/api.h"
 #include "velmora/net/io_interrupt.h"
 #include "velmora/net/url.h"
 
@@ -31,7 +32,7 @@ void log_read_error(const url& location, int error);
 
 /// While it lives, follows the answers to this thread's HTTP requests: FFmpeg gives up on a chain of redirects with no
 /// more than an input or output error.
-class redirect_watch {
+class VELMORA_API redirect_watch {
 public:
     redirect_watch();
 
@@ -45,14 +46,14 @@ private:
 };
 
 /// Why an opening failed with `error`, in words for the user.
-std::string failure_text(int error, bool ended_at_redirect);
+VELMORA_API std::string failure_text(int error, bool ended_at_redirect);
 
 /// Whether `error`, from reading `io`, is the end of a stream whose length was not stated, such as an HTTP answer
 /// without Content-Length, which ends with its connection: FFmpeg takes that for a stream cut short.
-bool is_end_of_unsized_stream(AVIOContext* io, int error);
+VELMORA_API bool is_end_of_unsized_stream(AVIOContext* io, int error);
 
 /// A URL that FFmpeg reads.
-class ffmpeg_input {
+class VELMORA_API ffmpeg_input {
 public:
     explicit ffmpeg_input(url location) : m_url(std::move(location)) {}
     virtual ~ffmpeg_input();
@@ -94,7 +95,7 @@ private:
 };
 
 /// A URL that is read as a container of streams.
-class media_input : public ffmpeg_input {
+class VELMORA_API media_input : public ffmpeg_input {
 public:
     using ffmpeg_input::ffmpeg_input;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/playable.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/pending_call.h"
 #include "velmora/net/url.h"
 
@@ -13,7 +14,7 @@ class sound;
 namespace velmora::gui::cocoa {
 
 /// Plays a local sound file once, from its beginning. No factory makes it: it is for hosts that construct it.
-class cocoa_audio_playable : public common::playable_imp {
+class VELMORA_API cocoa_audio_playable : public common::playable_imp {
 public:
     cocoa_audio_playable(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                          lib::event_processor* evp);
