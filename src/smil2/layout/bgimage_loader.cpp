@@ -50,7 +50,7 @@ bgimage_loader::~bgimage_loader() {
 void bgimage_loader::run(const smil_layout_manager& manager) {
     for (const auto [entering, element] : *m_layout) {
         if (!entering || !element->get_attribute("backgroundImage")) continue;
-        if (common::surface_template* region = manager.get_region(element))
+        if (common::surface_template* region = manager.find_region(element))
             add_image(*element, *region);
         else
             lib::logger::get_logger()->debug("bgimage_loader: no surface");

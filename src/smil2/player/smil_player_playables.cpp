@@ -50,7 +50,7 @@ common::playable* smil_player::create_playable(const lib::node* n) {
         if (!known) return nullptr;
         open_ahead(n);
         // What comes late stacks where it would have if it had come now.
-        if (known->is_opening() && (known->held_place = m_layout_manager->get_region(n)))
+        if (known->is_opening() && (known->held_place = m_layout_manager->get_or_make_region(n)))
             known->held_place->hold_place();
     }
     known->held = false;  // it is asked for in order to be started
