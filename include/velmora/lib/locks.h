@@ -63,9 +63,10 @@ public:
     /// Returns false when the time ran out. A wake-up may be spurious.
     bool wait(int timeout, critical_section& cs) VELMORA_REQUIRES(cs);
 
-    /// Waits, with `cs` held, for as long as it takes for `ready()` to become true.
+    /// Waits, with `cs` held, for as long as it takes for `ready()` to become true. `ready` runs with `cs` held, and
+    /// is marked `VELMORA_REQUIRES(cs)` to read what `cs` guards: the analysis cannot see that `cs` is the caller's.
     template <class Predicate>
-    void wait_until(critical_section& cs, Predicate ready) VELMORA_REQUIRES(cs) {
+    void wait_until(critical_section& cs, Predicate ready) VELMORA_REQUIRES(cs) VELMORA_NO_LOCK_ANALYSIS {
         while (!ready()) wait(-1, cs);
     }
 

@@ -72,7 +72,7 @@ private:
 
     critical_section m_lock;
     const std::string m_name;
-    std::unique_ptr<ostream> m_stream;
+    std::unique_ptr<ostream> m_stream VELMORA_GUARDED_BY(m_lock);
     std::atomic<show_message_type> m_show_message = nullptr;
     const int m_level;
 };

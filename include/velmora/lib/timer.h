@@ -79,10 +79,9 @@ private:
     std::uint32_t stable_changes() const;
     /// Good only between two equal counts.
     setting read_setting() const;
-    /// Needs the lock.
-    void put_setting(const setting& s);
-    /// Needs the lock. Returns the setting as it stands from now on, for `put_setting`.
-    setting rebased() const;
+    void put_setting(const setting& s) VELMORA_REQUIRES(m_lock);
+    /// Returns the setting as it stands from now on, for `put_setting`.
+    setting rebased() const VELMORA_REQUIRES(m_lock);
 
     timer* m_parent;
     std::unique_ptr<timer> m_owned_parent;
@@ -91,7 +90,8 @@ private:
     std::atomic<time_type> m_local = 0;
     std::atomic<double> m_speed;
     std::atomic<bool> m_running;
-    mutable critical_section m_lock;  ///< Serialises the writers.
+    /// Serialises the writers, which `put_setting` and `rebased` mark; the atomics above are read without it.
+    mutable critical_section m_lock;
 };
 
 /// A new real-time clock, owned by the caller. All of them show the same time.
