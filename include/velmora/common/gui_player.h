@@ -95,10 +95,10 @@ private:
     std::atomic<const lib::node_interface*> m_goto_node = nullptr;
     std::atomic<bool> m_restarting = false;
 
-    mutable lib::critical_section m_lock;  ///< Guards what follows. Never held during a call to the player.
-    net::url m_url;
-    player* m_player = nullptr;
-    mutable std::vector<std::thread::id> m_player_users;
+    mutable lib::critical_section m_lock;  ///< Never held during a call to the player.
+    net::url m_url VELMORA_GUARDED_BY(m_lock);
+    player* m_player VELMORA_GUARDED_BY(m_lock) = nullptr;
+    mutable std::vector<std::thread::id> m_player_users VELMORA_GUARDED_BY(m_lock);
     mutable lib::condition m_use_ended;
 };
 

@@ -15,7 +15,7 @@ public:
     void start_outtransition(const lib::transition_info*) override {}
 
 protected:
-    void _push_frame(char* frame, int size) override;
+    void _push_frame(char* frame, int size) override VELMORA_REQUIRES(m_lock);
 };
 
 /// Makes a `none_video_renderer` for each `video` element.
