@@ -43,11 +43,11 @@ private:
     double m_duration = 0;
 
     lib::critical_section m_handler_lock;
-    std::function<void(rgb_frame)> m_handler;
+    std::function<void(rgb_frame)> m_handler VELMORA_GUARDED_BY(m_handler_lock);
 
     mutable lib::critical_section m_lock;
-    bool m_playing = false;
-    std::unique_ptr<run> m_run;
+    bool m_playing VELMORA_GUARDED_BY(m_lock) = false;
+    std::unique_ptr<run> m_run VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::toolkit

@@ -26,7 +26,7 @@ private:
     const std::shared_ptr<movie> m_movie;
     lib::rect m_source_rect;
     lib::critical_section m_lock;
-    rgb_frame m_current;
+    rgb_frame m_current VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::toolkit
