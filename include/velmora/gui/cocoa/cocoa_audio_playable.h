@@ -32,7 +32,8 @@ private:
 
     const net::url m_url;
     lib::critical_section m_lock;
-    std::unique_ptr<toolkit::sound> m_sound;  ///< Null when it could not be opened, and after its end.
+    std::unique_ptr<toolkit::sound>
+        m_sound VELMORA_GUARDED_BY(m_lock);  ///< Null when it could not be opened, and after its end.
     lib::pending_call m_poll;
 };
 
