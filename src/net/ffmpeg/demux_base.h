@@ -78,15 +78,15 @@ private:
     mutable lib::critical_section m_lock;
     lib::condition m_changed;
     std::array<slot, MAX_STREAMS> m_sinks;
-    const demux_datasink* m_current_sink = nullptr;  ///< The one that is being pushed to.
+    const demux_datasink* m_current_sink VELMORA_GUARDED_BY(m_lock) = nullptr;  ///< The one that is being pushed to.
     timestamp_t m_clip_begin;
     const timestamp_t m_clip_end;
-    timestamp_t m_position = 0;   ///< Of the last seek.
-    bool m_seek_pending;          ///< While it is set, whatever the thread holds is out of date.
-    bool m_has_moved_on = false;  ///< Reading has begun since the last seek.
-    int m_flushes = 0;            ///< Seeks that are still flushing the sinks.
-    bool m_stopping = false;
-    bool m_cancelled = false;
+    timestamp_t m_position VELMORA_GUARDED_BY(m_lock) = 0;  ///< Of the last seek.
+    bool m_seek_pending VELMORA_GUARDED_BY(m_lock);  ///< While it is set, whatever the thread holds is out of date.
+    bool m_has_moved_on VELMORA_GUARDED_BY(m_lock) = false;  ///< Reading has begun since the last seek.
+    int m_flushes VELMORA_GUARDED_BY(m_lock) = 0;            ///< Seeks that are still flushing the sinks.
+    bool m_stopping VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_cancelled VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::net
