@@ -14,7 +14,8 @@ class gui_player;
 /// The version of the plug-in protocol.
 inline constexpr int plugin_api_version = 5;
 
-/// The type of the function that a plug-in exports as `extern "C" initialize`, to register its factories.
+/// The type of the function that a plug-in exports as `extern "C" initialize`, to register its factories. A plug-in
+/// built with hidden visibility marks it, and its `plugin_extra_data`, `VELMORA_API`.
 using plugin_initializer = void (*)(int api_version, factories* factory, gui_player* player);
 
 /// What a plug-in may export as `extern "C" plugin_extra_data`, to share data with the host.
