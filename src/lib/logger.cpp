@@ -1,6 +1,6 @@
 #include "velmora/lib/logger.h"
 
-#include "velmora/lib/ostream.h"
+#include "lib/ostream.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "velmora/lib/nscontext.h"
+#include "lib/nscontext.h"
 
 #include "lib/smil_namespaces.h"
 #include "velmora/lib/locks.h"
