@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/schema.h"
 #include "smil2/layout/region_node.h"
-#include "velmora/common/schema.h"
 #include "velmora/lib/locks.h"
 
 #include <memory>
