@@ -16,20 +16,52 @@ function(velmora_find_libraries_from target folder)
 endfunction()
 
 # velmora_add_library(<name> <folder>...): a versioned shared library of the sources in the folders. It is installed,
-# with the pkg-config module <name> and the CMake target velmora::<name>.
+# with the pkg-config module <name> and the CMake target velmora::<name>. It exports only what is marked VELMORA_API.
+#
+# The sources are compiled once, into <name>_objects. Beside the shared library the tests get <name>_internal, a static
+# library of the same objects that lets them reach what the shared one hides; a test program takes either every library
+# static or every one shared, so that it holds each process-wide object once. Whatever the library's own folder links
+# the shared library to, <name>_objects compiles with and <name>_internal links: the internal form of our libraries, the
+# others as they are.
 function(velmora_add_library name)
     velmora_sources(sources ${ARGN})
-    add_library(${name} SHARED ${sources})
+    add_library(${name}_objects OBJECT ${sources})
+    target_compile_features(${name}_objects PUBLIC cxx_std_20)
+    target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+
+    add_library(${name} SHARED)
     add_library(velmora::${name} ALIAS ${name})
     set_target_properties(${name} PROPERTIES VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
     target_compile_features(${name} PUBLIC cxx_std_20)
-    target_include_directories(${name}
-        PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
-        PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>)
+    target_link_libraries(${name} PRIVATE ${name}_objects)
+
+    add_library(${name}_internal STATIC EXCLUDE_FROM_ALL)
+    target_link_libraries(${name}_internal PUBLIC ${name}_objects)
+    target_include_directories(${name}_internal PUBLIC ${PROJECT_SOURCE_DIR}/include)
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL velmora_link_internal ${name})")
 
     velmora_find_libraries_from(${name} ${CMAKE_INSTALL_LIBDIR})
     install(TARGETS ${name} EXPORT velmora INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
     set_property(GLOBAL APPEND PROPERTY VELMORA_LIBRARIES ${name})
+endfunction()
+
+# Gives <name>_objects and <name>_internal what the shared library <name> was linked to, once its folder has said so.
+function(velmora_link_internal name)
+    get_property(libraries GLOBAL PROPERTY VELMORA_LIBRARIES)
+    get_target_property(dependencies ${name} LINK_LIBRARIES)
+    list(REMOVE_ITEM dependencies ${name}_objects)
+    foreach(dependency ${dependencies})
+        if(dependency IN_LIST libraries)
+            target_include_directories(${name}_objects PRIVATE
+                $<TARGET_PROPERTY:${dependency},INTERFACE_INCLUDE_DIRECTORIES>)
+            target_link_libraries(${name}_internal PUBLIC ${dependency}_internal)
+        else()
+            target_link_libraries(${name}_objects PUBLIC ${dependency})
+        endif()
+    endforeach()
+    target_include_directories(${name}_objects PRIVATE $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_include_directories(${name}_internal PUBLIC $<TARGET_PROPERTY:${name},INTERFACE_INCLUDE_DIRECTORIES>)
 endfunction()
 
 # velmora_publish_platform_headers(<library> <header>...): the headers of a platform library that hosts include, as in

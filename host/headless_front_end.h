@@ -32,7 +32,7 @@ private:
     std::vector<common::gui_events*> m_handlers;  ///< Of the open windows.
     lib::critical_section m_lock;
     lib::condition m_wakeup;
-    bool m_woken = false;
+    bool m_woken VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::host

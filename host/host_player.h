@@ -59,7 +59,7 @@ private:
     const lib::node* m_jump_target = nullptr;                     ///< Of a jump that waits for the end of a pause.
 
     lib::critical_section m_notes_lock;
-    std::optional<link> m_link;
+    std::optional<link> m_link VELMORA_GUARDED_BY(m_notes_lock);
     std::atomic<bool> m_done = false;
 };
 

@@ -35,7 +35,7 @@ private:
 
     const bool m_trace;
     mutable lib::critical_section m_lock;
-    std::optional<clock::time_point> m_origin;
+    std::optional<clock::time_point> m_origin VELMORA_GUARDED_BY(m_lock);
     std::chrono::milliseconds m_last_event{};  ///< Only the player's callbacks write it, and they come one at a time.
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 
 #include <cstddef>
@@ -57,7 +58,7 @@ private:
 /// The device's callback, the mixer, waits for nothing that a voice's writer does: only for each voice's lock, which
 /// its calls hold just to copy samples; for real time, when it runs ahead by more than its lead; and, at most 200 ms,
 /// for the next sound after one that has ended at its last frame. A voice that has nothing to play holds it for none.
-class voice {
+class VELMORA_API voice {
 public:
     /// A frame is one 16-bit sample for each channel, left first.
     static constexpr int samplerate = 44100;

@@ -4,6 +4,7 @@
 #include "toolkit/image.h"
 #include "toolkit/path.h"
 #include "toolkit/rgb_frame.h"
+#include "velmora/lib/api.h"
 
 #include <memory>
 
@@ -21,7 +22,7 @@ enum class compositing {
 enum class interpolation { fast, fine };
 
 /// Draws into an image. The origin is at the top left. Coordinates may lie anywhere: what is outside is cut off.
-class canvas {
+class VELMORA_API canvas {
 public:
     explicit canvas(const image& target) : canvas(target, target.bounds()) {}
     /// Nothing outside `clip` changes.
@@ -60,7 +61,7 @@ private:
 };
 
 /// Makes a canvas the one that `canvas::focused` gives, for as long as the lock lives and no newer one does.
-class [[nodiscard]] focus_lock {
+class [[nodiscard]] VELMORA_API focus_lock {
 public:
     explicit focus_lock(canvas focus);
     focus_lock(const focus_lock&) = delete;

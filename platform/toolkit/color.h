@@ -1,9 +1,11 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 namespace velmora::toolkit {
 
 /// Components run from 0 to 1 and are not premultiplied.
-struct color {
+struct VELMORA_API color {
     double red = 0;
     double green = 0;
     double blue = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,7 +9,7 @@
 namespace velmora::toolkit {
 
 /// A request for a typeface. A default one is the user's font.
-struct font {
+struct VELMORA_API font {
     static constexpr double default_size = 12;
 
     std::string family = "Liberation Sans,sans-serif";  ///< Installed families, best first, between commas.

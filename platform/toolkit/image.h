@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 
 #include <cstdint>
@@ -11,13 +12,13 @@ struct _cairo_surface;
 namespace velmora::toolkit {
 
 /// A range of 8-bit values, both ends included. The ends may lie outside 0 to 255.
-struct component_range {
+struct VELMORA_API component_range {
     int low = 0;
     int high = 0;
 };
 
 /// A bitmap. Copies share their pixels; a `canvas` draws into them.
-class image {
+class VELMORA_API image {
 public:
     enum kind { opaque, translucent };
 

@@ -21,7 +21,7 @@ constexpr int longest_wait_ms = 60'000;
 struct call_queue {
     lib::critical_section lock;
     lib::condition changed;
-    std::vector<std::function<void()>> calls;
+    std::vector<std::function<void()>> calls VELMORA_GUARDED_BY(lock);
 };
 
 call_queue& queue() {
@@ -56,7 +56,7 @@ void run_or_post(std::function<void()> call) {
 void post_and_wait(const std::function<void()>& call) {
     if (is_main_thread()) return call();
     call_queue& q = queue();
-    bool done = false;
+    bool done = false;  // under the queue's lock
     post([&] {
         call();
         const lib::scoped_lock lock(q.lock);

@@ -32,8 +32,8 @@ public:
         if (m_source) std::exchange(m_source, nullptr)->stop();
     }
 
-    /// Null when the movie did not open. Only for use before `set_playing`.
-    net::video_datasource* source() const { return m_source.get(); }
+    /// Null when the movie did not open. Only for use before `set_playing`, while no other thread knows of it.
+    net::video_datasource* source() const VELMORA_NO_LOCK_ANALYSIS { return m_source.get(); }
     double time() const { return static_cast<double>(now()) / 1e6; }
 
     bool is_done() const {
@@ -56,7 +56,7 @@ private:
 
     lib::event* new_frame_event() { return new lib::no_arg_callback_event(this, &run::take_frame); }
 
-    void request_frame(net::timestamp_t due) {
+    void request_frame(net::timestamp_t due) VELMORA_REQUIRES(m_lock) {
         m_source->start_frame(m_clock.events.get(), new_frame_event(), std::max<net::timestamp_t>(due - m_start, 0));
     }
 
@@ -83,16 +83,18 @@ private:
     movie& m_owner;
     const net::timestamp_t m_start;
     mutable lib::critical_section m_lock;
-    lib::ref_ptr<net::video_datasource> m_source;  ///< Null once it has given its last frame.
-    std::unique_ptr<sound> m_sound;
-    bool m_began = false;
-    net::timestamp_t m_shown_until = 0;
+    /// Null once it has given its last frame.
+    lib::ref_ptr<net::video_datasource> m_source VELMORA_GUARDED_BY(m_lock);
+    std::unique_ptr<sound> m_sound;  ///< Set once.
+    bool m_began VELMORA_GUARDED_BY(m_lock) = false;
+    net::timestamp_t m_shown_until VELMORA_GUARDED_BY(m_lock) = 0;
     playback_clock m_clock;
 };
 
 std::shared_ptr<movie> movie::open(const net::url& location, double start) {
     std::shared_ptr<movie> result(new movie(location));
     result->set_time(start);
+    const lib::scoped_lock lock(result->m_lock);
     net::video_datasource* source = result->m_run->source();
     if (!source) return nullptr;
     result->m_natural_size = frame_size(*source);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/rgb_frame.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 #include "velmora/net/url.h"
 
@@ -10,7 +11,7 @@
 namespace velmora::toolkit {
 
 /// A video with its sound, which plays by a real-time clock of its own. Times are in seconds. Any thread.
-class movie {
+class VELMORA_API movie {
 public:
     /// A paused movie at time `start`; null when there is no video at `location`.
     static std::shared_ptr<movie> open(const net::url& location, double start = 0);
@@ -42,11 +43,11 @@ private:
     double m_duration = 0;
 
     lib::critical_section m_handler_lock;
-    std::function<void(rgb_frame)> m_handler;
+    std::function<void(rgb_frame)> m_handler VELMORA_GUARDED_BY(m_handler_lock);
 
     mutable lib::critical_section m_lock;
-    bool m_playing = false;
-    std::unique_ptr<run> m_run;
+    bool m_playing VELMORA_GUARDED_BY(m_lock) = false;
+    std::unique_ptr<run> m_run VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::toolkit

@@ -2,13 +2,14 @@
 
 #include "toolkit/movie.h"
 #include "toolkit/view.h"
+#include "velmora/lib/api.h"
 
 #include <memory>
 
 namespace velmora::toolkit {
 
 /// Shows a movie's current frame, stretched over the view. It is clear until the first one.
-class movie_view : public view {
+class VELMORA_API movie_view : public view {
 public:
     movie_view(const lib::rect& frame, std::shared_ptr<movie> shown);
     ~movie_view() override;
@@ -25,7 +26,7 @@ private:
     const std::shared_ptr<movie> m_movie;
     lib::rect m_source_rect;
     lib::critical_section m_lock;
-    rgb_frame m_current;
+    rgb_frame m_current VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::toolkit

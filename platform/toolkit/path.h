@@ -1,11 +1,13 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <vector>
 
 namespace velmora::toolkit {
 
 /// Straight lines, in any number of figures.
-class path {
+class VELMORA_API path {
 public:
     enum class verb { move, line, close };
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "toolkit/image.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/c_handle.h"
 
 namespace velmora::toolkit {
 
 /// A video frame as decoders deliver it: red, green and blue bytes, in rows without padding.
-class rgb_frame {
+class VELMORA_API rgb_frame {
 public:
     static constexpr unsigned bytes_per_pixel = 3;
 

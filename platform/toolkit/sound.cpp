@@ -57,7 +57,7 @@ public:
 private:
     enum class state { ready, playing, paused, stopped };
 
-    bool change(state from, state to) {
+    bool change(state from, state to) VELMORA_REQUIRES(m_lock) {
         if (m_state != from) return false;
         m_state = to;
         m_voice.set_paused(to != state::playing);
@@ -65,11 +65,11 @@ private:
         return true;
     }
 
-    void close_source() {
+    void close_source() VELMORA_REQUIRES(m_lock) {
         if (m_source) std::exchange(m_source, nullptr)->stop();
     }
 
-    void request_samples() { m_source->start(m_clock.events.get(), new_refill_event()); }
+    void request_samples() VELMORA_REQUIRES(m_lock) { m_source->start(m_clock.events.get(), new_refill_event()); }
 
     lib::event* new_refill_event() { return new lib::no_arg_callback_event(this, &decoded_sound::refill); }
 
@@ -85,8 +85,9 @@ private:
     }
 
     mutable lib::critical_section m_lock;
-    lib::ref_ptr<net::audio_datasource> m_source;  ///< Null once it has given its last sample.
-    state m_state = state::ready;
+    /// Null once it has given its last sample.
+    lib::ref_ptr<net::audio_datasource> m_source VELMORA_GUARDED_BY(m_lock);
+    state m_state VELMORA_GUARDED_BY(m_lock) = state::ready;
     voice m_voice;
     playback_clock m_clock;
 };

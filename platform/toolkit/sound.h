@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/net/url.h"
 
 #include <memory>
@@ -7,7 +8,7 @@
 namespace velmora::toolkit {
 
 /// A sound file that plays once, through the mixer. Deleting it silences it. Any thread.
-class sound {
+class VELMORA_API sound {
 public:
     /// The sound from `start` seconds on; null when there is none at `location`.
     static std::unique_ptr<sound> open(const net::url& location, double start = 0);

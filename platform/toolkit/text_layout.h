@@ -2,6 +2,7 @@
 
 #include "toolkit/canvas.h"
 #include "toolkit/font.h"
+#include "velmora/lib/api.h"
 
 #include <optional>
 #include <string>
@@ -15,13 +16,13 @@ class typesetter;
 enum class text_alignment { left, right, center };
 
 /// A paragraph takes the style of its first character.
-struct paragraph_style {
+struct VELMORA_API paragraph_style {
     text_alignment alignment = text_alignment::left;
     bool right_to_left = false;
     bool wraps = true;
 };
 
-struct text_style {
+struct VELMORA_API text_style {
     font typeface;
     color foreground;
     std::optional<color> background;
@@ -30,7 +31,7 @@ struct text_style {
 
 /// Styled, bidirectional text in a column. A paragraph is laid out once, when it is first needed.
 /// Any thread, one at a time.
-class text_layout {
+class VELMORA_API text_layout {
 public:
     text_layout();
     ~text_layout();
@@ -56,8 +57,8 @@ private:
     unsigned m_width = 0;
 };
 
-bool is_valid_utf8(std::string_view text);
+VELMORA_API bool is_valid_utf8(std::string_view text);
 /// UTF-16 as UTF-8, with U+FFFD for a surrogate that lacks its partner.
-std::string utf16_to_utf8(std::string_view bytes, bool big_endian);
+VELMORA_API std::string utf16_to_utf8(std::string_view bytes, bool big_endian);
 
 }  // namespace velmora::toolkit

@@ -32,6 +32,8 @@ std::set<std::string> list_families(PangoFontMap* fonts) {
 
 }  // namespace
 
+/// Each typesetter holds `lock` for as long as it lives, in its `m_lock`, which the lock analysis cannot follow: what
+/// the lock guards, the contexts, is not marked.
 struct typesetter::resources {
     lib::critical_section lock;
     PangoFontMap* fonts = pango_cairo_font_map_new();

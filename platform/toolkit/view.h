@@ -2,6 +2,7 @@
 
 #include "toolkit/canvas.h"
 #include "toolkit/main_loop.h"
+#include "velmora/lib/api.h"
 
 #include <functional>
 #include <memory>
@@ -17,7 +18,7 @@ class window;
 /// the top left. A view owns neither its subviews nor its superview.
 ///
 /// Views keep the method names that Cocoa programmers know. Once in a window, a view belongs to the main thread.
-class view {
+class VELMORA_API view {
 public:
     /// An opaque view paints all of every rectangle that it is asked to draw; a translucent one finds it cleared.
     explicit view(const lib::rect& frame, image::kind kind = image::opaque);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/view.h"
+#include "velmora/lib/api.h"
 #include "velmora/net/url.h"
 
 #include <memory>
@@ -13,7 +14,7 @@ class html_page;
 /// Shows an HTML page, without scripts or links. It is blank until the first page has loaded. A page whose URL has a
 /// fragment shows the element that the fragment names at the top of the view, or as near to it as the end of the
 /// page allows; it does not scroll otherwise.
-class web_view : public view {
+class VELMORA_API web_view : public view {
 public:
     explicit web_view(const lib::rect& frame);
     ~web_view() override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/view.h"
+#include "velmora/lib/api.h"
 
 #include <memory>
 #include <optional>
@@ -15,7 +16,7 @@ class native_window;
 enum class cursor { arrow, hand };
 
 /// Hears what a window's views leave to the application.
-class window_delegate {
+class VELMORA_API window_delegate {
 public:
     virtual ~window_delegate() = default;
 
@@ -28,7 +29,7 @@ public:
 
 /// A tree of views. It is off-screen until `open_on_display`, and is drawn in the same way before and after.
 /// Main thread only.
-class window {
+class VELMORA_API window {
 public:
     /// What shows where no view draws.
     static constexpr color background = color::white();

@@ -220,7 +220,10 @@ void gui_player::close_player() {
     closed.reset(std::exchange(m_player, nullptr));
     // This thread's own uses are calls that wait for a callback to return, and these leave a deleted player alone.
     const auto is_this_thread = [](std::thread::id user) { return user == std::this_thread::get_id(); };
-    if (closed) m_use_ended.wait_until(m_lock, [&] { return std::ranges::all_of(m_player_users, is_this_thread); });
+    if (closed) {
+        m_use_ended.wait_until(
+            m_lock, [&]() VELMORA_REQUIRES(m_lock) { return std::ranges::all_of(m_player_users, is_this_thread); });
+    }
 }
 
 bool gui_player::load_test_attrs(const std::string& filename) {

@@ -1,4 +1,4 @@
-#include "velmora/common/schema.h"
+#include "common/schema.h"
 
 #include "velmora/lib/strings.h"
 

@@ -4,6 +4,11 @@
 
 #include <cassert>
 
+// The surfaces of a tree share its lock, which the analysis cannot tell from one lock for each.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wthread-safety-precise"
+#endif
+
 namespace velmora::common {
 
 lib::rect surface_impl::get_rect() const {

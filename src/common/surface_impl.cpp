@@ -5,6 +5,11 @@
 
 #include <algorithm>
 
+// The surfaces of a tree share its lock, which the analysis cannot tell from one lock for each.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wthread-safety-precise"
+#endif
+
 namespace velmora::common {
 
 surface_impl::surface_impl(const std::string& name, surface_impl* parent, const lib::rect& bounds,
@@ -151,10 +156,12 @@ void surface_impl::keep_as_background() {
 }
 
 void surface_impl::set_renderer_private_data(renderer_private_id idd, renderer_private_data* data) {
-    lib::ref_ptr<renderer_private_data> replaced = lib::retain(data);
+    lib::ref_ptr<renderer_private_data> replaced;  // released after the lock
+    surface_impl& keeper = region();
     const lib::scoped_lock lock(m_tree.lock);
-    std::swap(region().m_renderer_data, replaced);
-    region().m_renderer_id = idd;
+    replaced = keeper.m_renderer_data;
+    keeper.m_renderer_data = lib::retain(data);
+    keeper.m_renderer_id = idd;
 }
 
 renderer_private_data* surface_impl::get_renderer_private_data(renderer_private_id idd) {
@@ -188,7 +195,9 @@ void surface_impl::wait_for_calls_to(const gui_events* renderer) {
     const auto is_from_other_thread = [&](const renderer_call& call) {
         return call.first == renderer && call.second != std::this_thread::get_id();
     };
-    m_tree.call_ended.wait_until(m_tree.lock, [&] { return std::ranges::none_of(m_tree.calls, is_from_other_thread); });
+    m_tree.call_ended.wait_until(m_tree.lock, [&]() VELMORA_REQUIRES(m_tree.lock) {
+        return std::ranges::none_of(m_tree.calls, is_from_other_thread);
+    });
 }
 
 void surface_impl::reveal() {

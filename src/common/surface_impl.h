@@ -24,7 +24,9 @@ namespace velmora::common {
 /// A node of a window's tree of surfaces.
 ///
 /// One lock guards the whole tree, and under it nothing is called but the regions' getters. To draw or to route an
-/// event, the tree lists the layers concerned under that lock and calls them after releasing it.
+/// event, the tree lists the layers concerned under that lock and calls them after releasing it. The lock analysis
+/// takes `m_tree.lock` for a lock of each surface; the sources of this class tell it that a surface's neighbours in
+/// the tree share it (`-Wthread-safety-precise`).
 class surface_impl : public surface_template, public surface, public gui_events {
 public:
     /// `bounds` is in the coordinates of `parent`. Takes ownership of `bgrend`. Every pointer may be null.
@@ -84,9 +86,10 @@ private:
         std::atomic<gui_window*> window = nullptr;
         lib::critical_section lock;
         lib::condition call_ended;
-        std::vector<renderer_call> calls;
-        std::uint64_t arrivals = 0;
-        std::uint64_t departures = 0;  ///< Of renderers. While it stands still, a list of layers is up to date.
+        std::vector<renderer_call> calls VELMORA_GUARDED_BY(lock);
+        std::uint64_t arrivals VELMORA_GUARDED_BY(lock) = 0;
+        std::uint64_t departures VELMORA_GUARDED_BY(lock) =
+            0;  ///< Of renderers. While it stands still, a list of layers is up to date.
     };
 
     /// A surface's place among its siblings, from the bottom up.
@@ -109,60 +112,63 @@ private:
     std::vector<layer> layers_in(const lib::rect& area);
 
     // The rest need the tree's lock.
-    void add_layers(const lib::rect& area, std::vector<layer>& layers);
-    bool shows(const gui_events* renderer) const;
+    void add_layers(const lib::rect& area, std::vector<layer>& layers) VELMORA_REQUIRES(m_tree.lock);
+    bool shows(const gui_events* renderer) const VELMORA_REQUIRES(m_tree.lock);
     /// Whether it draws `renderer` and offers it events.
-    bool shows_visibly(const gui_events* renderer) const;
+    bool shows_visibly(const gui_events* renderer) const VELMORA_REQUIRES(m_tree.lock);
     /// Whether every renderer that it shows is hidden, so that not even its background draws.
-    bool shows_nothing() const { return m_hidden_renderers.size() == m_renderers.size(); }
+    bool shows_nothing() const VELMORA_REQUIRES(m_tree.lock) { return m_hidden_renderers.size() == m_renderers.size(); }
     /// Waits until no other thread calls `renderer`.
     void wait_for_calls_to(const gui_events* renderer) VELMORA_REQUIRES(m_tree.lock);
     /// Whether this is a subregion without media of its own.
-    bool is_vacant() const { return m_is_subregion && m_renderers.empty(); }
+    bool is_vacant() const VELMORA_REQUIRES(m_tree.lock) { return m_is_subregion && m_renderers.empty(); }
     /// A vacant subregion stays in its parent's stack only for the sake of a subregion inside it, such as its link's.
-    bool is_hidden() const { return is_vacant() && (m_stack.empty() || m_stack.begin()->first.is_region); }
+    bool is_hidden() const VELMORA_REQUIRES(m_tree.lock) {
+        return is_vacant() && (m_stack.empty() || m_stack.begin()->first.is_region);
+    }
     /// Call before something is shown in this surface.
-    void reveal();
+    void reveal() VELMORA_REQUIRES(m_tree.lock);
     /// Puts `renderer`, which it does not show yet, above the others.
-    void add_on_top(gui_events* renderer);
+    void add_on_top(gui_events* renderer) VELMORA_REQUIRES(m_tree.lock);
     /// Call after something has left this surface.
-    void hide_if_unused();
-    void enter_stack(std::uint64_t arrival);
-    void leave_stack();
-    const std::vector<surface_impl*>& stack_order();
+    void hide_if_unused() VELMORA_REQUIRES(m_tree.lock);
+    void enter_stack(std::uint64_t arrival) VELMORA_REQUIRES(m_tree.lock);
+    void leave_stack() VELMORA_REQUIRES(m_tree.lock);
+    const std::vector<surface_impl*>& stack_order() VELMORA_REQUIRES(m_tree.lock);
     /// In the parent's coordinates.
-    const lib::rect& outer_bounds() const;
+    const lib::rect& outer_bounds() const VELMORA_REQUIRES(m_tree.lock);
     /// The visible part of `r`, in the window's coordinates.
-    lib::rect to_window(const lib::rect& r) const;
-    lib::rect visible_area() const { return to_window(lib::rect(outer_bounds().size())); }
-    void clear_cache();
+    lib::rect to_window(const lib::rect& r) const VELMORA_REQUIRES(m_tree.lock);
+    lib::rect visible_area() const VELMORA_REQUIRES(m_tree.lock) { return to_window(lib::rect(outer_bounds().size())); }
+    void clear_cache() VELMORA_REQUIRES(m_tree.lock);
 
     // What the walks that draw and the ticks of animations read of every surface comes first, together.
     surface_impl* const m_parent;
     const region_info* const m_info;
     const bool m_is_subregion;
-    mutable bool m_bounds_known = true;
-    bool m_highlighting = false;
-    bool m_keeps_picture = false;
-    bool m_stack_changed = false;
-    mutable lib::rect m_outer_bounds;
-    rank m_rank;
+    mutable bool m_bounds_known VELMORA_GUARDED_BY(m_tree.lock) = true;
+    bool m_highlighting VELMORA_GUARDED_BY(m_tree.lock) = false;
+    bool m_keeps_picture VELMORA_GUARDED_BY(m_tree.lock) = false;
+    bool m_stack_changed VELMORA_GUARDED_BY(m_tree.lock) = false;
+    mutable lib::rect m_outer_bounds VELMORA_GUARDED_BY(m_tree.lock);
+    rank m_rank VELMORA_GUARDED_BY(m_tree.lock);
     /// The children of `m_stack` from the bottom up, side by side; made again after the stack has changed.
-    std::vector<surface_impl*> m_stack_order;
-    std::list<gui_events*> m_renderers;  ///< In the order shown.
+    std::vector<surface_impl*> m_stack_order VELMORA_GUARDED_BY(m_tree.lock);
+    std::list<gui_events*> m_renderers VELMORA_GUARDED_BY(m_tree.lock);  ///< In the order shown.
 
     const std::unique_ptr<tree> m_own_tree;  ///< At the top only.
     tree& m_tree;
-    const gui_events* m_background_image = nullptr;
-    std::uint64_t m_held_arrival = 0;  ///< What `reveal` takes, unless 0.
+    const gui_events* m_background_image VELMORA_GUARDED_BY(m_tree.lock) = nullptr;
+    std::uint64_t m_held_arrival VELMORA_GUARDED_BY(m_tree.lock) = 0;  ///< What `reveal` takes, unless 0.
     /// Where each renderer stands in `m_renderers`, so that showing and hiding one costs the same with any number.
-    std::unordered_map<const gui_events*, std::list<gui_events*>::iterator> m_renderer_places;
-    std::unordered_set<const gui_events*>
-        m_hidden_renderers;  ///< Of those shown, the ones that keep their place unseen.
-    std::vector<std::unique_ptr<surface_impl>> m_children;
-    std::map<rank, surface_impl*> m_stack;  ///< The children that are not hidden.
-    lib::ref_ptr<renderer_private_data> m_renderer_data;
-    renderer_private_id m_renderer_id = nullptr;
+    std::unordered_map<const gui_events*, std::list<gui_events*>::iterator>
+        m_renderer_places VELMORA_GUARDED_BY(m_tree.lock);
+    /// Of those shown, the ones that keep their place unseen.
+    std::unordered_set<const gui_events*> m_hidden_renderers VELMORA_GUARDED_BY(m_tree.lock);
+    std::vector<std::unique_ptr<surface_impl>> m_children VELMORA_GUARDED_BY(m_tree.lock);
+    std::map<rank, surface_impl*> m_stack VELMORA_GUARDED_BY(m_tree.lock);  ///< The children that are not hidden.
+    lib::ref_ptr<renderer_private_data> m_renderer_data VELMORA_GUARDED_BY(m_tree.lock);
+    renderer_private_id m_renderer_id VELMORA_GUARDED_BY(m_tree.lock) = nullptr;
     const std::unique_ptr<bgrenderer> m_bg_renderer;
 };
 

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+// The surfaces of a tree share its lock, which the analysis cannot tell from one lock for each.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wthread-safety-precise"
+#endif
+
 namespace velmora::common {
 
 /// One thing that a surface shows.
@@ -79,7 +84,7 @@ void surface_impl::add_layers(const lib::rect& area, std::vector<layer>& layers)
     const lib::rect overlap = area & bounds;
     if (overlap.empty()) return;
     const lib::rect own_area(overlap.left_top() - bounds.left_top(), overlap.size());
-    const auto add = [&](decltype(layer::kind) kind, gui_events* renderer) {
+    const auto add = [&](decltype(layer::kind) kind, gui_events* renderer) VELMORA_REQUIRES(m_tree.lock) {
         if (renderer) layers.push_back({this, kind, renderer, own_area, m_tree.departures});
     };
 

@@ -5,6 +5,11 @@
 #include "velmora/common/window_factory.h"
 #include "velmora/lib/logger.h"
 
+// The surfaces of a tree share its lock, which the analysis cannot tell from one lock for each.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wthread-safety-precise"
+#endif
+
 namespace velmora::common {
 namespace {
 

@@ -1,8 +1,8 @@
 #include "velmora/lib/document.h"
 
+#include "lib/nscontext.h"
 #include "velmora/common/state.h"
 #include "velmora/lib/logger.h"
-#include "velmora/lib/nscontext.h"
 #include "velmora/lib/strings.h"
 
 namespace velmora::lib {

@@ -18,12 +18,13 @@ event_processor_impl::event_processor_impl(timer* t) : m_timer(t), m_waiting(del
 
 void event_processor_impl::add_event(event* e, timer::time_type delay, event_priority priority) {
     std::unique_ptr<event> owned(e);
-    delta_timer* const waiting = waiting_at(priority);
-    if (!owned || !waiting) return;
+    const auto queue = queue_of(priority);
+    if (!owned || !queue) return;
 
     const scoped_lock lock(m_lock);
-    waiting->update();
-    waiting->insert(owned.release(), delay);
+    delta_timer& waiting = m_waiting[*queue];
+    waiting.update();
+    waiting.insert(owned.release(), delay);
     wakeup();
 }
 
@@ -35,9 +36,9 @@ void event_processor_impl::cancel_all_events() {
 
 bool event_processor_impl::cancel_event(event* e, event_priority priority) {
     std::unique_ptr<event> cancelled;
-    if (delta_timer* const waiting = waiting_at(priority)) {
+    if (const auto queue = queue_of(priority)) {
         const scoped_lock lock(m_lock);
-        cancelled = waiting->take(e);
+        cancelled = m_waiting[*queue].take(e);
     }
     return cancelled != nullptr;
 }
@@ -74,8 +75,9 @@ void event_processor_impl::drain() {
     while (time_to_next_event()) cancel_all_events();
 }
 
-delta_timer* event_processor_impl::waiting_at(event_priority priority) {
-    return priority >= ep_low && priority <= ep_high ? &m_waiting[ep_high - priority] : nullptr;
+std::optional<std::size_t> event_processor_impl::queue_of(event_priority priority) {
+    if (priority < ep_low || priority > ep_high) return std::nullopt;
+    return ep_high - priority;
 }
 
 std::unique_ptr<event> event_processor_impl::take_due_event() {

@@ -39,13 +39,14 @@ protected:
     void drain();
 
 private:
-    delta_timer* waiting_at(event_priority priority);
+    /// The index in `m_waiting` of the queue for `priority`, or none for no priority.
+    static std::optional<std::size_t> queue_of(event_priority priority);
     std::unique_ptr<event> take_due_event();
 
     timer* const m_timer;
     std::atomic<event_processor_observer*> m_observer = nullptr;
     critical_section m_lock;
-    std::array<delta_timer, 3> m_waiting;  ///< High, medium, low.
+    std::array<delta_timer, 3> m_waiting VELMORA_GUARDED_BY(m_lock);  ///< High, medium, low.
 };
 
 /// As `event_processor_factory`, for an owner that adds an event whenever it has set or resumed the timer. The thread

@@ -1,4 +1,4 @@
-#include "velmora/lib/filesys.h"
+#include "lib/filesys.h"
 
 #include <string_view>
 

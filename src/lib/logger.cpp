@@ -1,6 +1,6 @@
 #include "velmora/lib/logger.h"
 
-#include "velmora/lib/ostream.h"
+#include "lib/ostream.h"
 
 #include <array>
 #include <cstdio>
@@ -26,7 +26,7 @@ public:
 
 private:
     critical_section m_lock;
-    std::map<std::string, std::unique_ptr<logger>> m_loggers;
+    std::map<std::string, std::unique_ptr<logger>> m_loggers VELMORA_GUARDED_BY(m_lock);
 };
 
 namespace {

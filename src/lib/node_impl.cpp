@@ -136,7 +136,7 @@ public:
 
 private:
     critical_section m_lock;
-    std::map<std::pair<std::thread::id, xml_string>, xml_string> m_results;
+    std::map<std::pair<std::thread::id, xml_string>, xml_string> m_results VELMORA_GUARDED_BY(m_lock);
 };
 
 node_impl::element_name node_impl::name_of(const q_name_pair& qn, bool supported) {
@@ -156,7 +156,7 @@ const node_impl::element_name* node_impl::shared_name(const q_name_pair& qn, boo
     };
     struct table {
         critical_section lock;
-        std::unordered_map<key, std::unique_ptr<const element_name>, hash> names;
+        std::unordered_map<key, std::unique_ptr<const element_name>, hash> names VELMORA_GUARDED_BY(lock);
     };
     static table* const shared = new table;  // never destroyed, for nodes that outlive the statics
 

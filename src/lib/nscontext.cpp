@@ -1,4 +1,4 @@
-#include "velmora/lib/nscontext.h"
+#include "lib/nscontext.h"
 
 #include "lib/smil_namespaces.h"
 #include "velmora/lib/locks.h"
@@ -124,7 +124,7 @@ uri_set builtin_namespaces() {
 
 struct shared_namespaces {
     critical_section lock;
-    uri_set uris;
+    uri_set uris VELMORA_GUARDED_BY(lock);
 };
 
 shared_namespaces& get_shared_namespaces() {

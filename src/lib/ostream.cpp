@@ -1,4 +1,4 @@
-#include "velmora/lib/ostream.h"
+#include "lib/ostream.h"
 
 #include <cstring>
 #include <ostream>

@@ -11,9 +11,9 @@ namespace velmora::lib {
 struct pending_call::state {
     critical_section lock;
     condition call_ended;
-    const event* pending = nullptr;        ///< The one event that may still call.
-    std::vector<std::thread::id> calling;  ///< The threads that are inside a call.
-    bool closed = false;
+    const event* pending VELMORA_GUARDED_BY(lock) = nullptr;        ///< The one event that may still call.
+    std::vector<std::thread::id> calling VELMORA_GUARDED_BY(lock);  ///< The threads that are inside a call.
+    bool closed VELMORA_GUARDED_BY(lock) = false;
 };
 
 /// Stays on the processor until it is due, withdrawn or not: the processor may be gone when the call is withdrawn.
@@ -83,7 +83,7 @@ void pending_call::close() {
     const scoped_lock lock(m_state->lock);
     m_state->closed = true;
     m_state->pending = nullptr;
-    m_state->call_ended.wait_until(m_state->lock, [this] {
+    m_state->call_ended.wait_until(m_state->lock, [this]() VELMORA_REQUIRES(m_state->lock) {
         return std::ranges::all_of(m_state->calling, [](auto id) { return id == std::this_thread::get_id(); });
     });
 }

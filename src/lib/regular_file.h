@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <cstdio>
 #include <string>
 
@@ -10,7 +12,7 @@ namespace velmora::lib {
 int open_regular_file(const std::string& path, std::string& failure);
 
 /// Whether `path` names something that is there and is not a regular file, such as a pipe, a device or a folder.
-bool is_there_but_irregular(const std::string& path);
+VELMORA_API bool is_there_but_irregular(const std::string& path);
 
 /// The same as a C stream, or null.
 std::FILE* open_regular_stream(const std::string& path, std::string& failure);

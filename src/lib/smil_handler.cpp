@@ -1,4 +1,4 @@
-#include "velmora/lib/smil_handler.h"
+#include "lib/smil_handler.h"
 
 #include "velmora/lib/logger.h"
 

@@ -2,9 +2,9 @@
 
 #include "lib/regular_file.h"
 #include "net/mem_datasource.h"
+#include "net/raw_audio_datasource.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/io_interrupt.h"
-#include "velmora/net/raw_audio_datasource.h"
 #include "velmora/net/read_failure.h"
 
 namespace velmora::net {

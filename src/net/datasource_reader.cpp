@@ -90,7 +90,7 @@ private:
     }
 
     /// Returns why the bytes cannot be taken, or an empty text.
-    std::string collect() {
+    std::string collect() VELMORA_REQUIRES(m_lock) {
         const int count = m_src.size();
         if (count <= 0) {
             lib::logger::get_logger()->debug("datasource_reader::collect: callback, but no data available");
@@ -107,7 +107,7 @@ private:
         return {};
     }
 
-    bool reserve(std::size_t needed) {
+    bool reserve(std::size_t needed) VELMORA_REQUIRES(m_lock) {
         if (needed <= m_capacity) return true;
         const std::size_t capacity = std::min(std::max(needed, 2 * m_capacity), m_limits.max_size);
         char* const grown = static_cast<char*>(std::realloc(m_data.get(), capacity));
@@ -118,26 +118,26 @@ private:
         return true;
     }
 
-    void note_progress() {
+    void note_progress() VELMORA_REQUIRES(m_lock) {
         m_last_byte = clock::now();
         if (m_size - m_progress.size >= least_progress) m_progress = {m_last_byte, m_size};
     }
 
-    void finish(std::string failure) {
+    void finish(std::string failure) VELMORA_REQUIRES(m_lock) {
         m_outcome = std::move(failure);
         m_finished.signal();
     }
 
     datasource& m_src;
     const read_limits m_limits;
-    /// Guards what follows.
     lib::critical_section m_lock;
-    lib::malloc_ptr m_data;
-    std::size_t m_size = 0;
-    std::size_t m_capacity = 0;
-    progress m_progress{clock::now(), 0};  ///< When the last kilobyte was passed.
-    clock::time_point m_last_byte = m_progress.time;
-    std::optional<std::string> m_outcome;  ///< Empty on success, else why the read failed.
+    lib::malloc_ptr m_data VELMORA_GUARDED_BY(m_lock);
+    std::size_t m_size VELMORA_GUARDED_BY(m_lock) = 0;
+    std::size_t m_capacity VELMORA_GUARDED_BY(m_lock) = 0;
+    progress m_progress VELMORA_GUARDED_BY(m_lock){clock::now(), 0};  ///< When the last kilobyte was passed.
+    clock::time_point m_last_byte VELMORA_GUARDED_BY(m_lock) = m_progress.time;
+    /// Empty on success, else why the read failed.
+    std::optional<std::string> m_outcome VELMORA_GUARDED_BY(m_lock);
     lib::condition m_finished;
     const std::unique_ptr<lib::timer> m_timer{lib::realtime_timer_factory()};
     /// Last, so that its thread ends before anything that the callbacks use.

@@ -1,4 +1,4 @@
-#include "velmora/net/filter_datasource.h"
+#include "net/filter_datasource.h"
 
 #include <cassert>
 

@@ -34,13 +34,13 @@ protected:
     virtual std::string load() { return {}; }
 
 private:
-    std::size_t unread() const { return m_bytes.size() - m_consumed; }
-    void consume(std::size_t count);
+    std::size_t unread() const VELMORA_REQUIRES(m_lock) { return m_bytes.size() - m_consumed; }
+    void consume(std::size_t count) VELMORA_REQUIRES(m_lock);
 
-    std::string m_bytes;
-    std::size_t m_consumed = 0;
-    bool m_loaded = false;
     mutable lib::critical_section m_lock;
+    std::string m_bytes VELMORA_GUARDED_BY(m_lock);
+    std::size_t m_consumed VELMORA_GUARDED_BY(m_lock) = 0;
+    bool m_loaded VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::net

@@ -12,13 +12,13 @@ namespace {
 using clock = std::chrono::steady_clock;
 
 lib::critical_section g_limits_lock;
-read_limits g_limits;
+read_limits g_limits VELMORA_GUARDED_BY(g_limits_lock);
 
 /// When each of the servers that have just stalled did so, by name. Few are silent at one time, and each is forgotten
 /// once its silence limit has passed again.
 struct stalls {
     lib::critical_section lock;
-    std::map<std::string, clock::time_point, std::less<>> times;
+    std::map<std::string, clock::time_point, std::less<>> times VELMORA_GUARDED_BY(lock);
 };
 
 stalls& get_stalls() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <chrono>
 #include <cstddef>
 #include <string_view>
@@ -19,12 +21,12 @@ struct read_limits {
 
 /// The limits of the reads and openings that begin after this, which a test may narrow. Any thread.
 void set_read_limits(const read_limits& limits);
-read_limits get_read_limits();
+VELMORA_API read_limits get_read_limits();
 
 /// Whether an opening of `name` has taken the silence limit in vain within the last silence limit, on any thread. One
 /// wait must do for a stalled server, however many factories and threads are asked for the URL. Any thread.
-bool has_just_stalled(std::string_view name);
+VELMORA_API bool has_just_stalled(std::string_view name);
 /// Notes that an opening of `name` has just taken the silence limit in vain. Any thread.
-void note_stall(std::string_view name);
+VELMORA_API void note_stall(std::string_view name);
 
 }  // namespace velmora::net

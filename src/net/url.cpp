@@ -1,7 +1,7 @@
 #include "velmora/net/url.h"
 
+#include "lib/filesys.h"
 #include "net/url_escapes.h"
-#include "velmora/lib/filesys.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
 

@@ -1,5 +1,5 @@
+#include "lib/scanner.h"
 #include "net/url_escapes.h"
-#include "velmora/lib/scanner.h"
 #include "velmora/lib/strings.h"
 #include "velmora/net/url.h"
 

@@ -46,8 +46,8 @@ public:
 private:
     lib::critical_section m_lock;
     lib::condition m_emptied;
-    int m_inside = 0;
-    bool m_open = true;
+    int m_inside VELMORA_GUARDED_BY(m_lock) = 0;
+    bool m_open VELMORA_GUARDED_BY(m_lock) = true;
 };
 
 /// Python ends a thread with `pthread_exit`, which would unwind the player's frames and abort at the first destructor.

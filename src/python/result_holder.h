@@ -24,7 +24,7 @@ public:
 
 private:
     mutable lib::critical_section m_lock;
-    mutable std::map<std::pair<std::thread::id, std::string>, T> m_answers;
+    mutable std::map<std::pair<std::thread::id, std::string>, T> m_answers VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::python

@@ -1,5 +1,6 @@
 #include "velmora/lib/document.h"
 
+#include "lib/nscontext.h"
 #include "lib/smil_namespaces.h"
 #include "support/documents.h"
 #include "support/files.h"
@@ -9,7 +10,6 @@
 #include "support/program.h"
 #include "velmora/common/factories.h"
 #include "velmora/common/state.h"
-#include "velmora/lib/nscontext.h"
 #include "velmora/net/file_datasource.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "velmora/lib/logger.h"
 
+#include "lib/ostream.h"
 #include "support/log_capture.h"
-#include "velmora/lib/ostream.h"
 
 #include <gmock/gmock.h>
 

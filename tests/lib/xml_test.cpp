@@ -1,11 +1,11 @@
 #include "velmora/lib/tree_builder.h"
 
+#include "lib/smil_handler.h"
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "velmora/common/preferences.h"
 #include "velmora/lib/node_impl.h"
 #include "velmora/lib/parser_factory.h"
-#include "velmora/lib/smil_handler.h"
 
 #include <gmock/gmock.h>
 

@@ -1,12 +1,12 @@
+#include "net/filter_datasource.h"
 #include "net/mem_datasource.h"
+#include "net/raw_audio_datasource.h"
 #include "net/read_limits.h"
 #include "support/files.h"
 #include "support/log_capture.h"
 #include "support/manual_clock.h"
 #include "velmora/net/datasource_reader.h"
 #include "velmora/net/file_datasource.h"
-#include "velmora/net/filter_datasource.h"
-#include "velmora/net/raw_audio_datasource.h"
 #include "velmora/net/read_failure.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "velmora/net/url.h"
 
+#include "lib/filesys.h"
+#include "lib/scanner.h"
 #include "support/files.h"
 #include "support/log_capture.h"
-#include "velmora/lib/filesys.h"
-#include "velmora/lib/scanner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 
 namespace velmora::common {
 
 /// Where media lies in its region: the image's fix point lands on the surface's. Any thread.
-class alignment {
+class VELMORA_API alignment {
 public:
     virtual ~alignment() = default;
 

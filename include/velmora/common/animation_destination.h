@@ -2,6 +2,7 @@
 
 #include "velmora/common/region_dim.h"
 #include "velmora/common/region_info.h"
+#include "velmora/lib/api.h"
 
 #include <string>
 
@@ -11,7 +12,7 @@ namespace velmora::common {
 ///
 /// `which` is an attribute's name. Getters give the document's value when `fromdom` is true and the current value
 /// otherwise; setters write the current value, and notify nobody.
-class animation_destination : public region_info {
+class VELMORA_API animation_destination : public region_info {
 public:
     /// "left", "width", "right", "top", "height" or "bottom".
     virtual region_dim get_region_dim(const std::string& which, bool fromdom = false) const = 0;

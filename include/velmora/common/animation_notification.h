@@ -1,9 +1,11 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 namespace velmora::common {
 
 /// Hears that an animation has changed a region.
-class animation_notification {
+class VELMORA_API animation_notification {
 public:
     virtual ~animation_notification() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/gui_events.h"
+#include "velmora/lib/api.h"
 
 namespace velmora::common {
 
@@ -8,7 +9,7 @@ class region_info;
 class surface;
 
 /// Draws a region's background. It is owned by the region's surface, and called as renderers are.
-class bgrenderer : public gui_events {
+class VELMORA_API bgrenderer : public gui_events {
 public:
     /// Called once, while `destination` is being made.
     virtual void set_surface(surface* destination) = 0;
@@ -19,7 +20,7 @@ public:
 };
 
 /// The base of a back-end's background renderer: it knows its region and surface, and takes no input.
-class background_renderer : public bgrenderer {
+class VELMORA_API background_renderer : public bgrenderer {
 public:
     explicit background_renderer(const region_info* src) : m_src(src) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/system_embedder.h"
 
 namespace velmora::common {
@@ -7,7 +8,7 @@ namespace velmora::common {
 class player;
 
 /// What a player asks of its host. See `player` for the threads that call it.
-class embedder : public lib::system_embedder {
+class VELMORA_API embedder : public lib::system_embedder {
 public:
     /// A link has replaced `p`'s document by one that another application shows.
     virtual void close(player* p) = 0;

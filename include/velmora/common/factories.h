@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <atomic>
 
 namespace velmora::lib {
@@ -20,7 +22,7 @@ class window_factory;
 /// Where the player finds the makers of everything that depends on the host. The host and its plug-ins fill the record
 /// before anything plays; after that it is only read. A factory that was never set is null. Any thread may read the
 /// record while another sets a factory in it, but a factory that a setter replaces may then be deleted in its hands.
-class factories {
+class VELMORA_API factories {
 public:
     factories() = default;
     factories(const factories&) = delete;

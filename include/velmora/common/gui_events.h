@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 
 namespace velmora::common {
@@ -11,7 +12,7 @@ enum user_event_kind : int { user_event_click, user_event_mouse_over };
 
 /// Something that draws into a window or takes its input: a top-level surface, in the window's coordinates, or a
 /// renderer, in those of its surface. `surface` says which threads call a renderer.
-class gui_events {
+class VELMORA_API gui_events {
 public:
     virtual ~gui_events() = default;
 

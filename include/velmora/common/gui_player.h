@@ -4,6 +4,7 @@
 #include "velmora/common/factories.h"
 #include "velmora/common/gui_screen.h"
 #include "velmora/common/player.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 #include "velmora/net/url.h"
 
@@ -23,7 +24,7 @@ namespace velmora::common {
 /// The commands, queries and input operations may be called on any thread and from the player's callbacks; without a
 /// player they do nothing. So may `restart` and `close_player`, but the host sees to it that these two, the setters and
 /// the destructor do not run on two threads at once. A callback may close the player, but does not delete this object.
-class gui_player : public factories {
+class VELMORA_API gui_player : public factories {
 public:
     gui_player() = default;
     /// Deletes the player, but not the document. A subclass that is the player's embedder or feedback, or that owns
@@ -94,10 +95,10 @@ private:
     std::atomic<const lib::node_interface*> m_goto_node = nullptr;
     std::atomic<bool> m_restarting = false;
 
-    mutable lib::critical_section m_lock;  ///< Guards what follows. Never held during a call to the player.
-    net::url m_url;
-    player* m_player = nullptr;
-    mutable std::vector<std::thread::id> m_player_users;
+    mutable lib::critical_section m_lock;  ///< Never held during a call to the player.
+    net::url m_url VELMORA_GUARDED_BY(m_lock);
+    player* m_player VELMORA_GUARDED_BY(m_lock) = nullptr;
+    mutable std::vector<std::thread::id> m_player_users VELMORA_GUARDED_BY(m_lock);
     mutable lib::condition m_use_ended;
 };
 

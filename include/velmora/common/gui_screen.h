@@ -1,11 +1,13 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <cstddef>
 
 namespace velmora::common {
 
 /// The picture that a host shows.
-class gui_screen {
+class VELMORA_API gui_screen {
 public:
     virtual ~gui_screen() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 
 namespace velmora::common {
@@ -11,7 +12,7 @@ class gui_events;
 /// Its operations are called on any thread, with no surface's lock held, and must not wait for another thread. It may
 /// call its handler from any thread, also from within them. Once its destructor has returned, no call of the handler
 /// is under way and none follows.
-class gui_window {
+class VELMORA_API gui_window {
 public:
     virtual ~gui_window() = default;
 

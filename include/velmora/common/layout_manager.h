@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 namespace velmora::lib {
 class document;
 class node_interface;
@@ -16,7 +18,7 @@ class surface;
 /// Maps the elements of one document to their regions and surfaces, which it owns. Any thread.
 ///
 /// Every renderer must have left its surface before the manager is deleted.
-class layout_manager {
+class VELMORA_API layout_manager {
 public:
     virtual ~layout_manager() = default;
 
@@ -32,6 +34,6 @@ public:
 
 /// Lays out `doc` and opens its windows through the window factory of `factory`. The caller owns the result; the
 /// document must outlive it.
-layout_manager* create_smil2_layout_manager(factories* factory, lib::document* doc);
+VELMORA_API layout_manager* create_smil2_layout_manager(factories* factory, lib::document* doc);
 
 }  // namespace velmora::common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/duration.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/ref_counted.h"
 
 #include <atomic>
@@ -27,7 +28,7 @@ enum pause_display : int { display_disable, display_hide, display_show };
 /// that processor's events runs on another thread. The last reference may be released on any thread.
 ///
 /// Neither these calls nor the playable's events may wait for the GUI's thread, which may be waiting for the player.
-class playable : public lib::ref_counted_obj {
+class VELMORA_API playable : public lib::ref_counted_obj {
 public:
     /// Tells a player's playables apart in their reports.
     using cookie_type = int;
@@ -55,7 +56,7 @@ public:
 ///
 /// A report returns quickly and calls no playable. It may be made on any thread, with any of the playable's or a
 /// surface's locks held, and from inside `playable::start` and `playable::stop`.
-class playable_notification {
+class VELMORA_API playable_notification {
 public:
     using cookie_type = playable::cookie_type;
 
@@ -81,7 +82,7 @@ public:
 };
 
 /// Ignores every report.
-class empty_playable_notification : public playable_notification {
+class VELMORA_API empty_playable_notification : public playable_notification {
 public:
     void started(cookie_type, double = 0) override {}
     void stopped(cookie_type, double = 0) override {}
@@ -94,7 +95,7 @@ public:
 };
 
 /// A base for playables: it keeps what a factory was given, and behaves as discrete media do.
-class playable_imp : public playable {
+class VELMORA_API playable_imp : public playable {
 public:
     playable_imp(playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                  lib::event_processor* evp)
@@ -116,7 +117,7 @@ protected:
 };
 
 /// Makes playables. The caller owns the one reference; null means that the factory does not handle the node.
-class playable_factory {
+class VELMORA_API playable_factory {
 public:
     virtual ~playable_factory() = default;
 
@@ -134,7 +135,7 @@ public:
 };
 
 /// Asks its factories in the order in which they were added. Any thread may ask it while another adds to it.
-class global_playable_factory : public playable_factory {
+class VELMORA_API global_playable_factory : public playable_factory {
 public:
     /// Takes ownership of `rf`.
     virtual void add_factory(playable_factory* rf) = 0;
@@ -144,11 +145,11 @@ public:
 /// its own factories to it. It asks them first, then the factories of the process-wide registry, and gives what none
 /// of them handles a playable of the null GUI. While a plug-in's `initialize` runs on this thread, it is the
 /// process-wide registry instead, which nobody owns, so that what a plug-in adds serves every player.
-global_playable_factory* get_global_playable_factory();
+VELMORA_API global_playable_factory* get_global_playable_factory();
 
 /// The one registry of the process, made on the first call, whose factories every registry of the other kind asks
 /// after its own: where a plug-in or a host adds a factory for every player. Nobody owns it, so a record that holds it
 /// never deletes it, and nobody else may; a registry that falls back on it cannot be added to it.
-global_playable_factory* get_process_wide_playable_factory();
+VELMORA_API global_playable_factory* get_process_wide_playable_factory();
 
 }  // namespace velmora::common

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/playable.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/growing_list.h"
 
 #include <atomic>
@@ -14,7 +15,7 @@ namespace velmora::common {
 /// A registry that is given factories while no record or registry holds it, and that nobody asks, warns once that no
 /// player hears them: when a held registry is asked, or when it is deleted. Any thread may ask it while another adds
 /// to it.
-class global_playable_factory_impl : public global_playable_factory {
+class VELMORA_API global_playable_factory_impl : public global_playable_factory {
 public:
     global_playable_factory_impl();
     ~global_playable_factory_impl() override;

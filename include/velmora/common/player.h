@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/state.h"
+#include "velmora/lib/api.h"
 
 namespace velmora::lib {
 class document;
@@ -15,7 +16,7 @@ class embedder;
 class factories;
 
 /// Tells a host how a document progresses. See `player` for the threads that call it.
-class player_feedback {
+class VELMORA_API player_feedback {
 public:
     virtual ~player_feedback() = default;
 
@@ -44,7 +45,7 @@ public:
 ///
 /// **Deleting** the player stops its playables, tells the host nothing new, and waits for a callback that runs on
 /// another thread. No other thread may be in one of its operations, other than from that callback.
-class player : public state_change_callback {
+class VELMORA_API player : public state_change_callback {
 public:
     void on_state_change(const char*) override {}
 
@@ -83,6 +84,6 @@ public:
 };
 
 /// A new player, owned by the caller. The arguments must outlive it; `sys` may be null.
-player* create_smil2_player(lib::document* doc, factories* factory, embedder* sys);
+VELMORA_API player* create_smil2_player(lib::document* doc, factories* factory, embedder* sys);
 
 }  // namespace velmora::common

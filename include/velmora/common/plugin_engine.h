@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -12,11 +14,12 @@ class gui_player;
 /// The version of the plug-in protocol.
 inline constexpr int plugin_api_version = 5;
 
-/// The type of the function that a plug-in exports as `extern "C" initialize`, to register its factories.
+/// The type of the function that a plug-in exports as `extern "C" initialize`, to register its factories. A plug-in
+/// built with hidden visibility marks it, and its `plugin_extra_data`, `VELMORA_API`.
 using plugin_initializer = void (*)(int api_version, factories* factory, gui_player* player);
 
 /// What a plug-in may export as `extern "C" plugin_extra_data`, to share data with the host.
-struct plugin_extra_data {
+struct VELMORA_API plugin_extra_data {
     const char* m_plugin_name;
     void* m_plugin_data;
 };
@@ -26,7 +29,7 @@ struct plugin_extra_data {
 /// Native plug-ins are libtool archives named "libvxplugin_*.la", Python plug-ins are named "pyvxplugin_*". They are
 /// looked for in $VELMORA_PLUGIN_DIR, in the preferences' plug-in directory, in the folder "plugins" beside the
 /// executable (or beside its folder "bin"), and in "velmora/plugins" under the installation's library directory.
-class plugin_engine {
+class VELMORA_API plugin_engine {
 public:
     /// The first call loads the plug-ins; they are never unloaded. Any thread.
     static plugin_engine* get_plugin_engine();

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <string>
 
 namespace velmora::common {
 
 /// The user's preferences. The library reads a field each time it needs it, without a lock: change them only while no
 /// document loads or plays. A host that stores them derives from this class and installs its object first of all.
-class preferences {
+class VELMORA_API preferences {
 public:
     /// The installed object, or else a default one, which is then installed.
     static preferences* get_preferences();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 
 #include <optional>
@@ -11,7 +12,7 @@ namespace velmora::common {
 /// One coordinate or length of the layout: auto, a fraction of a reference length, or a number of pixels.
 ///
 /// Pixel arithmetic saturates. The value accessors throw `std::runtime_error` for a dimension of another kind.
-class region_dim {
+class VELMORA_API region_dim {
 public:
     enum class kind { automatic, relative, absolute };
 
@@ -63,7 +64,7 @@ private:
 };
 
 /// The six dimensions that describe a rectangle.
-struct region_dim_spec {
+struct VELMORA_API region_dim_spec {
     region_dim left;
     region_dim width;
     region_dim right;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/colors.h"
 #include "velmora/lib/geometry.h"
 
@@ -21,7 +22,7 @@ using zindex_t = int;
 /// What a region tells its surface and renderers: the current values, with animations applied.
 ///
 /// Any thread may ask. Surfaces ask under their lock, so an implementation calls no surface.
-class region_info {
+class VELMORA_API region_info {
 public:
     virtual ~region_info() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/gui_events.h"
+#include "velmora/lib/api.h"
 
 namespace velmora::lib {
 class transition_info;
@@ -13,7 +14,7 @@ class surface;
 
 /// The side of a playable that draws on a surface. What it is given stays the player's, and is valid until the
 /// playable is stopped.
-class renderer : public gui_events {
+class VELMORA_API renderer : public gui_events {
 public:
     virtual void set_surface(surface* destination) = 0;
     /// Null leaves the placement to the region's fit.

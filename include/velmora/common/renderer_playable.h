@@ -2,6 +2,7 @@
 
 #include "velmora/common/playable.h"
 #include "velmora/common/renderer.h"
+#include "velmora/lib/api.h"
 #include "velmora/net/datasource.h"
 
 #include <atomic>
@@ -16,7 +17,7 @@ class factories;
 ///
 /// A subclass keeps the rules of `surface`: it guards what it draws with a lock of its own, and does not hold that lock
 /// when it calls `start` or `stop` of this class.
-class renderer_playable : public playable_imp, public renderer {
+class VELMORA_API renderer_playable : public playable_imp, public renderer {
 public:
     renderer_playable(playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                       lib::event_processor* evp);
@@ -63,7 +64,7 @@ private:
 };
 
 /// A base for renderers that read the bytes of their node's "src".
-class renderer_playable_ds : public renderer_playable {
+class VELMORA_API renderer_playable_ds : public renderer_playable {
 public:
     renderer_playable_ds(playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                          lib::event_processor* evp, factories* factory);
@@ -82,7 +83,7 @@ protected:
 };
 
 /// A base for renderers that need the whole of their node's "src" before they can draw.
-class renderer_playable_dsall : public renderer_playable_ds {
+class VELMORA_API renderer_playable_dsall : public renderer_playable_ds {
 public:
     using renderer_playable_ds::renderer_playable_ds;
 

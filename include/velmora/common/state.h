@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/node.h"
 
 #include <string>
@@ -7,7 +8,7 @@
 namespace velmora::common {
 
 /// The content-control settings, for the test functions of state expressions.
-class state_test_methods {
+class VELMORA_API state_test_methods {
 public:
     virtual ~state_test_methods() = default;
 
@@ -29,7 +30,7 @@ public:
 };
 
 /// Hears of changes to state variables.
-class state_change_callback {
+class VELMORA_API state_change_callback {
 public:
     virtual ~state_change_callback() = default;
 
@@ -37,7 +38,7 @@ public:
 };
 
 /// The SMIL State engine of one document, for one expression language. Plug-ins supply these; the player owns them.
-class state_component {
+class VELMORA_API state_component {
 public:
     virtual ~state_component() = default;
 
@@ -58,7 +59,7 @@ public:
 };
 
 /// Makes state engines.
-class state_component_factory {
+class VELMORA_API state_component_factory {
 public:
     virtual ~state_component_factory() = default;
 
@@ -67,13 +68,13 @@ public:
 };
 
 /// Asks other factories in the order in which they were added.
-class global_state_component_factory : public state_component_factory {
+class VELMORA_API global_state_component_factory : public state_component_factory {
 public:
     /// `sf` stays the caller's, and outlives the registry's use.
     virtual void add_factory(state_component_factory* sf) = 0;
 };
 
 /// The process-wide registry. Any thread may ask it while another adds to it; it refuses itself, with a logged error.
-global_state_component_factory* get_global_state_component_factory();
+VELMORA_API global_state_component_factory* get_global_state_component_factory();
 
 }  // namespace velmora::common

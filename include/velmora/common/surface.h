@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 #include "velmora/lib/ref_counted.h"
 
@@ -32,7 +33,7 @@ using tile_positions = std::vector<std::pair<lib::rect, lib::rect>>;
 ///   stopping a renderer. In particular nothing takes a lock that the player holds while it stops one: post an event.
 /// - From inside `redraw` it asks for no redraw, which a synchronous window would repeat for ever: it posts an event.
 /// - It calls `renderer_done` before it, or anything that it draws with, is destroyed.
-class surface {
+class VELMORA_API surface {
 public:
     virtual ~surface() = default;
 

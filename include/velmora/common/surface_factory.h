@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 namespace velmora::common {
 
 class bgrenderer;
@@ -8,7 +10,7 @@ class surface_template;
 class window_factory;
 
 /// Makes the top of a tree of surfaces.
-class surface_factory {
+class VELMORA_API surface_factory {
 public:
     virtual ~surface_factory() = default;
 
@@ -18,6 +20,6 @@ public:
 };
 
 /// A new factory of the usual surfaces, owned by the caller.
-surface_factory* create_smil_surface_factory();
+VELMORA_API surface_factory* create_smil_surface_factory();
 
 }  // namespace velmora::common

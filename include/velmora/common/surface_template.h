@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/animation_notification.h"
+#include "velmora/lib/api.h"
 
 namespace velmora::common {
 
@@ -10,7 +11,7 @@ class region_info;
 class surface;
 
 /// A node of a window's tree of surfaces, as the layout manager sees it.
-class surface_template : public animation_notification {
+class VELMORA_API surface_template : public animation_notification {
 public:
     /// A new child, which this surface owns. The child owns `bgrend`, which may be null; `info` must outlive it.
     virtual surface_template* new_subsurface(const region_info* info, bgrenderer* bgrend) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 
 #include <string>
@@ -15,7 +16,7 @@ class region_info;
 inline constexpr lib::size default_layout_size{640, 480};
 
 /// A GUI back-end's source of windows and region backgrounds. The caller owns what it makes.
-class window_factory {
+class VELMORA_API window_factory {
 public:
     virtual ~window_factory() = default;
 

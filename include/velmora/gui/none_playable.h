@@ -1,11 +1,12 @@
 #pragma once
 
 #include "velmora/common/renderer_playable.h"
+#include "velmora/lib/api.h"
 
 namespace velmora::gui::none {
 
 /// Stands in for media that no factory handles: it ends as soon as it starts.
-class none_playable : public common::playable_imp {
+class VELMORA_API none_playable : public common::playable_imp {
 public:
     none_playable(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
                   lib::event_processor* evp);
@@ -16,7 +17,7 @@ public:
 };
 
 /// The invisible hotspot of an `a` or `area` element. It reports the events inside its "coords" and lets them pass on.
-class none_area_renderer : public common::renderer_playable {
+class VELMORA_API none_area_renderer : public common::renderer_playable {
 public:
     using renderer_playable::renderer_playable;
 
@@ -47,7 +48,7 @@ public:
 
 /// Has a playable for every node: a hotspot for links and for the media in them or with areas, one that keeps the
 /// timing of smilText, a `none_playable` for all else.
-class none_playable_factory : public common::playable_factory {
+class VELMORA_API none_playable_factory : public common::playable_factory {
 public:
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
                                    const lib::node_interface* node, lib::event_processor* evp) override;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "velmora/common/video_renderer.h"
+#include "velmora/lib/api.h"
 
 namespace velmora::gui::none {
 
 /// Pulls each frame of a video at its time, and throws it away.
-class none_video_renderer : public common::video_renderer {
+class VELMORA_API none_video_renderer : public common::video_renderer {
 public:
     using video_renderer::video_renderer;
 
@@ -14,11 +15,11 @@ public:
     void start_outtransition(const lib::transition_info*) override {}
 
 protected:
-    void _push_frame(char* frame, int size) override;
+    void _push_frame(char* frame, int size) override VELMORA_REQUIRES(m_lock);
 };
 
 /// Makes a `none_video_renderer` for each `video` element.
-class none_video_factory : public common::playable_factory {
+class VELMORA_API none_video_factory : public common::playable_factory {
 public:
     /// `factory` must outlive the playables.
     explicit none_video_factory(common::factories* factory) : m_factory(factory) {}
@@ -36,6 +37,6 @@ private:
 };
 
 /// A new `none_video_factory`, owned by the caller.
-common::playable_factory* create_none_video_factory(common::factories* factory);
+VELMORA_API common::playable_factory* create_none_video_factory(common::factories* factory);
 
 }  // namespace velmora::gui::none

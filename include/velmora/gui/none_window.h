@@ -3,13 +3,14 @@
 #include "velmora/common/bgrenderer.h"
 #include "velmora/common/gui_window.h"
 #include "velmora/common/window_factory.h"
+#include "velmora/lib/api.h"
 
 #include <string>
 
 namespace velmora::gui::none {
 
 /// A window without pixels.
-class none_window : public common::gui_window {
+class VELMORA_API none_window : public common::gui_window {
 public:
     none_window(const std::string& /*name*/, lib::size /*bounds*/, common::gui_events* handler) : gui_window(handler) {}
 
@@ -20,7 +21,7 @@ public:
 };
 
 /// A region background that is only traced.
-class none_background_renderer : public common::background_renderer {
+class VELMORA_API none_background_renderer : public common::background_renderer {
 public:
     using background_renderer::background_renderer;
 
@@ -30,13 +31,13 @@ public:
 };
 
 /// The window factory of a host that shows nothing.
-class none_window_factory : public common::window_factory {
+class VELMORA_API none_window_factory : public common::window_factory {
 public:
     common::gui_window* new_window(const std::string& name, lib::size bounds, common::gui_events* handler) override;
     common::bgrenderer* new_background_renderer(const common::region_info* src) override;
 };
 
 /// A new `none_window_factory`, owned by the caller.
-common::window_factory* create_none_window_factory();
+VELMORA_API common::window_factory* create_none_window_factory();
 
 }  // namespace velmora::gui::none

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <cstdint>
 
 namespace velmora::lib {
@@ -36,13 +38,13 @@ constexpr double bluef(color_t c) {
 
 /// Reads "#RRGGBB", "orange" or one of the 16 names of HTML 4, in lower case. Anything else is black. The digits are
 /// one number: "#fff" is "#000fff".
-color_t to_color(const char* s);
+VELMORA_API color_t to_color(const char* s);
 /// Whether `to_color` understands the text.
-bool is_color(const char* s);
+VELMORA_API bool is_color(const char* s);
 
 /// The colours that lie within `tolerance` of `key`, channel by channel. Either pointer may be null.
-void compute_chroma_range(color_t key, color_t tolerance, color_t* low, color_t* high);
+VELMORA_API void compute_chroma_range(color_t key, color_t tolerance, color_t* low, color_t* high);
 /// Whether every channel lies within its bounds, these included.
-bool color_t_in_range(color_t c, color_t low, color_t high);
+VELMORA_API bool color_t_in_range(color_t c, color_t low, color_t high);
 
 }  // namespace velmora::lib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/id_table.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/node.h"
@@ -20,7 +21,7 @@ namespace velmora::lib {
 
 /// A SMIL document: the owner of a node tree and the context of its nodes. Any thread may read it while none changes
 /// it.
-class document : public node_context {
+class VELMORA_API document : public node_context {
 public:
     /// Each loader returns a new document, owned by the caller, or logs an error and returns null. `factory` has a node
     /// factory and, for a URL, a data-source factory.

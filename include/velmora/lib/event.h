@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/ref_counted.h"
 
 #include <utility>
@@ -7,7 +8,7 @@
 namespace velmora::lib {
 
 /// A deferred call. It is fired at most once and then deleted by whoever holds it.
-class event {
+class VELMORA_API event {
 public:
     virtual ~event() = default;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/event.h"
 #include "velmora/lib/timer.h"
 
@@ -9,7 +10,7 @@ namespace velmora::lib {
 enum event_priority : int { ep_low, ep_med, ep_high };
 
 /// Hears, on the processor's thread, of each pass over the due events.
-class event_processor_observer {
+class VELMORA_API event_processor_observer {
 public:
     virtual ~event_processor_observer() = default;
 
@@ -19,7 +20,7 @@ public:
 
 /// Runs events at their due time, one at a time, on a thread of its own. Deleting it finishes the current pass and
 /// drops the events that still wait; it must not be deleted from one of its own events.
-class event_processor {
+class VELMORA_API event_processor {
 public:
     virtual ~event_processor() = default;
 
@@ -39,6 +40,6 @@ public:
 };
 
 /// A new, running processor, owned by the caller. `t` must outlive it.
-event_processor* event_processor_factory(timer* t);
+VELMORA_API event_processor* event_processor_factory(timer* t);
 
 }  // namespace velmora::lib

@@ -69,7 +69,7 @@ public:
 private:
     std::atomic<link*> m_first = nullptr;
     critical_section m_appending;
-    std::atomic<link*>* m_end = &m_first;  ///< Where the next link goes.
+    std::atomic<link*>* m_end VELMORA_GUARDED_BY(m_appending) = &m_first;  ///< Where the next link goes.
 };
 
 }  // namespace velmora::lib

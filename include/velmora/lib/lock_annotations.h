@@ -20,5 +20,8 @@
 #define VELMORA_RELEASE(...) VELMORA_LOCK_ATTRIBUTE(release_capability(__VA_ARGS__))
 #define VELMORA_ACQUIRED_AFTER(...) VELMORA_LOCK_ATTRIBUTE(acquired_after(__VA_ARGS__))
 #define VELMORA_RETURN_CAPABILITY(lock) VELMORA_LOCK_ATTRIBUTE(lock_returned(lock))
+/// For a function that checks, while assertions are on, that the caller holds the capability, and from which on the
+/// analysis takes it as held.
+#define VELMORA_ASSERT_CAPABILITY(x) VELMORA_LOCK_ATTRIBUTE(assert_capability(x))
 /// For a function whose locking the analysis cannot follow; say why beside it.
 #define VELMORA_NO_LOCK_ANALYSIS VELMORA_LOCK_ATTRIBUTE(no_thread_safety_analysis)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/lock_annotations.h"
 
 #include <pthread.h>
@@ -11,7 +12,7 @@
 namespace velmora::lib {
 
 /// A lock that one thread holds at a time.
-class base_critical_section {
+class VELMORA_API base_critical_section {
 public:
     virtual ~base_critical_section() = default;
 
@@ -20,7 +21,7 @@ public:
 };
 
 /// Wakes threads that wait for a change.
-class base_condition {
+class VELMORA_API base_condition {
 public:
     virtual ~base_condition() = default;
 
@@ -31,7 +32,7 @@ public:
 namespace unix {
 
 /// An error-checking POSIX mutex.
-class VELMORA_CAPABILITY("mutex") critical_section : public base_critical_section {
+class VELMORA_API VELMORA_CAPABILITY("mutex") critical_section : public base_critical_section {
 public:
     critical_section();
     critical_section(const critical_section&) = delete;
@@ -48,7 +49,7 @@ private:
 };
 
 /// A POSIX condition variable.
-class condition : public base_condition {
+class VELMORA_API condition : public base_condition {
 public:
     condition();
     condition(const condition&) = delete;
@@ -62,9 +63,10 @@ public:
     /// Returns false when the time ran out. A wake-up may be spurious.
     bool wait(int timeout, critical_section& cs) VELMORA_REQUIRES(cs);
 
-    /// Waits, with `cs` held, for as long as it takes for `ready()` to become true.
+    /// Waits, with `cs` held, for as long as it takes for `ready()` to become true. `ready` runs with `cs` held, and
+    /// is marked `VELMORA_REQUIRES(cs)` to read what `cs` guards: the analysis cannot see that `cs` is the caller's.
     template <class Predicate>
-    void wait_until(critical_section& cs, Predicate ready) VELMORA_REQUIRES(cs) {
+    void wait_until(critical_section& cs, Predicate ready) VELMORA_REQUIRES(cs) VELMORA_NO_LOCK_ANALYSIS {
         while (!ready()) wait(-1, cs);
     }
 
@@ -75,10 +77,10 @@ private:
 }  // namespace unix
 
 /// The system's lock. It is not recursive: entering it twice, or leaving it unentered, is fatal.
-class VELMORA_CAPABILITY("mutex") critical_section final : public unix::critical_section {};
+class VELMORA_API VELMORA_CAPABILITY("mutex") critical_section final : public unix::critical_section {};
 
 /// The system's condition variable.
-class condition final : public unix::condition {};
+class VELMORA_API condition final : public unix::condition {};
 
 /// Holds a lock for a scope.
 class [[nodiscard]] VELMORA_SCOPED_CAPABILITY scoped_lock {

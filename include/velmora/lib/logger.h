@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 
 #include <atomic>
@@ -13,7 +14,7 @@ namespace velmora::lib {
 class ostream;
 
 /// A named channel for diagnostics: it writes one record for each message at or above its level. Any thread.
-class logger {
+class VELMORA_API logger {
 public:
     enum : int { level_debug, level_trace, level_show, level_warn, level_error, level_fatal };
 
@@ -71,7 +72,7 @@ private:
 
     critical_section m_lock;
     const std::string m_name;
-    std::unique_ptr<ostream> m_stream;
+    std::unique_ptr<ostream> m_stream VELMORA_GUARDED_BY(m_lock);
     std::atomic<show_message_type> m_show_message = nullptr;
     const int m_level;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/node_context.h"
 #include "velmora/lib/tree_iterator.h"
 #include "velmora/lib/xml_types.h"
@@ -14,7 +15,7 @@ namespace velmora::lib {
 
 /// An element or a run of text (a data node) of a document, also named `node`. A node owns its children; deleting it
 /// takes it out of its parent. Any thread may read a tree while none changes it.
-class node_interface {
+class VELMORA_API node_interface {
 public:
     virtual ~node_interface() = default;
 
@@ -114,7 +115,7 @@ public:
 };
 
 /// Makes the nodes of documents. The caller owns each new node; `attrs` is as for `node::set_attributes`.
-class node_factory {
+class VELMORA_API node_factory {
 public:
     virtual ~node_factory() = default;
 
@@ -129,6 +130,6 @@ public:
 };
 
 /// The process-wide factory of `node_impl` nodes.
-node_factory* get_builtin_node_factory();
+VELMORA_API node_factory* get_builtin_node_factory();
 
 }  // namespace velmora::lib

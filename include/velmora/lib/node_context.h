@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/xml_types.h"
 
 #include <map>
@@ -19,7 +20,7 @@ class node_interface;
 using node = node_interface;
 
 /// A `customTest` declaration in a document's head.
-struct custom_test {
+struct VELMORA_API custom_test {
     std::string m_id;  ///< In lower case.
     std::string m_title;
     bool m_default_state = false;
@@ -28,7 +29,7 @@ struct custom_test {
 };
 
 /// What a node needs to know of the document that it is part of.
-class node_context {
+class VELMORA_API node_context {
 public:
     virtual ~node_context() = default;
 

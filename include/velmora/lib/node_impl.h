@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/node_navigator.h"
 
@@ -12,7 +13,7 @@
 namespace velmora::lib {
 
 /// The built-in node. It links only to its own kind: to any other node, a link becomes null.
-class node_impl final : public node_interface, public tree_links<node_impl> {
+class VELMORA_API node_impl final : public node_interface, public tree_links<node_impl> {
 public:
     /// An element without namespace.
     explicit node_impl(const char* local_name, const char** attrs = nullptr, const node_context* ctx = nullptr);
@@ -139,6 +140,6 @@ private:
 };
 
 /// Writes the node's address, name and `src` URL.
-std::ostream& operator<<(std::ostream& os, const node_impl& n);
+VELMORA_API std::ostream& operator<<(std::ostream& os, const node_impl& n);
 
 }  // namespace velmora::lib

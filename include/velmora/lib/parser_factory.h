@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/growing_list.h"
 #include "velmora/lib/sax.h"
 
@@ -11,7 +12,7 @@
 namespace velmora::lib {
 
 /// Makes XML parsers of one kind.
-class parser_factory {
+class VELMORA_API parser_factory {
 public:
     virtual ~parser_factory() = default;
 
@@ -22,7 +23,7 @@ public:
 };
 
 /// Makes the parser that the preferences name, or else the built-in one.
-class global_parser_factory : public parser_factory {
+class VELMORA_API global_parser_factory : public parser_factory {
 public:
     /// The process-wide registry.
     static global_parser_factory* get_parser_factory();

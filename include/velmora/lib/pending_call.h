@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/event_processor.h"
 
 #include <functional>
@@ -11,7 +12,7 @@ namespace velmora::lib {
 ///
 /// Unlike a kept `event*`, it stays valid when the event fires, when the processor cancels all its events and when the
 /// processor is deleted. Any thread.
-class pending_call {
+class VELMORA_API pending_call {
 public:
     pending_call();
     pending_call(const pending_call&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <atomic>
 #include <concepts>
 #include <cstddef>
@@ -8,7 +10,7 @@
 namespace velmora::lib {
 
 /// An object that lives as long as somebody holds a reference to it. Inherit from it virtually.
-class ref_counted {
+class VELMORA_API ref_counted {
 public:
     virtual ~ref_counted() = default;
 
@@ -20,7 +22,7 @@ public:
 };
 
 /// The usual reference count: it starts at 1, the creator's reference. Any thread.
-class ref_counted_obj : public virtual ref_counted {
+class VELMORA_API ref_counted_obj : public virtual ref_counted {
 public:
     long add_ref() override { return m_count.fetch_add(1, std::memory_order_relaxed) + 1; }
     long release() override;

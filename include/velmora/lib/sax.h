@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/xml_types.h"
 
 #include <cstddef>
@@ -9,7 +10,7 @@
 namespace velmora::lib {
 
 /// What is wrong with an XML text, and where.
-class sax_error : public std::runtime_error {
+class VELMORA_API sax_error : public std::runtime_error {
 public:
     sax_error(const std::string& message, int line, int column)
         : std::runtime_error(message), m_line(line), m_column(column) {}
@@ -23,7 +24,7 @@ private:
 };
 
 /// Hears what an XML parser reads, in document order.
-class sax_content_handler {
+class VELMORA_API sax_content_handler {
 public:
     virtual ~sax_content_handler() = default;
 
@@ -39,7 +40,7 @@ public:
 };
 
 /// Hears why an XML parser gives up.
-class sax_error_handler {
+class VELMORA_API sax_error_handler {
 public:
     virtual ~sax_error_handler() = default;
 
@@ -47,7 +48,7 @@ public:
 };
 
 /// Reads one XML document, piece by piece. The handlers stay the caller's.
-class xml_parser {
+class VELMORA_API xml_parser {
 public:
     virtual ~xml_parser() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <algorithm>
 #include <charconv>
 #include <concepts>
@@ -42,7 +44,7 @@ constexpr bool is_hex_digit(char c) {
     return is_digit(c) || (to_lower(c) >= 'a' && to_lower(c) <= 'f');
 }
 
-std::string to_lower(std::string_view text);
+VELMORA_API std::string to_lower(std::string_view text);
 
 constexpr bool equals_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) { return to_lower(x) == to_lower(y); });
@@ -60,7 +62,7 @@ constexpr std::string_view trim_view(std::string_view text, std::string_view bla
 }
 
 /// Trims what `is_space` accepts. `s` may be null.
-std::string trim(const char* s);
+VELMORA_API std::string trim(const char* s);
 
 /// Trims `space_chars`.
 inline std::string trim(const std::string& s) {
@@ -68,25 +70,25 @@ inline std::string trim(const std::string& s) {
 }
 
 /// Appends to `out` the trimmed pieces between the separators, leaving out the empty ones.
-void split_trim_list(const std::string& s, std::list<std::string>& out, char sep = ';');
+VELMORA_API void split_trim_list(const std::string& s, std::list<std::string>& out, char sep = ';');
 
 /// The same pieces, as views into `text`.
-std::vector<std::string_view> split_trim(std::string_view text, char sep);
+VELMORA_API std::vector<std::string_view> split_trim(std::string_view text, char sep);
 
 /// A character of UTF-8 text.
-struct utf8_char {
+struct VELMORA_API utf8_char {
     char32_t code_point = 0;
     std::size_t length = 0;  ///< In bytes.
 };
 
 /// The character that `text` begins with; nothing when it is empty or does not begin with a well-formed character.
-std::optional<utf8_char> first_utf8_char(std::string_view text);
+VELMORA_API std::optional<utf8_char> first_utf8_char(std::string_view text);
 
 /// The UTF-8 form of a code point, which has to be a Unicode scalar value.
-std::string to_utf8(char32_t code_point);
+VELMORA_API std::string to_utf8(char32_t code_point);
 
 /// The pieces of a text between delimiters, empty ones included: n delimiters give n + 1 tokens.
-class tokens_vector : public std::vector<std::string> {
+class VELMORA_API tokens_vector : public std::vector<std::string> {
 public:
     /// Any character of `delims` is a delimiter. `s` may be null.
     tokens_vector(const char* s, const char* delims);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 namespace velmora::net {
 class url;
 }
@@ -7,7 +9,7 @@ class url;
 namespace velmora::lib {
 
 /// The host's way to show what the player cannot show itself.
-class system_embedder {
+class VELMORA_API system_embedder {
 public:
     virtual ~system_embedder() = default;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <memory>
 
 // The GNU dialects define `unix` as a macro.
@@ -9,7 +11,7 @@
 namespace velmora::lib {
 
 /// Work that runs once, on a thread of its own.
-class thread {
+class VELMORA_API thread {
 public:
     virtual ~thread() = default;
 
@@ -32,7 +34,7 @@ namespace unix {
 
 /// A POSIX thread. A subclass calls `stop` in its own destructor, before its members go. `run` may end by deleting
 /// the object.
-class thread : public lib::thread {
+class VELMORA_API thread : public lib::thread {
 public:
     thread();
     thread(const thread&) = delete;

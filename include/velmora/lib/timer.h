@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 
 #include <atomic>
@@ -9,7 +10,7 @@
 namespace velmora::lib {
 
 /// A clock.
-class timer {
+class VELMORA_API timer {
 public:
     /// Milliseconds, modulo 2^32.
     using time_type = std::uint32_t;
@@ -22,7 +23,7 @@ public:
 };
 
 /// A clock that follows a parent clock, and can be paused, set and run at another speed.
-class timer_control : public timer {
+class VELMORA_API timer_control : public timer {
 public:
     time_type elapsed() const override = 0;
     double get_realtime_speed() const override = 0;
@@ -43,7 +44,7 @@ public:
 };
 
 /// The usual controllable clock. It starts at 0. Any thread.
-class timer_control_impl : public timer_control {
+class VELMORA_API timer_control_impl : public timer_control {
 public:
     explicit timer_control_impl(timer* parent, double speed = 1.0, bool running = true, bool owns_parent = false);
 
@@ -78,10 +79,9 @@ private:
     std::uint32_t stable_changes() const;
     /// Good only between two equal counts.
     setting read_setting() const;
-    /// Needs the lock.
-    void put_setting(const setting& s);
-    /// Needs the lock. Returns the setting as it stands from now on, for `put_setting`.
-    setting rebased() const;
+    void put_setting(const setting& s) VELMORA_REQUIRES(m_lock);
+    /// Returns the setting as it stands from now on, for `put_setting`.
+    setting rebased() const VELMORA_REQUIRES(m_lock);
 
     timer* m_parent;
     std::unique_ptr<timer> m_owned_parent;
@@ -90,10 +90,11 @@ private:
     std::atomic<time_type> m_local = 0;
     std::atomic<double> m_speed;
     std::atomic<bool> m_running;
-    mutable critical_section m_lock;  ///< Serialises the writers.
+    /// Serialises the writers, which `put_setting` and `rebased` mark; the atomics above are read without it.
+    mutable critical_section m_lock;
 };
 
 /// A new real-time clock, owned by the caller. All of them show the same time.
-timer* realtime_timer_factory();
+VELMORA_API timer* realtime_timer_factory();
 
 }  // namespace velmora::lib

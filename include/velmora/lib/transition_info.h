@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <string>
 
 namespace velmora::lib {
@@ -53,7 +55,7 @@ enum transition_type : int {
 enum transition_scope : int { scope_region, scope_screen };
 
 /// A parsed `transition` element.
-class transition_info {
+class VELMORA_API transition_info {
 public:
     static constexpr int default_dur = 1000;
 
@@ -79,6 +81,6 @@ public:
 };
 
 /// The type as SMIL spells it.
-std::string repr(transition_type t);
+VELMORA_API std::string repr(transition_type t);
 
 }  // namespace velmora::lib

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/sax.h"
 
@@ -13,7 +14,7 @@ namespace velmora::lib {
 /// Parses one XML document into a node tree. White space in text is collapsed, except under `xml:space="preserve"`.
 ///
 /// A lone blank between two tags is taken for indentation and dropped; not in `smilText`, where it may part two words.
-class tree_builder : public sax_content_handler, public sax_error_handler {
+class VELMORA_API tree_builder : public sax_content_handler, public sax_error_handler {
 public:
     /// Both objects stay the caller's; `ctx`, which may be null, becomes the context of every node. `filename` names
     /// the text in messages.

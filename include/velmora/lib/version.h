@@ -1,8 +1,10 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 namespace velmora {
 
 /// The version of the core library, as "major.minor.patch".
-const char* get_version();
+VELMORA_API const char* get_version();
 
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/event_processor.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ namespace velmora::net {
 ///
 /// The source's own lock guards it. Deleting a callback may drop the last reference to the client, so the operations
 /// that discard one hand it back: keep it until that lock is released.
-class client_callback {
+class VELMORA_API client_callback {
 public:
     /// Takes ownership of `callback`, to be posted on `evp`; with either of them null nothing waits. Returns the
     /// callback that was waiting, if any.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/c_handle.h"
 #include "velmora/lib/locks.h"
 
@@ -10,7 +11,7 @@ namespace velmora::net {
 
 /// A queue of bytes between one producer and one consumer, who may run on different threads. One write and one read
 /// can be open at the same time.
-class databuffer {
+class VELMORA_API databuffer {
 public:
     /// The buffer counts as full while more than `max_size` bytes are unread; 0 stands for the default.
     explicit databuffer(int max_size = 0);
@@ -44,21 +45,23 @@ public:
     void dump(std::ostream& os, bool with_data) const;
 
 private:
-    std::size_t used() const { return m_size - m_rear; }
-    bool is_full() const;
-    char* reserve(std::size_t count);
-    void compact();
+    std::size_t used() const VELMORA_REQUIRES(m_lock) { return m_size - m_rear; }
+    bool is_full() const VELMORA_REQUIRES(m_lock);
+    char* reserve(std::size_t count) VELMORA_REQUIRES(m_lock);
+    void compact() VELMORA_REQUIRES(m_lock);
 
-    lib::malloc_ptr m_buffer;
-    std::size_t m_capacity = 0;
-    std::size_t m_size = 0;        ///< The bytes held, consumed ones included.
-    std::size_t m_rear = 0;        ///< The consumed bytes at the front.
-    lib::malloc_ptr m_old_buffer;  ///< The block that the open read points into, once the buffer has outgrown it.
-    std::size_t m_old_size = 0;
-    int m_max_size;
+    // All under the lock.
+    lib::malloc_ptr m_buffer VELMORA_GUARDED_BY(m_lock);
+    std::size_t m_capacity VELMORA_GUARDED_BY(m_lock) = 0;
+    std::size_t m_size VELMORA_GUARDED_BY(m_lock) = 0;  ///< The bytes held, consumed ones included.
+    std::size_t m_rear VELMORA_GUARDED_BY(m_lock) = 0;  ///< The consumed bytes at the front.
+    /// The block that the open read points into, once the buffer has outgrown it.
+    lib::malloc_ptr m_old_buffer VELMORA_GUARDED_BY(m_lock);
+    std::size_t m_old_size VELMORA_GUARDED_BY(m_lock) = 0;
+    int m_max_size VELMORA_GUARDED_BY(m_lock);
     const int m_max_unused_size;
-    bool m_reading = false;
-    bool m_writing = false;
+    bool m_reading VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_writing VELMORA_GUARDED_BY(m_lock) = false;
     mutable lib::critical_section m_lock;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/duration.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/event_processor.h"
 #include "velmora/lib/ref_counted.h"
 #include "velmora/net/media_format.h"
@@ -11,7 +12,7 @@ namespace velmora::net {
 ///
 /// The consumer calls `start`. When its callback fires it calls `get_read_ptr`, `size` and `readdone`, in that order,
 /// and starts the source again, until `end_of_file`. Then it calls `stop` and releases its reference.
-class datasource : public virtual lib::ref_counted {
+class VELMORA_API datasource : public virtual lib::ref_counted {
 public:
     /// Takes ownership of `callback`, and posts it on `evp` as soon as there are bytes to read or the end has come. A
     /// consumer has at most one callback outstanding.
@@ -29,7 +30,7 @@ public:
 };
 
 /// What a source of sound offers besides its data.
-class audio_datasource_mixin {
+class VELMORA_API audio_datasource_mixin {
 public:
     virtual ~audio_datasource_mixin() = default;
 
@@ -47,10 +48,10 @@ public:
 };
 
 /// A source whose bytes are samples in the format of `get_audio_format`.
-class audio_datasource : public datasource, public audio_datasource_mixin {};
+class VELMORA_API audio_datasource : public datasource, public audio_datasource_mixin {};
 
 /// One packet of an encoded stream. All zero stands for no packet.
-struct ts_packet_t {
+struct VELMORA_API ts_packet_t {
     timestamp_t timestamp = 0;
     char* data = nullptr;  ///< From `malloc`; whoever receives the packet frees it.
     int size = 0;
@@ -58,7 +59,7 @@ struct ts_packet_t {
 };
 
 /// An asynchronous source of packets. It is started and stopped like a `datasource`.
-class pkt_datasource : public virtual lib::ref_counted {
+class VELMORA_API pkt_datasource : public virtual lib::ref_counted {
 public:
     virtual void start(lib::event_processor* evp, lib::event* callback) = 0;
     virtual void stop() = 0;
@@ -68,10 +69,10 @@ public:
 };
 
 /// A source of packets of encoded sound.
-class pkt_audio_datasource : public pkt_datasource, public audio_datasource_mixin {};
+class VELMORA_API pkt_audio_datasource : public pkt_datasource, public audio_datasource_mixin {};
 
 /// An asynchronous source of video frames. Operations named as those of an `audio_datasource` mean the same.
-class video_datasource : public virtual lib::ref_counted_obj {
+class VELMORA_API video_datasource : public virtual lib::ref_counted_obj {
 public:
     /// Call it before `start_frame`. A source that cannot convert accepts only `pixel_unknown`.
     virtual void set_pixel_layout(pixel_order layout) = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/growing_list.h"
 #include "velmora/net/datasource.h"
 #include "velmora/net/url.h"
@@ -15,7 +16,7 @@
 namespace velmora::net {
 
 /// Opens URLs as bytes.
-class raw_datasource_factory {
+class VELMORA_API raw_datasource_factory {
 public:
     virtual ~raw_datasource_factory() = default;
 
@@ -23,7 +24,7 @@ public:
 };
 
 /// Opens URLs as samples.
-class audio_datasource_factory {
+class VELMORA_API audio_datasource_factory {
 public:
     virtual ~audio_datasource_factory() = default;
 
@@ -32,7 +33,7 @@ public:
 };
 
 /// Opens URLs as video frames.
-class video_datasource_factory {
+class VELMORA_API video_datasource_factory {
 public:
     virtual ~video_datasource_factory() = default;
 
@@ -41,7 +42,7 @@ public:
 };
 
 /// Opens URLs as packets of encoded sound.
-class pkt_audio_datasource_factory {
+class VELMORA_API pkt_audio_datasource_factory {
 public:
     virtual ~pkt_audio_datasource_factory() = default;
 
@@ -50,7 +51,7 @@ public:
 };
 
 /// Finds the samples in the bytes of a sound file.
-class audio_parser_finder {
+class VELMORA_API audio_parser_finder {
 public:
     virtual ~audio_parser_finder() = default;
 
@@ -59,7 +60,7 @@ public:
 };
 
 /// Converts samples to one of the given formats.
-class audio_filter_finder {
+class VELMORA_API audio_filter_finder {
 public:
     virtual ~audio_filter_finder() = default;
 
@@ -67,7 +68,7 @@ public:
 };
 
 /// Decodes packets into samples.
-class audio_decoder_finder {
+class VELMORA_API audio_decoder_finder {
 public:
     virtual ~audio_decoder_finder() = default;
 
@@ -75,7 +76,7 @@ public:
 };
 
 /// Transforms bytes.
-class raw_filter_finder {
+class VELMORA_API raw_filter_finder {
 public:
     virtual ~raw_filter_finder() = default;
 
@@ -85,9 +86,9 @@ public:
 
 /// The registry of factories and finders, which it asks in the order of their registration. A host fills it before
 /// playback; any thread may open sources, also while another adds to it.
-class datasource_factory : public raw_datasource_factory,
-                           public audio_datasource_factory,
-                           public video_datasource_factory {
+class VELMORA_API datasource_factory : public raw_datasource_factory,
+                                       public audio_datasource_factory,
+                                       public video_datasource_factory {
 public:
     /// Serves `data:` URLs itself when no factory does, and passes the source through the raw filters.
     datasource* new_raw_datasource(const url& location) override;

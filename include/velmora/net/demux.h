@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/ref_counted.h"
 #include "velmora/lib/thread.h"
 #include "velmora/net/media_format.h"
@@ -15,7 +16,7 @@ inline constexpr int MAX_STREAMS = 20;
 inline constexpr timestamp_t no_timestamp = std::numeric_limits<timestamp_t>::min();
 
 /// Receives the packets of one stream. A demux holds none of its locks while it calls a sink.
-class demux_datasink : public virtual lib::ref_counted_obj {
+class VELMORA_API demux_datasink : public virtual lib::ref_counted_obj {
 public:
     /// Copies a packet and returns true, or returns false when full; the packet is then offered again. It never waits.
     /// `timestamp` is when the packet is presented. A size of 0 announces the end of the stream.
@@ -33,7 +34,7 @@ public:
 ///
 /// Times count from the start of the medium, wherever reading begins. After a clip begin or a seek the first packets
 /// lie before the wanted time, as far as a decoder needs; each stream ends a little after the clip end. Any thread.
-class abstract_demux : public lib::posix_thread, public lib::ref_counted_obj {
+class VELMORA_API abstract_demux : public lib::posix_thread, public lib::ref_counted_obj {
 protected:
     void run() override = 0;
 

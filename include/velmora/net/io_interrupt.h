@@ -1,12 +1,14 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <atomic>
 #include <chrono>
 
 namespace velmora::net {
 
 /// Tells a back-end to fail in place of waiting any longer for a server. Any thread.
-class io_interrupt {
+class VELMORA_API io_interrupt {
 public:
     using clock = std::chrono::steady_clock;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <set>
@@ -20,7 +22,7 @@ inline constexpr timestamp_t no_clip_end = -1;
 
 /// The samples that a decoder drops from what one packet of sound decodes to: the encoder's delay at the start of a
 /// medium, and its padding at the end.
-struct sample_trim {
+struct VELMORA_API sample_trim {
     std::uint32_t start = 0;
     std::uint32_t end = 0;
 
@@ -39,7 +41,7 @@ enum pixel_order : int {
 };
 
 /// Describes sound: plain samples by their three numbers, anything else by a name.
-struct audio_format {
+struct VELMORA_API audio_format {
     audio_format() = default;
     audio_format(int rate, int channel_count, int sample_bits)
         : samplerate(rate), channels(channel_count), bits(sample_bits) {}
@@ -53,7 +55,7 @@ struct audio_format {
 };
 
 /// The audio formats that a consumer accepts. The object itself is the preferred one.
-class audio_format_choices : public audio_format {
+class VELMORA_API audio_format_choices : public audio_format {
 public:
     /// Accepts the format named "unknown".
     audio_format_choices();
@@ -79,7 +81,7 @@ private:
 };
 
 /// Describes a video stream. A number that is 0 is not known.
-struct video_format {
+struct VELMORA_API video_format {
     std::string mime_type = "video/unknown";
     std::string name;
     void* parameters = nullptr;  ///< What the decoder of the named format needs. Not owned.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/net/datasource_factory.h"
 
 // The entry points of libvelmora_live. Each returns a new object, owned by the caller, for a `datasource_factory`.
@@ -8,8 +9,8 @@
 namespace velmora::net {
 
 /// Opens a session's first audio stream as 16-bit samples.
-audio_datasource_factory* create_live_audio_datasource_factory();
+VELMORA_API audio_datasource_factory* create_live_audio_datasource_factory();
 /// Opens a session's first video stream as RGB frames, with their sound track.
-video_datasource_factory* create_live_video_datasource_factory();
+VELMORA_API video_datasource_factory* create_live_video_datasource_factory();
 
 }  // namespace velmora::net

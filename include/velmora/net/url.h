@@ -1,5 +1,7 @@
 #pragma once
 
+#include "velmora/lib/api.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -8,7 +10,7 @@
 namespace velmora::net {
 
 /// The name of a document, a media item or a link target: an absolute or a relative URL, taken apart.
-class url {
+class VELMORA_API url {
 public:
     url() = default;
     /// No text is refused: what fits no other form is a relative URL. A path such as "/a/b" names a local file, with
@@ -106,7 +108,7 @@ private:
 };
 
 /// The URL for log lines: without escapes, and with any password masked.
-std::string repr(const url& u);
+VELMORA_API std::string repr(const url& u);
 
 }  // namespace velmora::net
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/smil2/transition_engine.h"
 
 namespace velmora::smil2::detail {
@@ -8,7 +9,7 @@ namespace velmora::smil2::detail {
 ///
 /// Angles are radians, anticlockwise from three o'clock. The hand is stretched with the rectangle, so that it passes
 /// the corners at the same angles whatever their proportions.
-class angle_computer {
+class VELMORA_API angle_computer {
 public:
     /// Clockwise from twelve o'clock.
     enum edge : int { edge_topright, edge_right, edge_bottom, edge_left, edge_topleft };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/colors.h"
 
 #include <map>
@@ -13,7 +14,7 @@ namespace velmora::smil2 {
 
 /// The named values that a media element hands to its renderer: those of its paramGroup, overridden by its own
 /// `param` children.
-class params {
+class VELMORA_API params {
 public:
     /// A copy of the element's parameters, owned by the caller, or null when it has none.
     static params* for_node(const lib::node_interface* n);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/event_processor.h"
 #include "velmora/lib/geometry.h"
 #include "velmora/lib/locks.h"
@@ -19,7 +20,7 @@ namespace velmora::smil2 {
 class smiltext_walk;
 
 /// The client of a smilText engine. It must not destroy the engine from these calls.
-class smiltext_notification {
+class VELMORA_API smiltext_notification {
 public:
     virtual ~smiltext_notification() = default;
 
@@ -38,7 +39,7 @@ public:
 ///     if (engine.is_cleared()) discard_text();
 ///     for (auto run = engine.newbegin(); run != engine.end(); ++run) add_text(*run);
 ///     engine.done();
-class smiltext_engine {
+class VELMORA_API smiltext_engine {
 public:
     using const_iterator = smiltext_runs::const_iterator;
 
@@ -102,7 +103,7 @@ private:
 
 /// The rate, in pixels a second, that moves text of size `text` through `area` in `dur` seconds; 0 when it need not
 /// move or `dur` is not positive. `align` counts only in crawl mode.
-unsigned int smiltext_auto_rate(const smiltext_params& params, smiltext_align align, lib::size text, lib::size area,
-                                double dur);
+VELMORA_API unsigned int smiltext_auto_rate(const smiltext_params& params, smiltext_align align, lib::size text,
+                                            lib::size area, double dur);
 
 }  // namespace velmora::smil2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/colors.h"
 
 #include <list>
@@ -23,7 +24,7 @@ enum class smiltext_writing_mode { lr_tb, rl_tb, tb_lr, tb_rl };
 enum class smiltext_direction { ltr, rtl, ltro, rtlo };
 
 /// A piece of smilText with one formatting.
-struct smiltext_run {
+struct VELMORA_API smiltext_run {
     smiltext_command m_command = smiltext_command::text;
     std::string m_data;  ///< UTF-8. Empty for a break, and for a space except in word mode.
     /// Most wanted first, and untrimmed. Either empty or ending in "sansSerif".
@@ -49,7 +50,7 @@ enum class smiltext_place { start, end, center };
 enum class smiltext_conceal { none, initial, final, both };
 
 /// How a smilText element presents its text.
-struct smiltext_params {
+struct VELMORA_API smiltext_params {
     smiltext_mode m_mode = smiltext_mode::append;
     /// Pixels a second in scroll and crawl modes, where 0 is automatic; lines a jump in jump mode. Below 0 is no rate.
     int m_rate = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/state.h"
+#include "velmora/lib/api.h"
 #include "velmora/lib/node.h"
 
 #include <optional>
@@ -10,7 +11,7 @@ namespace velmora::smil2 {
 
 /// SMIL content control: tests an element's system and custom test attributes against the process-wide settings.
 /// Settings go by the name of their SMIL 2.0 attribute, such as "systemBitrate". Any thread.
-class test_attrs {
+class VELMORA_API test_attrs {
 public:
     /// `node` must outlive this object.
     explicit test_attrs(const lib::node* node) : m_node(node) {}

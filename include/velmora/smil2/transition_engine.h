@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/geometry.h"
 
 #include <vector>
@@ -18,7 +19,7 @@ namespace velmora::smil2 {
 ///
 /// A working engine has two halves that share a blit class: `compute` comes from the class of the transition's type
 /// (`transition_types.h`) and `update` from a GUI back-end. Times are milliseconds on any one clock. It has no lock.
-class transition_engine {
+class VELMORA_API transition_engine {
 public:
     virtual ~transition_engine() = default;
 
@@ -56,13 +57,13 @@ private:
 using polygon = std::vector<lib::point>;
 
 /// The new content is blended in with `m_progress` as its opacity.
-class transition_blitclass_fade : public transition_engine {
+class VELMORA_API transition_blitclass_fade : public transition_engine {
 public:
     using blitclass = transition_blitclass_fade;
 };
 
 /// The new content shows in a rectangle.
-class transition_blitclass_rect : public transition_engine {
+class VELMORA_API transition_blitclass_rect : public transition_engine {
 public:
     using blitclass = transition_blitclass_rect;
 
@@ -71,7 +72,7 @@ protected:
 };
 
 /// A part of the old content and a part of the new are each moved from a source to a destination.
-class transition_blitclass_r1r2r3r4 : public transition_engine {
+class VELMORA_API transition_blitclass_r1r2r3r4 : public transition_engine {
 public:
     using blitclass = transition_blitclass_r1r2r3r4;
 
@@ -83,7 +84,7 @@ protected:
 };
 
 /// The new content shows in a union of rectangles.
-class transition_blitclass_rectlist : public transition_engine {
+class VELMORA_API transition_blitclass_rectlist : public transition_engine {
 public:
     using blitclass = transition_blitclass_rectlist;
 
@@ -94,7 +95,7 @@ protected:
 };
 
 /// The new content shows in a polygon, which may have no points.
-class transition_blitclass_poly : public transition_engine {
+class VELMORA_API transition_blitclass_poly : public transition_engine {
 public:
     using blitclass = transition_blitclass_poly;
 
@@ -105,7 +106,7 @@ protected:
 };
 
 /// The new content shows in a union of polygons.
-class transition_blitclass_polylist : public transition_engine {
+class VELMORA_API transition_blitclass_polylist : public transition_engine {
 public:
     using blitclass = transition_blitclass_polylist;
 

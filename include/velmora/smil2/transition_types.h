@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/smil2/angle_computer.h"
 #include "velmora/smil2/transition_engine.h"
 
@@ -10,73 +11,73 @@
 namespace velmora::smil2 {
 
 /// A bar grows from the left edge.
-class transition_engine_barwipe : public virtual transition_blitclass_rect {
+class VELMORA_API transition_engine_barwipe : public virtual transition_blitclass_rect {
 protected:
     void compute() override;
 };
 
 /// A box grows from the top-left corner.
-class transition_engine_boxwipe : public virtual transition_blitclass_rect {
+class VELMORA_API transition_engine_boxwipe : public virtual transition_blitclass_rect {
 protected:
     void compute() override;
 };
 
 /// Four boxes grow from the corners.
-class transition_engine_fourboxwipe : public virtual transition_blitclass_rectlist {
+class VELMORA_API transition_engine_fourboxwipe : public virtual transition_blitclass_rectlist {
 protected:
     void compute() override;
 };
 
 /// A band opens from the middle to both sides.
-class transition_engine_barndoorwipe : public virtual transition_blitclass_rect {
+class VELMORA_API transition_engine_barndoorwipe : public virtual transition_blitclass_rect {
 protected:
     void compute() override;
 };
 
 /// A slanted edge sweeps from left to right.
-class transition_engine_diagonalwipe : public virtual transition_blitclass_poly {
+class VELMORA_API transition_engine_diagonalwipe : public virtual transition_blitclass_poly {
 protected:
     void compute() override;
 };
 
 /// Triangles grow from the top and the bottom, meet, and widen.
-class transition_engine_bowtiewipe : public virtual transition_blitclass_polylist {
+class VELMORA_API transition_engine_bowtiewipe : public virtual transition_blitclass_polylist {
 protected:
     void compute() override;
 };
 
 /// A grid fills row by row, turning at each end.
-class transition_engine_snakewipe : public virtual transition_blitclass_rectlist {
+class VELMORA_API transition_engine_snakewipe : public virtual transition_blitclass_rectlist {
 protected:
     void compute() override;
 };
 
 /// A grid fills column by column, each from the top.
-class transition_engine_waterfallwipe : public virtual transition_blitclass_rectlist {
+class VELMORA_API transition_engine_waterfallwipe : public virtual transition_blitclass_rectlist {
 protected:
     void compute() override;
 };
 
 /// The new content pushes the old one out to the right.
-class transition_engine_pushwipe : public virtual transition_blitclass_r1r2r3r4 {
+class VELMORA_API transition_engine_pushwipe : public virtual transition_blitclass_r1r2r3r4 {
 protected:
     void compute() override;
 };
 
 /// The new content slides over the old one from the left.
-class transition_engine_slidewipe : public transition_engine_pushwipe {
+class VELMORA_API transition_engine_slidewipe : public transition_engine_pushwipe {
 protected:
     void compute() override;
 };
 
 /// A cross-fade.
-class transition_engine_fade : public virtual transition_blitclass_fade {
+class VELMORA_API transition_engine_fade : public virtual transition_blitclass_fade {
 protected:
     void compute() override;
 };
 
 /// A hand sweeps clockwise from twelve o'clock.
-class transition_engine_clockwipe : public virtual transition_blitclass_poly {
+class VELMORA_API transition_engine_clockwipe : public virtual transition_blitclass_poly {
 protected:
     void compute() override;
 
@@ -88,7 +89,7 @@ private:
 using iris_point = lib::basic_point<double>;
 
 /// A shape grows from the centre.
-class transition_engine__iris : public virtual transition_blitclass_poly {
+class VELMORA_API transition_engine__iris : public virtual transition_blitclass_poly {
 protected:
     /// The shape at full progress: a table of `*count` points.
     virtual const iris_point* get_template(int* count) = 0;

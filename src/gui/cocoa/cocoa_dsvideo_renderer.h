@@ -12,7 +12,7 @@ class cocoa_dsvideo_renderer : public common::video_renderer {
 public:
     using video_renderer::video_renderer;
 
-    net::pixel_order pixel_layout() override { return net::pixel_rgb; }
+    net::pixel_order pixel_layout() override VELMORA_REQUIRES(m_lock) { return net::pixel_rgb; }
     void redraw(const lib::rect& dirty, common::gui_window* window) override;
     /// Only where the frame shows.
     bool draws_at(const lib::point& where) override;
@@ -21,7 +21,7 @@ public:
 
 protected:
     /// Drops a frame whose size does not match `m_size`.
-    void _push_frame(char* frame, int size) override;
+    void _push_frame(char* frame, int size) override VELMORA_REQUIRES(m_lock);
 
 private:
     std::shared_ptr<const toolkit::rgb_frame> current_frame();

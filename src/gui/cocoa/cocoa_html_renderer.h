@@ -31,7 +31,7 @@ private:
     void hide_page(bool hidden);
 
     lib::critical_section m_lock;
-    lib::ref_ptr<wvc_container> m_html_view;  ///< Null while the page is not shown.
+    lib::ref_ptr<wvc_container> m_html_view VELMORA_GUARDED_BY(m_lock);  ///< Null while the page is not shown.
 };
 
 }  // namespace velmora::gui::cocoa

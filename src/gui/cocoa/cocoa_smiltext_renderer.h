@@ -30,18 +30,18 @@ public:
 
 private:
     bool take_new_runs();
-    std::string text_of(const smil2::smiltext_run& run);
+    std::string text_of(const smil2::smiltext_run& run) VELMORA_REQUIRES(m_lock);
     toolkit::text_style style_of(const smil2::smiltext_run& run) const;
     unsigned _compute_rate(smil2::smiltext_align align, lib::size used, const lib::rect& r, unsigned dur) const;
-    lib::point starting_position(const lib::rect& area) const;
+    lib::point starting_position(const lib::rect& area) const VELMORA_REQUIRES(m_lock);
     lib::point distance_moved() const;
-    int distance_jumped(int top, const lib::rect& area);
+    int distance_jumped(int top, const lib::rect& area) VELMORA_REQUIRES(m_lock);
 
     lib::critical_section m_lock;  ///< Taken before the engine's lock.
-    toolkit::text_layout m_text_storage;
-    bool m_needs_newline = false;                                  ///< The text so far does not end a line.
-    bool m_needs_space = false;                                    ///< The text so far does not end in white space.
-    smil2::smiltext_align m_align = smil2::smiltext_align::start;  ///< Of the last run.
+    toolkit::text_layout m_text_storage VELMORA_GUARDED_BY(m_lock);
+    bool m_needs_newline VELMORA_GUARDED_BY(m_lock) = false;  ///< The text so far does not end a line.
+    bool m_needs_space VELMORA_GUARDED_BY(m_lock) = false;    ///< The text so far does not end in white space.
+    smil2::smiltext_align m_align VELMORA_GUARDED_BY(m_lock) = smil2::smiltext_align::start;  ///< Of the last run.
     std::atomic<lib::timer::time_type> m_epoch = 0;
     smil2::smiltext_engine m_engine;  ///< Last, as it calls back for as long as it lives.
 };

@@ -35,7 +35,7 @@ public:
 private:
     struct run;
 
-    void begin(common::surface* dest, bool is_outtrans, const lib::transition_info& info);
+    void begin(common::surface* dest, bool is_outtrans, const lib::transition_info& info) VELMORA_REQUIRES(m_lock);
     void finish();
     void finish_if_done();
     void schedule(run& stepped);
@@ -44,11 +44,12 @@ private:
     lib::event_processor* const m_event_processor;
 
     lib::critical_section m_lock;
-    common::surface* m_surface = nullptr;
-    const lib::transition_info* m_intransition = nullptr;
-    common::surface* m_transition_dest = nullptr;  ///< Of the latest transition, until `stop`.
-    std::shared_ptr<run> m_run;
-    bool m_step_pending = false;
+    common::surface* m_surface VELMORA_GUARDED_BY(m_lock) = nullptr;
+    const lib::transition_info* m_intransition VELMORA_GUARDED_BY(m_lock) = nullptr;
+    common::surface*
+        m_transition_dest VELMORA_GUARDED_BY(m_lock) = nullptr;  ///< Of the latest transition, until `stop`.
+    std::shared_ptr<run> m_run VELMORA_GUARDED_BY(m_lock);
+    bool m_step_pending VELMORA_GUARDED_BY(m_lock) = false;
 
     /// The main thread's, between `redraw_pre` and `redraw_post`. They keep alive what the player may stop meanwhile.
     std::shared_ptr<run> m_drawn_run;

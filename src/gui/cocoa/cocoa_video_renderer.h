@@ -32,15 +32,16 @@ public:
 
 private:
     bool cue(double t);
-    void update_movie_view();
+    void update_movie_view() VELMORA_REQUIRES(m_lock);
     void _poll_playing();
     void schedule_poll();
 
     lib::critical_section m_lock;
-    std::shared_ptr<toolkit::movie> m_movie;  ///< Null when it could not be opened, and after `stop`.
-    std::shared_ptr<toolkit::movie_view> m_movie_view;
-    bool m_paused = false;
-    bool m_hidden = false;
+    std::shared_ptr<toolkit::movie>
+        m_movie VELMORA_GUARDED_BY(m_lock);  ///< Null when it could not be opened, and after `stop`.
+    std::shared_ptr<toolkit::movie_view> m_movie_view VELMORA_GUARDED_BY(m_lock);
+    bool m_paused VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_hidden VELMORA_GUARDED_BY(m_lock) = false;
     lib::pending_call m_poll;
 };
 

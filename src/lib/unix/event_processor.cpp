@@ -68,7 +68,7 @@ private:
     const int m_longest_sleep;
     lib::critical_section m_sleep_lock;
     lib::condition m_wakeup;
-    bool m_woken = false;
+    bool m_woken VELMORA_GUARDED_BY(m_sleep_lock) = false;
     std::atomic<bool> m_closing = false;
     bool m_timer_stands_still = false;  ///< An event that is nearly due must not make a paused processor poll.
 };

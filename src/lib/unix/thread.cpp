@@ -22,8 +22,8 @@ struct thread::state {
     std::atomic<bool> exit_requested = false;
     std::atomic<bool> joinable = false;  ///< Whoever clears it joins or detaches the thread.
     lib::critical_section lock;          ///< Held while joining, so that every caller of `stop` waits for the end.
-    pthread_t handle{};
-    bool started = false;
+    pthread_t handle VELMORA_GUARDED_BY(lock){};
+    bool started VELMORA_GUARDED_BY(lock) = false;
 };
 
 thread_local const thread::state* thread::state::current = nullptr;

@@ -40,13 +40,13 @@ protected:
     using base::m_lock;
     using base::m_src;
 
-    /// Turns some of the source's data into output. Called under the lock.
-    virtual void produce() = 0;
+    /// Turns some of the source's data into output.
+    virtual void produce() VELMORA_REQUIRES(m_lock) = 0;
     /// What each stage has to say about a faulty `start`.
     virtual void log_request(const lib::event_processor* /*evp*/, bool /*replaces_callback*/) const {}
     virtual void log_missing_callback() const = 0;
 
-    void restart() override {
+    void restart() override VELMORA_REQUIRES(m_lock) {
         m_buffer.readdone(m_buffer.size());
         m_finished = false;
     }
@@ -59,10 +59,10 @@ protected:
     bool m_failed = false;    ///< There will be no more output, ever.
 
 private:
-    bool has_ended() const { return m_finished || m_failed || !m_src; }
-    bool has_news() const { return has_ended() || m_buffer.buffer_not_empty(); }
+    bool has_ended() const VELMORA_REQUIRES(m_lock) { return m_finished || m_failed || !m_src; }
+    bool has_news() const VELMORA_REQUIRES(m_lock) { return has_ended() || m_buffer.buffer_not_empty(); }
 
-    void process() override {
+    void process() override VELMORA_REQUIRES(m_lock) {
         if (!has_ended() && !m_buffer.buffer_full()) produce();
         // Packets that nobody takes would hold up the other stream of their demux.
         if (m_failed) m_src->stop();
@@ -70,7 +70,7 @@ private:
     }
 
     /// Has the next pass run on `evp`, if there is one, and wakes a client that has something to see.
-    void serve_client(lib::event_processor* evp) {
+    void serve_client(lib::event_processor* evp) VELMORA_REQUIRES(m_lock) {
         if (evp && !has_ended() && !m_buffer.buffer_full())
             if (lib::event* pass = this->next_pass()) m_src->start(evp, pass);
         if (has_news()) m_client.post();

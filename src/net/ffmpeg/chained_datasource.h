@@ -58,12 +58,12 @@ protected:
     /// Takes over the caller's reference to `src`. `name` is the class's, for the log.
     chained_datasource(Source* src, const char* name) : m_src(lib::adopt(src)), m_name(name) {}
 
-    /// One pass over what the source has delivered. This and the next two are called under the lock.
-    virtual void process() = 0;
+    /// One pass over what the source has delivered.
+    virtual void process() VELMORA_REQUIRES(m_lock) = 0;
     /// Drops all that has been made or taken in.
-    virtual void restart() = 0;
+    virtual void restart() VELMORA_REQUIRES(m_lock) = 0;
     /// Frees what a stopped stage no longer needs.
-    virtual void close() = 0;
+    virtual void close() VELMORA_REQUIRES(m_lock) = 0;
 
     /// The source's answer to `question`, or `otherwise` after `stop`. Takes the lock.
     template <class Question, class Answer>
@@ -73,17 +73,17 @@ protected:
     }
 
     /// The media time from which output is wanted.
-    timestamp_t wanted_from() const { return m_src->get_clip_begin() + m_position; }
+    timestamp_t wanted_from() const VELMORA_REQUIRES(m_lock) { return m_src->get_clip_begin() + m_position; }
 
     /// A callback for the source, which leads to a pass; null while the previous one is still out.
-    lib::event* next_pass() {
+    lib::event* next_pass() VELMORA_REQUIRES(m_lock) {
         if (std::exchange(m_pass_pending, true)) return nullptr;
         return new lib::no_arg_callback<chained_datasource>(this, &chained_datasource::data_avail);
     }
 
     mutable lib::critical_section m_lock;
-    lib::ref_ptr<Source> m_src;  ///< Null after `stop`.
-    client_callback m_client;
+    lib::ref_ptr<Source> m_src VELMORA_GUARDED_BY(m_lock);  ///< Null after `stop`.
+    client_callback m_client VELMORA_GUARDED_BY(m_lock);
 
 private:
     void data_avail() {
@@ -93,8 +93,8 @@ private:
     }
 
     const char* const m_name;
-    timestamp_t m_position = 0;  ///< Of the last seek.
-    bool m_pass_pending = false;
+    timestamp_t m_position VELMORA_GUARDED_BY(m_lock) = 0;  ///< Of the last seek.
+    bool m_pass_pending VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::net

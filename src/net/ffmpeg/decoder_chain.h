@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/net/datasource.h"
 #include "velmora/net/demux.h"
 #include "velmora/net/url.h"
@@ -10,9 +11,10 @@
 namespace velmora::net {
 
 /// A packet source, a decoder and, if the choices call for it, a resampler over the demux's audio stream.
-audio_datasource* new_audio_chain(const url& location, abstract_demux* demux, const audio_format_choices& choices);
+VELMORA_API audio_datasource* new_audio_chain(const url& location, abstract_demux* demux,
+                                              const audio_format_choices& choices);
 
 /// A packet source and a decoder over the demux's video stream. The sound track comes from the same demux.
-video_datasource* new_video_chain(const url& location, abstract_demux* demux);
+VELMORA_API video_datasource* new_video_chain(const url& location, abstract_demux* demux);
 
 }  // namespace velmora::net

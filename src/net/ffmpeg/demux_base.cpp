@@ -108,7 +108,7 @@ void demux_base::move_to(std::optional<timestamp_t> clip_begin, std::optional<ti
         m_seek_pending = true;
         m_has_moved_on = false;
         ++m_flushes;
-        if (!is_current()) m_changed.wait_until(m_lock, [&] { return !m_current_sink; });
+        if (!is_current()) m_changed.wait_until(m_lock, [&]() VELMORA_REQUIRES(m_lock) { return !m_current_sink; });
         for (slot& s : m_sinks) {
             if (s.sink) sinks.push_back(s.sink);
             s.ended = false;
@@ -139,7 +139,7 @@ void demux_base::run() {
 
 std::optional<timestamp_t> demux_base::take_seek() {
     const lib::scoped_lock lock(m_lock);
-    m_changed.wait_until(m_lock, [&] { return m_flushes == 0; });
+    m_changed.wait_until(m_lock, [&]() VELMORA_REQUIRES(m_lock) { return m_flushes == 0; });
     if (std::exchange(m_seek_pending, false)) return m_clip_begin + m_position;
     m_has_moved_on = true;
     return std::nullopt;
@@ -201,8 +201,9 @@ void demux_base::wait_for_seek() {
     for (;;) {
         announce_end();
         const lib::scoped_lock lock(m_lock);
-        m_changed.wait_until(
-            m_lock, [&] { return m_stopping || m_seek_pending || std::ranges::any_of(m_sinks, is_uninformed); });
+        m_changed.wait_until(m_lock, [&]() VELMORA_REQUIRES(m_lock) {
+            return m_stopping || m_seek_pending || std::ranges::any_of(m_sinks, is_uninformed);
+        });
         if (m_stopping || m_seek_pending) return;
     }
 }

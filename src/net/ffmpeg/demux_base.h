@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/locks.h"
 #include "velmora/net/demux.h"
 
@@ -10,7 +11,7 @@
 namespace velmora::net {
 
 /// A packet on its way to a sink. One without data is the end of its stream.
-struct demux_packet {
+struct VELMORA_API demux_packet {
     int stream_index = 0;
     timestamp_t timestamp = 0;
     std::span<const unsigned char> data = {};
@@ -24,7 +25,7 @@ struct demux_packet {
 /// A stream ends once it has passed the clip end, so that a sink that has all it needs holds up no other. When every
 /// stream has ended, at the clip end or at the end of the medium, the thread waits for a seek. A subclass calls `stop`
 /// in its destructor.
-class demux_base : public abstract_demux {
+class VELMORA_API demux_base : public abstract_demux {
 public:
     /// Does not wait for a read that is blocked. The sinks get the end of their streams.
     void stop() override;
@@ -77,15 +78,15 @@ private:
     mutable lib::critical_section m_lock;
     lib::condition m_changed;
     std::array<slot, MAX_STREAMS> m_sinks;
-    const demux_datasink* m_current_sink = nullptr;  ///< The one that is being pushed to.
+    const demux_datasink* m_current_sink VELMORA_GUARDED_BY(m_lock) = nullptr;  ///< The one that is being pushed to.
     timestamp_t m_clip_begin;
     const timestamp_t m_clip_end;
-    timestamp_t m_position = 0;   ///< Of the last seek.
-    bool m_seek_pending;          ///< While it is set, whatever the thread holds is out of date.
-    bool m_has_moved_on = false;  ///< Reading has begun since the last seek.
-    int m_flushes = 0;            ///< Seeks that are still flushing the sinks.
-    bool m_stopping = false;
-    bool m_cancelled = false;
+    timestamp_t m_position VELMORA_GUARDED_BY(m_lock) = 0;  ///< Of the last seek.
+    bool m_seek_pending VELMORA_GUARDED_BY(m_lock);  ///< While it is set, whatever the thread holds is out of date.
+    bool m_has_moved_on VELMORA_GUARDED_BY(m_lock) = false;  ///< Reading has begun since the last seek.
+    int m_flushes VELMORA_GUARDED_BY(m_lock) = 0;            ///< Seeks that are still flushing the sinks.
+    bool m_stopping VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_cancelled VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::net

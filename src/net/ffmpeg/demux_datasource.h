@@ -57,30 +57,31 @@ protected:
     lib::ref_ptr<abstract_demux> demux() const;
     /// Starts the demux, and has `callback` posted when there is a packet or the end. True if it replaced another.
     bool await_packet(lib::event_processor* evp, lib::event* callback);
-    /// The oldest packet, if any. The caller holds the lock.
-    packet pop();
+    /// The oldest packet, if any.
+    packet pop() VELMORA_REQUIRES(m_lock);
 
-    /// Whether a full queue may lose its oldest packet, rather than hold up the demux. Called under the lock.
-    virtual bool is_expendable() const { return false; }
-    /// Called under the lock when the client begins or ceases to wait for a packet.
-    virtual void set_starving(bool /*starving*/) {}
+    /// Whether a full queue may lose its oldest packet, rather than hold up the demux.
+    virtual bool is_expendable() const VELMORA_REQUIRES(m_lock) { return false; }
+    /// Called when the client begins or ceases to wait for a packet.
+    virtual void set_starving(bool /*starving*/) VELMORA_REQUIRES(m_lock) {}
 
     mutable lib::critical_section m_lock;
     /// The oldest packet while the client looks at it. Only that client's own calls free it.
-    packet m_lent;
+    packet m_lent VELMORA_GUARDED_BY(m_lock);
 
 private:
-    int queued() const { return static_cast<int>(m_queue.size()) + (m_lent.data ? 1 : 0); }
-    void wake_client();
+    int queued() const VELMORA_REQUIRES(m_lock) { return static_cast<int>(m_queue.size()) + (m_lent.data ? 1 : 0); }
+    void wake_client() VELMORA_REQUIRES(m_lock);
 
     lib::ref_ptr<abstract_demux> m_demux;
     const int m_stream_index;
     const int m_capacity;
     const char* const m_kind;
-    std::deque<packet> m_queue;
-    bool m_src_end_of_file = false;
-    std::optional<timestamp_t> m_fresh_at = 0;  ///< The position of the last seek, until a packet is taken.
-    client_callback m_client;
+    std::deque<packet> m_queue VELMORA_GUARDED_BY(m_lock);
+    bool m_src_end_of_file VELMORA_GUARDED_BY(m_lock) = false;
+    /// The position of the last seek, until a packet is taken.
+    std::optional<timestamp_t> m_fresh_at VELMORA_GUARDED_BY(m_lock) = 0;
+    client_callback m_client VELMORA_GUARDED_BY(m_lock);
 };
 
 /// The packets of a demux's audio stream.
@@ -99,7 +100,7 @@ public:
     void set_video_starving(bool starving) { m_video_starving = starving; }
 
 private:
-    bool is_expendable() const override { return m_video_starving && !m_started; }
+    bool is_expendable() const override VELMORA_REQUIRES(m_lock) { return m_video_starving && !m_started; }
 
     audio_format m_format;
     std::atomic<bool> m_started = false;
@@ -135,7 +136,7 @@ public:
     static void write_frame(timestamp_t timestamp, const char* data, int size);
 
 private:
-    void set_starving(bool starving) override;
+    void set_starving(bool starving) override VELMORA_REQUIRES(m_lock);
     packet take_oldest();
 
     const url m_url;

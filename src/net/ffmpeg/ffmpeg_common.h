@@ -1,5 +1,6 @@
 #pragma once
 
+#include "velmora/lib/api.h"
 #include "velmora/lib/c_handle.h"
 
 extern "C" {
@@ -24,14 +25,14 @@ using packet_ptr = lib::c_handle<AVPacket, av_packet_free>;
 
 /// Readies FFmpeg, whose messages go to the default logger from then on, each at the level that FFmpeg gives it. Any
 /// thread, any number of times; whatever uses FFmpeg calls it first.
-void ffmpeg_init();
+VELMORA_API void ffmpeg_init();
 
 /// The callback that `ffmpeg_init` gives FFmpeg. There is one for the whole process, and a host may put in its own.
 void ffmpeg_log_callback(void* source, int level, const char* format, va_list args);
 
 /// While it lives, hears those of FFmpeg's messages on this thread that begin with `prefix`, whatever their level. It
 /// hears nothing once a host has replaced `ffmpeg_log_callback`, so its user must be able to do without.
-class ffmpeg_message_tap {
+class VELMORA_API ffmpeg_message_tap {
 public:
     /// Gets the object of FFmpeg's that speaks, which may be null, and what follows the prefix.
     using listener = std::function<void(void* source, std::string_view text)>;
@@ -54,7 +55,7 @@ private:
 /// DEBUG records, for a caller that reports the failure itself, reason and all, or at their own levels once it is let
 /// through, as an opening that succeeded is, the first time for its resource. Nests: the outermost decides for what
 /// an inner one lets through.
-class ffmpeg_errors_as_debug {
+class VELMORA_API ffmpeg_errors_as_debug {
 public:
     ffmpeg_errors_as_debug();
     ffmpeg_errors_as_debug(const ffmpeg_errors_as_debug&) = delete;
@@ -70,10 +71,10 @@ private:
 };
 
 /// What one of FFmpeg's negative results means.
-std::string ffmpeg_error_text(int error);
+VELMORA_API std::string ffmpeg_error_text(int error);
 
 /// A context that describes the stream, and is not opened. Null when memory runs out.
-codec_context_ptr new_codec_description(const AVCodecParameters& parameters);
+VELMORA_API codec_context_ptr new_codec_description(const AVCodecParameters& parameters);
 
 /// Knows the codecs of RTP payload names.
 class ffmpeg_codec_id {

@@ -97,7 +97,7 @@ void ffmpeg_decoder_datasource::produce() {
         if (!decode_packet() || m_finished || m_failed || size() > size_before) break;
     if (!m_src->end_of_file()) return;
 
-    m_codec.drain([this](const AVFrame& frame) { take_frame(frame); });
+    m_codec.drain([this](const AVFrame& frame) VELMORA_REQUIRES(m_lock) { take_frame(frame); });
     emit_within_clip(m_converter.drain());
     m_finished = true;
 }
@@ -118,8 +118,8 @@ bool ffmpeg_decoder_datasource::decode_packet() {
     const lib::malloc_ptr data(packet.data);
     if (!data) return false;
     if (!m_codec.decode(
-            packet.timestamp, std::span(packet.data, packet.size), [this](const AVFrame& frame) { take_frame(frame); },
-            packet.trim))
+            packet.timestamp, std::span(packet.data, packet.size),
+            [this](const AVFrame& frame) VELMORA_REQUIRES(m_lock) { take_frame(frame); }, packet.trim))
         lib::logger::get_logger()->trace("ffmpeg_audio_decoder: last %d bytes of packet dropped", packet.size);
     return true;
 }

@@ -30,19 +30,19 @@ public:
 
 private:
     bool select_decoder(const std::string& name);
-    void need_fmt_uptodate();
+    void need_fmt_uptodate() VELMORA_REQUIRES(m_lock);
 
-    void produce() override;
+    void produce() override VELMORA_REQUIRES(m_lock);
     void log_request(const lib::event_processor* evp, bool replaces_callback) const override;
     void log_missing_callback() const override;
-    void restart() override;
-    void close() override;
+    void restart() override VELMORA_REQUIRES(m_lock);
+    void close() override VELMORA_REQUIRES(m_lock);
 
-    bool decode_packet();
-    void take_frame(const AVFrame& frame);
-    void set_clock(timestamp_t time);
-    void emit_within_clip(std::span<const char> samples);
-    std::int64_t to_frames(timestamp_t time) const;
+    bool decode_packet() VELMORA_REQUIRES(m_lock);
+    void take_frame(const AVFrame& frame) VELMORA_REQUIRES(m_lock);
+    void set_clock(timestamp_t time) VELMORA_REQUIRES(m_lock);
+    void emit_within_clip(std::span<const char> samples) VELMORA_REQUIRES(m_lock);
+    std::int64_t to_frames(timestamp_t time) const VELMORA_REQUIRES(m_lock);
 
     ffmpeg_codec m_codec;
     sample_converter m_converter;

@@ -2,6 +2,7 @@
 
 #include "net/ffmpeg/demux_base.h"
 #include "net/ffmpeg/ffmpeg_io.h"
+#include "velmora/lib/api.h"
 
 #include <memory>
 
@@ -12,7 +13,7 @@ inline constexpr timestamp_t max_media_time = timestamp_t{1} << 50;
 
 /// The demux of whatever libavformat reads. Its formats are named "ffmpeg": their parameters are an `AVCodecContext`
 /// that describes the stream and is never opened.
-class ffmpeg_demux : public demux_base {
+class VELMORA_API ffmpeg_demux : public demux_base {
 public:
     /// Opens and probes the URL. Null when that fails, and for RTSP.
     static std::unique_ptr<media_input> supported(const url& location);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/ffmpeg/ffmpeg_common.h"
+#include "velmora/lib/api.h"
 #include "velmora/net/io_interrupt.h"
 #include "velmora/net/url.h"
 
@@ -29,7 +30,7 @@ bool open_noting_failure(ffmpeg_input& input, const std::function<int(const std:
 
 /// While it lives, follows this thread's openings for what FFmpeg's error does not say: it gives up with no more than
 /// an input or output error on a chain of redirects, and on a host that cannot be found.
-class opening_watch {
+class VELMORA_API opening_watch {
 public:
     struct findings {
         bool ends_at_redirect = false;  ///< Whether the last answer sent the request elsewhere.
@@ -48,14 +49,14 @@ private:
 };
 
 /// Why an opening failed with `error`, in words for the user.
-std::string failure_text(int error, const opening_watch::findings& found);
+VELMORA_API std::string failure_text(int error, const opening_watch::findings& found);
 
 /// Whether `error`, from reading `io`, is the end of a stream whose length was not stated, such as an HTTP answer
 /// without Content-Length, which ends with its connection: FFmpeg takes that for a stream cut short.
-bool is_end_of_unsized_stream(AVIOContext* io, int error);
+VELMORA_API bool is_end_of_unsized_stream(AVIOContext* io, int error);
 
 /// A URL that FFmpeg reads.
-class ffmpeg_input {
+class VELMORA_API ffmpeg_input {
 public:
     explicit ffmpeg_input(url location) : m_url(std::move(location)) {}
     virtual ~ffmpeg_input();
@@ -101,7 +102,7 @@ private:
 };
 
 /// A URL that is read as a container of streams.
-class media_input : public ffmpeg_input {
+class VELMORA_API media_input : public ffmpeg_input {
 public:
     using ffmpeg_input::ffmpeg_input;
 

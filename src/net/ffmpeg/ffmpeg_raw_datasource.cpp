@@ -48,7 +48,7 @@ bool ffmpeg_rawreader::read_slot() {
     const int room = m_sink->get_sinkbuffer(&slot);
     if (room == 0) {
         const lib::scoped_lock lock(m_lock);
-        m_changed.wait_until(m_lock, [&] { return std::exchange(m_woken, false); });
+        m_changed.wait_until(m_lock, [&]() VELMORA_REQUIRES(m_lock) { return std::exchange(m_woken, false); });
         return true;
     }
 

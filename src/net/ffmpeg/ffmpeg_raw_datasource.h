@@ -49,7 +49,7 @@ private:
     rawdatasink* m_sink = nullptr;
     lib::critical_section m_lock;
     lib::condition m_changed;
-    bool m_woken = false;
+    bool m_woken VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace detail
@@ -72,14 +72,14 @@ public:
     void readdone(int len) override;
 
 private:
-    bool has_news() const { return m_src_end_of_file || m_buffer.buffer_not_empty(); }
+    bool has_news() const VELMORA_REQUIRES(m_lock) { return m_src_end_of_file || m_buffer.buffer_not_empty(); }
 
     lib::critical_section m_lock;
-    detail::ffmpeg_rawreader* m_reader;  ///< Null after `stop`.
+    detail::ffmpeg_rawreader* m_reader VELMORA_GUARDED_BY(m_lock);  ///< Null after `stop`.
     databuffer m_buffer;
-    client_callback m_client;
-    bool m_slot_is_out = false;
-    bool m_src_end_of_file = false;
+    client_callback m_client VELMORA_GUARDED_BY(m_lock);
+    bool m_slot_is_out VELMORA_GUARDED_BY(m_lock) = false;
+    bool m_src_end_of_file VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 }  // namespace velmora::net

@@ -17,13 +17,13 @@ public:
     audio_format& get_audio_format() override { return m_out_fmt; }
 
 private:
-    void produce() override;
+    void produce() override VELMORA_REQUIRES(m_lock);
     void log_missing_callback() const override;
-    void restart() override;
-    void close() override { m_converter.close(); }
+    void restart() override VELMORA_REQUIRES(m_lock);
+    void close() override VELMORA_REQUIRES(m_lock) { m_converter.close(); }
 
-    bool open_converter();
-    void convert_input();
+    bool open_converter() VELMORA_REQUIRES(m_lock);
+    void convert_input() VELMORA_REQUIRES(m_lock);
 
     sample_converter m_converter;
     audio_format m_in_fmt;

@@ -150,7 +150,7 @@ void ffmpeg_video_decoder_datasource::process() {
     if (m_failed) m_src->stop();
     // One picture to a pass here too: all the reordered ones at once would keep a frame that is due waiting.
     if (count == 0 && m_src->end_of_file())
-        m_codec.drain_one([this](const AVFrame& picture) { take_picture(picture); });
+        m_codec.drain_one([this](const AVFrame& picture) VELMORA_REQUIRES(m_lock) { take_picture(picture); });
     if (has_news()) m_client.post(0, lib::ep_high);
     request_input();
 }
@@ -165,7 +165,8 @@ bool ffmpeg_video_decoder_datasource::decode_packet() {
     const bool is_late = timestamp != no_timestamp && timestamp != 0 && is_unwanted(timestamp, display_time());
     m_codec.context().skip_frame = is_late ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
     m_dropped_count += is_late;
-    if (!m_codec.decode(timestamp, std::span(data, size), [this](const AVFrame& picture) { take_picture(picture); }))
+    if (!m_codec.decode(timestamp, std::span(data, size),
+                        [this](const AVFrame& picture) VELMORA_REQUIRES(m_lock) { take_picture(picture); }))
         lib::logger::get_logger()->trace("error decoding video frame (timestamp=%lld)",
                                          static_cast<long long>(timestamp));
     m_src->frame_processed(0);

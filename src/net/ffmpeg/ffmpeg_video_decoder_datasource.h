@@ -38,19 +38,19 @@ public:
     bool buffer_full();
 
 private:
-    void process() override;
-    void restart() override;
-    void close() override;
+    void process() override VELMORA_REQUIRES(m_lock);
+    void restart() override VELMORA_REQUIRES(m_lock);
+    void close() override VELMORA_REQUIRES(m_lock);
 
-    bool decode_packet();
-    void take_picture(const AVFrame& picture);
-    void queue_frame(const AVFrame& picture, timestamp_t timestamp);
-    bool is_unwanted(timestamp_t timestamp, timestamp_t duration) const;
-    void request_input();
-    bool input_has_ended() const;
-    bool has_news() const { return !m_frames.empty() || input_has_ended(); }
-    void need_fmt_uptodate();
-    timestamp_t display_time() const;
+    bool decode_packet() VELMORA_REQUIRES(m_lock);
+    void take_picture(const AVFrame& picture) VELMORA_REQUIRES(m_lock);
+    void queue_frame(const AVFrame& picture, timestamp_t timestamp) VELMORA_REQUIRES(m_lock);
+    bool is_unwanted(timestamp_t timestamp, timestamp_t duration) const VELMORA_REQUIRES(m_lock);
+    void request_input() VELMORA_REQUIRES(m_lock);
+    bool input_has_ended() const VELMORA_REQUIRES(m_lock);
+    bool has_news() const VELMORA_REQUIRES(m_lock) { return !m_frames.empty() || input_has_ended(); }
+    void need_fmt_uptodate() VELMORA_REQUIRES(m_lock);
+    timestamp_t display_time() const VELMORA_REQUIRES(m_lock);
 
     ffmpeg_codec m_codec;
     picture_converter m_converter;

@@ -63,7 +63,7 @@ private:
     };
 
     common::animation_notification* remove(const animate_node& a);
-    void make_plan();
+    void make_plan() VELMORA_REQUIRES(m_lock);
     void schedule_update();
     void update_callback();
 
@@ -71,13 +71,13 @@ private:
     common::layout_manager* const m_layout;
     lib::critical_section m_lock;
     /// The regions with a running animation, side by side for the tick to walk. Several elements may stand for one.
-    std::vector<target> m_targets;
+    std::vector<target> m_targets VELMORA_GUARDED_BY(m_lock);
     /// Where each region stands in `m_targets`.
-    std::unordered_map<common::animation_destination*, std::size_t> m_places;
+    std::unordered_map<common::animation_destination*, std::size_t> m_places VELMORA_GUARDED_BY(m_lock);
     /// What a tick walks, made again from `m_targets` at the first tick after they change.
-    std::vector<step> m_plan;
-    std::vector<common::animation_notification*> m_notifications;
-    bool m_plan_stale = true;
+    std::vector<step> m_plan VELMORA_GUARDED_BY(m_lock);
+    std::vector<common::animation_notification*> m_notifications VELMORA_GUARDED_BY(m_lock);
+    bool m_plan_stale VELMORA_GUARDED_BY(m_lock) = true;
     lib::pending_call m_update;
 };
 

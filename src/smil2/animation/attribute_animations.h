@@ -84,8 +84,8 @@ protected:
 
 private:
     mutable lib::critical_section m_function_lock;
-    const lib::timer_control* m_clock = nullptr;
-    std::optional<animate_f<F>> m_animate_f;
+    const lib::timer_control* m_clock VELMORA_GUARDED_BY(m_function_lock) = nullptr;
+    std::optional<animate_f<F>> m_animate_f VELMORA_GUARDED_BY(m_function_lock);
 };
 
 /// Runs through a list of values. `Map` is `discrete_map_f` or `linear_map_f`.

@@ -44,13 +44,13 @@ bgimage_loader::~bgimage_loader() {
     };
     m_event_processor->add_event(lib::make_event(stop_all), 0, lib::ep_high);
     const lib::scoped_lock lock(m_lock);
-    m_progress.wait_until(m_lock, [this] { return m_all_stopped; });
+    m_progress.wait_until(m_lock, [this]() VELMORA_REQUIRES(m_lock) { return m_all_stopped; });
 }
 
 void bgimage_loader::run(const smil_layout_manager& manager) {
     for (const auto [entering, element] : *m_layout) {
         if (!entering || !element->get_attribute("backgroundImage")) continue;
-        if (common::surface_template* region = manager.get_region(element))
+        if (common::surface_template* region = manager.find_region(element))
             add_image(*element, *region);
         else
             lib::logger::get_logger()->debug("bgimage_loader: no surface");

@@ -60,8 +60,8 @@ private:
 
     lib::critical_section m_lock;
     lib::condition m_progress;
-    std::set<cookie_type> m_loading;
-    bool m_all_stopped = false;
+    std::set<cookie_type> m_loading VELMORA_GUARDED_BY(m_lock);
+    bool m_all_stopped VELMORA_GUARDED_BY(m_lock) = false;
 
     const std::shared_ptr<net::io_interrupt> m_giving_up = std::make_shared<net::io_interrupt>();
     net::threaded_io_opener m_opener;

@@ -1,6 +1,6 @@
 #include "smil2/layout/document_layout.h"
 
-#include "velmora/common/schema.h"
+#include "common/schema.h"
 #include "velmora/lib/document.h"
 #include "velmora/lib/logger.h"
 #include "velmora/smil2/test_attrs.h"

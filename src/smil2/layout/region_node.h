@@ -112,16 +112,15 @@ private:
     const region_attributes& dom() const;
     /// Returns whether anything has changed.
     bool set_dom(const region_attributes& attributes);
-    /// Needs the lock.
-    region_values& animated_values();
+    region_values& animated_values() VELMORA_REQUIRES(m_lock);
     /// The parent or the root-layout, or null.
     const region_node* inherits_from() const;
     lib::rect evaluate(const lib::rect* default_rect, bool fromdom) const;
     /// Changes whenever a dimension of this region or of one that it refers to does, so that a rectangle worked out
     /// before stays good until then: most animations neither move nor size their region.
     std::uint64_t geometry_key() const;
-    /// Needs the lock; call after the change.
-    void moved() const { ++m_geometry_changes; }
+    /// Call after the change.
+    void moved() const VELMORA_REQUIRES(m_lock) { ++m_geometry_changes; }
     lib::size reference_size(const lib::rect* default_rect) const;
 
     const lib::node* const m_element;
@@ -132,15 +131,16 @@ private:
     std::unique_ptr<const region_attributes> m_dom;  ///< Null while all are defaults, as for most subregions.
     background_image m_bgimage;
 
-    mutable lib::critical_section m_lock;       ///< Guards what follows. Nothing is called under it.
-    std::unique_ptr<region_values> m_animated;  ///< Null until a value is set, as most regions never move.
-    mutable std::optional<lib::size> m_default_size;
+    mutable lib::critical_section m_lock;  ///< Nothing is called under it.
+    /// Null until a value is set, as most regions never move.
+    std::unique_ptr<region_values> m_animated VELMORA_GUARDED_BY(m_lock);
+    mutable std::optional<lib::size> m_default_size VELMORA_GUARDED_BY(m_lock);
     std::atomic<common::zindex_t> m_zindex = 0;  ///< The current value, animated or not; written under the lock.
     /// The document's, beside the z-index for the walks that draw, which ask it of every region.
     std::atomic<bool> m_transparent = region_attributes().transparent;
     mutable std::atomic<std::uint64_t> m_geometry_changes = 1;
-    mutable std::uint64_t m_rect_key = 0;  ///< Of `m_rect`; 0 for none.
-    mutable lib::rect m_rect;
+    mutable std::uint64_t m_rect_key VELMORA_GUARDED_BY(m_lock) = 0;  ///< Of `m_rect`; 0 for none.
+    mutable lib::rect m_rect VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::smil2

@@ -65,11 +65,16 @@ region_tree::region_tree(const lib::node* root) {
     build_body_regions(root ? root->get_first_child("body") : nullptr);
 }
 
-region_node* region_tree::own_region(const lib::node* element, bool* made) const {
+region_node* region_tree::find_own_region(const lib::node* element) const {
+    const lib::scoped_lock lock(m_lock);
+    return find_or_null(m_by_element, element);
+}
+
+region_node* region_tree::get_or_make_own_region(const lib::node* element, bool* made) {
     const lib::scoped_lock lock(m_lock);
     // Made on demand, a subregion is what it would have been if made at the start: the regions that it takes after
     // do not change, and its own values come from the document.
-    return const_cast<region_tree*>(this)->find_or_make(element, made);
+    return find_or_make(element, made);
 }
 
 region_node* region_tree::find_or_make(const lib::node* element, bool* made) {
@@ -152,14 +157,16 @@ void region_tree::add_subregion(const lib::node* element) {
     // Media takes every click that reaches it, so its links have to lie above it.
     const lib::node* parent = element->up();
     if (is_named(element, "area") && !element->get_attribute("z-index")) {
-        if (const region_node* media = find_or_make(parent, nullptr)) subregion->set_region_zindex(media->get_zindex());
+        if (const region_node* media = get_or_make_own_region(parent))
+            subregion->set_region_zindex(media->get_zindex());
     } else if (is_named(parent, "a") && !find_or_null(m_by_element, parent)) {
         add_link_subregion(parent, *subregion);
     }
 }
 
 bool region_tree::has_own_area(const lib::node* link) const {
-    return needs_subregion(link) && own_region(link);
+    // A link's subregion is made with the tree, never on demand.
+    return needs_subregion(link) && find_own_region(link);
 }
 
 const lib::node* region_tree::sole_item(const lib::node* link) const {

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/schema.h"
 #include "smil2/layout/region_node.h"
-#include "velmora/common/schema.h"
 #include "velmora/lib/locks.h"
 
 #include <memory>
@@ -27,9 +27,11 @@ public:
     bool has_parentless() const { return m_has_parentless; }
     bool has_background_images() const { return m_has_background_images; }
 
-    /// The node that stands for `element` itself, or null. A subregion that is not made yet is made now, and
-    /// `made` set if given.
-    region_node* own_region(const lib::node* element, bool* made = nullptr) const;
+    /// The node that stands for `element` itself, if it has been made, or null.
+    region_node* find_own_region(const lib::node* element) const VELMORA_EXCLUDES(m_lock);
+    /// The node that stands for `element` itself, or null. A subregion that is not made yet is made now, and `made` set
+    /// if given.
+    region_node* get_or_make_own_region(const lib::node* element, bool* made = nullptr) VELMORA_EXCLUDES(m_lock);
     /// Whether a link has a region of its own, which is its area. Any other link is reached through the media inside
     /// it.
     bool has_own_area(const lib::node* link) const;
@@ -50,8 +52,7 @@ private:
     void add_link_subregion(const lib::node* link, region_node& child);
     /// `parent` may be null.
     region_node* new_subregion(const lib::node* element, region_node* parent);
-    /// Needs the lock.
-    region_node* find_or_make(const lib::node* element, bool* made);
+    region_node* find_or_make(const lib::node* element, bool* made) VELMORA_REQUIRES(m_lock);
 
     std::unique_ptr<region_node> m_root;
     std::vector<std::unique_ptr<region_node>> m_parentless;

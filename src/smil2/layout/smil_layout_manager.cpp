@@ -30,7 +30,7 @@ smil_layout_manager::~smil_layout_manager() = default;
 
 common::surface* smil_layout_manager::get_surface(const lib::node* node) {
     lib::logger* log = lib::logger::get_logger();
-    if (const region_node* region = get_region_node_for(node, true)) {
+    if (const region_node* region = get_or_make_region_node_for(node, true)) {
         if (common::surface_template* surface = region->get_surface_template()) return surface->activate();
         log->debug("Internal error: get_surface: region found, but no surface, node=%p, rn=%p",
                    static_cast<const void*>(node), static_cast<const void*>(region));
@@ -44,11 +44,11 @@ common::alignment* smil_layout_manager::get_alignment(const lib::node* node) {
 }
 
 common::animation_notification* smil_layout_manager::get_animation_notification(const lib::node* node) {
-    return get_region(node);
+    return get_or_make_region(node);
 }
 
 common::animation_destination* smil_layout_manager::get_animation_destination(const lib::node* node) {
-    return get_region_node_for(node, true);
+    return get_or_make_region_node_for(node, true);
 }
 
 void smil_layout_manager::load_bgimages(common::factories* factory) {
@@ -57,18 +57,36 @@ void smil_layout_manager::load_bgimages(common::factories* factory) {
     m_bgimages->run(*this);
 }
 
-common::surface_template* smil_layout_manager::get_region(const lib::node* node) const {
-    const region_node* region = get_region_node_for(node, true);
+common::surface_template* smil_layout_manager::get_region(const lib::node* node) {
+    return get_or_make_region(node);
+}
+
+common::surface_template* smil_layout_manager::find_region(const lib::node* node) const {
+    const region_node* region = find_region_node_for(node, true);
     return region ? region->get_surface_template() : nullptr;
 }
 
-region_node* smil_layout_manager::get_region_node_for(const lib::node* node, bool own_first) const {
+common::surface_template* smil_layout_manager::get_or_make_region(const lib::node* node) {
+    const region_node* region = get_or_make_region_node_for(node, true);
+    return region ? region->get_surface_template() : nullptr;
+}
+
+region_node* smil_layout_manager::get_region_node_for(const lib::node* node, bool own_first) {
+    return get_or_make_region_node_for(node, own_first);
+}
+
+region_node* smil_layout_manager::find_region_node_for(const lib::node* node, bool own_first) const {
+    region_node* own = own_first ? m_regions->find_own_region(node) : nullptr;
+    return own ? own : m_regions->named_region(node);
+}
+
+region_node* smil_layout_manager::get_or_make_region_node_for(const lib::node* node, bool own_first) {
     region_node* own = nullptr;
     if (own_first) {
         const lib::scoped_lock lock(m_lock);
         bool made = false;
-        own = m_regions->own_region(node, &made);
-        if (made) const_cast<smil_layout_manager*>(this)->add_late_surface(*own);
+        own = m_regions->get_or_make_own_region(node, &made);
+        if (made) add_late_surface(*own);
     }
     return own ? own : m_regions->named_region(node);
 }

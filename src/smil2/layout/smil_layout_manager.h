@@ -31,18 +31,28 @@ public:
     smil_layout_manager(common::factories* factory, lib::document* doc);
     ~smil_layout_manager() override;
 
-    common::surface* get_surface(const lib::node_interface* node) override;
+    // All but `get_alignment` may make the element's subregion and its surface, as `get_or_make_region_node_for` does.
+    common::surface* get_surface(const lib::node_interface* node) override VELMORA_EXCLUDES(m_lock);
     common::alignment* get_alignment(const lib::node_interface* node) override;
-    common::animation_notification* get_animation_notification(const lib::node_interface* node) override;
-    common::animation_destination* get_animation_destination(const lib::node_interface* node) override;
+    common::animation_notification* get_animation_notification(const lib::node_interface* node) override
+        VELMORA_EXCLUDES(m_lock);
+    common::animation_destination* get_animation_destination(const lib::node_interface* node) override
+        VELMORA_EXCLUDES(m_lock);
 
     /// Shows the regions' background images for as long as this manager lives, and waits until they have loaded.
     void load_bgimages(common::factories* factory);
-    /// The surface of the element's region, or null.
-    common::surface_template* get_region(const lib::node_interface* node) const;
+    /// The surface of the element's region, or null. `get_region` is `get_or_make_region`.
+    common::surface_template* get_region(const lib::node_interface* node) VELMORA_EXCLUDES(m_lock);
+    common::surface_template* find_region(const lib::node_interface* node) const;
+    common::surface_template* get_or_make_region(const lib::node_interface* node) VELMORA_EXCLUDES(m_lock);
     /// The region that the element names, or null. With `own_first`, the one that stands for the element itself
-    /// comes before that.
-    region_node* get_region_node_for(const lib::node_interface* node, bool own_first) const;
+    /// comes before that. `get_region_node_for` is `get_or_make_region_node_for`.
+    region_node* get_region_node_for(const lib::node_interface* node, bool own_first) VELMORA_EXCLUDES(m_lock);
+    /// Takes the element's own subregion only if it has been made.
+    region_node* find_region_node_for(const lib::node_interface* node, bool own_first) const;
+    /// Makes the element's own subregion and its surface if they are not made yet, with this manager's lock, then the
+    /// region tree's, then that of the surface tree it joins: a caller must hold none of them, and no surface's lock.
+    region_node* get_or_make_region_node_for(const lib::node_interface* node, bool own_first) VELMORA_EXCLUDES(m_lock);
     /// Whether a link has a region of its own, which its own playable covers. Any other link takes the clicks of the
     /// media inside it.
     bool link_has_own_area(const lib::node_interface* link) const;
@@ -65,7 +75,7 @@ private:
     /// That of the root-layout, or else a window of the default size, opened when first needed.
     common::surface_template* root_surface(common::window_factory& windows);
     /// Where a subregion made after the start draws: where it would have drawn had it been made at the start.
-    void add_late_surface(region_node& subregion);
+    void add_late_surface(region_node& subregion) VELMORA_REQUIRES(m_lock);
 
     const std::unique_ptr<common::surface_factory> m_surface_factory;
     gui::none::none_window_factory m_no_windows;

@@ -51,12 +51,16 @@ smil_player::smil_player(lib::document* doc, common::factories* factory, common:
       m_opener(std::move(opener)) {}
 
 smil_player::~smil_player() {
-    m_steps.close([this] { tear_down(); });
+    m_steps.close([this] {
+        m_steps.assert_in_step();
+        tear_down();
+    });
 }
 
 void smil_player::initialize() {
     if (!m_doc || !m_steps.run_step([this] { document_loaded(m_doc); })) return;
     m_steps.run_step([this] {
+        m_steps.assert_in_step();
         if (is_running()) return;
         if (m_layout_manager) tear_down();
         create_state_engine();
@@ -70,6 +74,7 @@ void smil_player::initialize() {
 void smil_player::start() {
     if (!m_root || !announce_start()) return;
     run_step([this] {
+        m_steps.assert_in_step();
         if (is_playing()) return;
         if (is_pausing())
             resume_playback();
@@ -81,6 +86,7 @@ void smil_player::start() {
 
 void smil_player::stop() {
     m_steps.run_urgent_step([this] {
+        m_steps.assert_in_step();
         if (!is_running()) return;
         const common::redraw_batch batch;
         m_link_target = nullptr;
@@ -92,6 +98,7 @@ void smil_player::stop() {
 
 void smil_player::pause() {
     run_step([this] {
+        m_steps.assert_in_step();
         if (!is_playing()) return;
         m_state = play_state::pausing;
         m_timer->pause();
@@ -101,6 +108,7 @@ void smil_player::pause() {
 
 void smil_player::resume() {
     run_step([this] {
+        m_steps.assert_in_step();
         if (!is_pausing()) return;
         resume_playback();
         update();
@@ -117,6 +125,7 @@ bool smil_player::goto_node(const lib::node* n) {
     if (!target) return false;
     if (announce_start()) {
         run_step([this, target] {
+            m_steps.assert_in_step();
             seek(target);
             update();
         });
@@ -167,6 +176,7 @@ void smil_player::started_playback() {
 }
 
 void smil_player::done_playback() {
+    m_steps.assert_in_step();
     if (m_link_target) return;  // the document ends with a link to somewhere in itself, and so goes on
     m_state = play_state::done;
     m_timer->pause();
@@ -242,7 +252,10 @@ void smil_player::run_step(const step_processor::call& step) {
 
 /// Lets the embedder prepare for a start. False when it has deleted the player.
 bool smil_player::announce_start() {
-    return m_steps.run_step([this] { tell_starting(); });
+    return m_steps.run_step([this] {
+        m_steps.assert_in_step();
+        tell_starting();
+    });
 }
 
 void smil_player::tell_starting() {
@@ -279,6 +292,7 @@ void smil_player::update() {
         rewind();
     } else if (is_playing()) {
         m_next_update.post(m_steps, delay, lib::ep_high, [this] {
+            m_steps.assert_in_step();
             const common::redraw_batch batch;
             update();
         });

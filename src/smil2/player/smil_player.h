@@ -27,8 +27,9 @@ class smil_layout_manager;
 /// Plays a SMIL document: it owns the clock, the layout and the time tree, gives the tree its playables, and feeds it
 /// their reports and the user's input.
 ///
-/// All of its state belongs to the steps of a `step_processor`, unless a member says otherwise. The time tree's calls
-/// come inside a step; reports and input, which come on any thread, only post one.
+/// All of its state belongs to the steps of a `step_processor`, unless a member says otherwise: a member so marked is
+/// guarded by `m_steps`, and the lock analysis fails on a use of it off the steps. The time tree's calls come inside a
+/// step; reports and input, which come on any thread, only post one.
 class smil_player final : public common::player, public time_node_context, public common::playable_notification {
 public:
     using cookie_type = common::playable::cookie_type;
@@ -65,10 +66,10 @@ public:
     std::string get_pointed_node_str() const;
 
     using player::highlight;
-    /// Switches the focus mark around the element's media. False when it is on no surface. Inside a step.
-    bool highlight(const lib::node_interface* n, bool on);
-    /// Gives the document a new state engine, if it declares state. Inside a step, before the timeline is built.
-    void create_state_engine();
+    /// Switches the focus mark around the element's media. False when it is on no surface.
+    bool highlight(const lib::node_interface* n, bool on) VELMORA_REQUIRES(m_steps);
+    /// Gives the document a new state engine, if it declares state. Before the timeline is built.
+    void create_state_engine() VELMORA_REQUIRES(m_steps);
 
     void schedule_event(lib::event* e, lib::timer::time_type delay, lib::event_priority priority);
     bool cancel_event(lib::event* e, lib::event_priority priority) { return m_steps.cancel_event(e, priority); }
@@ -88,8 +89,14 @@ public:
     void show_link(const lib::node_interface* n, const net::url& href, src_playstate source, dst_playstate destination,
                    const char* target) override;
     animation_engine* get_animation_engine() override { return m_animation_engine.get(); }
-    bool wait_for_eom() const override { return m_wait_for_eom_flag; }
-    void set_wait_for_eom(bool wait) override { m_wait_for_eom_flag = wait; }
+    bool wait_for_eom() const override {
+        m_steps.assert_in_step();
+        return m_wait_for_eom_flag;
+    }
+    void set_wait_for_eom(bool wait) override {
+        m_steps.assert_in_step();
+        m_wait_for_eom_flag = wait;
+    }
     common::playable* create_playable(const lib::node_interface* n) override;
     void start_playable(const lib::node_interface* n, double t, const lib::transition_info* trans_in) override;
     void stop_playable(const lib::node_interface* n) override;
@@ -98,7 +105,8 @@ public:
     void seek_playable(const lib::node_interface* n, double t) override;
     void wantclicks_playable(const lib::node_interface* n, bool want) override;
     void start_transition(const lib::node_interface* n, const lib::transition_info* info, bool in) override;
-    common::duration get_dur(const lib::node_interface* n) override { return m_playables.get_dur(n); }
+    /// The timeline asks inside a step; any other thread gets its answer from a step of its own.
+    common::duration get_dur(const lib::node_interface* n) override;
     void started_playback() override;
     void done_playback() override;
 
@@ -128,39 +136,43 @@ private:
     };
 
     // Life and playback: smil_player.cpp
-    void delete_state_engine();
-    void build_timegraph();
-    void tear_down();
+    void delete_state_engine() VELMORA_REQUIRES(m_steps);
+    void build_timegraph() VELMORA_REQUIRES(m_steps);
+    void tear_down() VELMORA_REQUIRES(m_steps);
     bool is_running() const;
     void run_step(const step_processor::call& step);
     bool announce_start();
-    void tell_starting();
-    void seek(time_node* node);
-    void resume_playback();
-    void update();
-    void rewind();
+    void tell_starting() VELMORA_REQUIRES(m_steps);
+    void seek(time_node* node) VELMORA_REQUIRES(m_steps);
+    void resume_playback() VELMORA_REQUIRES(m_steps);
+    void update() VELMORA_REQUIRES(m_steps);
+    void rewind() VELMORA_REQUIRES(m_steps);
     template <class... Args>
     void tell_feedback(void (common::player_feedback::*operation)(Args...), std::type_identity_t<Args>... args);
 
     // Playables and their reports: smil_player_playables.cpp
-    playable_table::entry* claimed(const lib::node_interface* n);
-    playable_table::entry* new_playable(const lib::node_interface* n);
-    playable_table::entry new_entry(const lib::node_interface* n);
-    void open(const playable_table::entry& e);
-    void take_delivery(const delivery* made, cookie_type cookie);
-    void refused(playable_table::entry& e);
-    void take_deliveries();
-    void place(playable_table::entry& e);
-    void open_ahead(const lib::node_interface* n);
-    void reach_from(const time_node& item, playable_table::reach r);
-    void reach_on(playable_table::reach r);
-    const time_node* reach_past(playable_table::reach& r);
-    std::optional<smil_time> expected_dur(const time_node& item);
-    void foretell(const time_node& next, const playable_table::reach& r);
-    void drop_openings();
+    playable_table::entry* claimed(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    playable_table::entry* new_playable(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    playable_table::entry new_entry(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    void open(const playable_table::entry& e) VELMORA_REQUIRES(m_steps);
+    void take_delivery(const delivery* made, cookie_type cookie) VELMORA_REQUIRES(m_steps);
+    void refused(playable_table::entry& e) VELMORA_REQUIRES(m_steps);
+    void take_deliveries() VELMORA_REQUIRES(m_steps);
+    void place(playable_table::entry& e) VELMORA_REQUIRES(m_steps);
+    void open_ahead(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    void reach_from(const time_node& item, playable_table::reach r) VELMORA_REQUIRES(m_steps);
+    void reach_on(playable_table::reach r) VELMORA_REQUIRES(m_steps);
+    const time_node* reach_past(playable_table::reach& r) VELMORA_REQUIRES(m_steps);
+    std::optional<smil_time> expected_dur(const time_node& item) VELMORA_REQUIRES(m_steps);
+    void foretell(const time_node& next, const playable_table::reach& r) VELMORA_REQUIRES(m_steps);
+    void drop_openings() VELMORA_REQUIRES(m_steps);
     time_node* find_time_node(cookie_type n) const;
     void post(news deliver, horizon effect = horizon::raise);
     void post(time_node* node, void (time_node::*operation)(q_smil_time));
+    /// That of the playable table, which any thread may read.
+    playable_table::generation current_generation() const VELMORA_NO_LOCK_ANALYSIS {
+        return m_playables.current_generation();
+    }
 
     // The user's input and links: smil_player_input.cpp
     /// The elements whose input a report from the playable of `n` is. Any thread.
@@ -171,9 +183,9 @@ private:
     void activate(cookie_type n);
     time_node* find_activatable(cookie_type n) const;
     void raise_pointer_events(const std::set<cookie_type>& before, const std::set<cookie_type>& after);
-    const lib::node_interface* next_focus() const;
-    void set_focus(const lib::node_interface* n);
-    void follow_internal_link(const net::url& href);
+    const lib::node_interface* next_focus() const VELMORA_REQUIRES(m_steps);
+    void set_focus(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    void follow_internal_link(const net::url& href) VELMORA_REQUIRES(m_steps);
 
     lib::document* const m_doc;
     common::factories* const m_factory;
@@ -193,13 +205,14 @@ private:
     time_node_map m_dom2tn;
     std::unique_ptr<scheduler> m_scheduler;
 
-    playable_table m_playables;
     const std::unique_ptr<net::io_opener> m_opener;
-    std::unordered_map<int, cookie_type> m_accesskey_map;
-    const lib::node_interface* m_focus = nullptr;
-    time_node* m_link_target = nullptr;  ///< Where a link leads, until the tree is free to go there.
-    bool m_start_announced = false;
-    bool m_wait_for_eom_flag = true;
+    playable_table m_playables VELMORA_GUARDED_BY(m_steps);
+    std::unordered_map<int, cookie_type> m_accesskey_map VELMORA_GUARDED_BY(m_steps);
+    const lib::node_interface* m_focus VELMORA_GUARDED_BY(m_steps) = nullptr;
+    /// Where a link leads, until the tree is free to go there.
+    time_node* m_link_target VELMORA_GUARDED_BY(m_steps) = nullptr;
+    bool m_start_announced VELMORA_GUARDED_BY(m_steps) = false;
+    bool m_wait_for_eom_flag VELMORA_GUARDED_BY(m_steps) = true;
 
     // Any thread, under the pointer's lock: what the pointer is over, which drawing asks about.
     mutable lib::critical_section m_pointer_lock;

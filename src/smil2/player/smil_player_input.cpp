@@ -109,6 +109,7 @@ void smil_player::activate(cookie_type n) {
 void smil_player::on_char(int ch) {
     m_link_rest.cancel();
     post([this, ch](q_smil_time t) {
+        m_steps.assert_in_step();
         const auto owner = m_accesskey_map.find(ch);
         if (time_node* node = owner == m_accesskey_map.end() ? nullptr : find_activatable(owner->second))
             node->raise_activate_event(t);
@@ -119,6 +120,7 @@ void smil_player::on_char(int ch) {
 
 void smil_player::on_focus_advance() {
     run_step([this] {
+        m_steps.assert_in_step();
         const lib::node* const next = next_focus();
         if (!next) lib::logger::get_logger()->trace("on_focus_advance: Nothing to focus on");
         set_focus(next);
@@ -127,6 +129,7 @@ void smil_player::on_focus_advance() {
 
 void smil_player::on_focus_activate() {
     run_step([this] {
+        m_steps.assert_in_step();
         if (m_focus)
             activate(m_focus->get_numid());
         else
@@ -136,6 +139,7 @@ void smil_player::on_focus_activate() {
 
 void smil_player::show_link(const lib::node*, const net::url& href, src_playstate source, dst_playstate destination,
                             const char* target) {
+    m_steps.assert_in_step();
     lib::logger* const log = lib::logger::get_logger();
     if (source == src_stop && href.same_document(m_doc->get_src_url())) {
         follow_internal_link(href);

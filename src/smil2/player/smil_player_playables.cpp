@@ -41,6 +41,7 @@ bool has_medium(const lib::node& n) {
 }  // namespace
 
 common::playable* smil_player::create_playable(const lib::node* n) {
+    m_steps.assert_in_step();
     if (const auto key = lib::first_utf8_char(lib::view_of(n->get_attribute("accesskey"))))
         m_accesskey_map[static_cast<int>(key->code_point)] = n->get_numid();
 
@@ -50,7 +51,7 @@ common::playable* smil_player::create_playable(const lib::node* n) {
         if (!known) return nullptr;
         open_ahead(n);
         // What comes late stacks where it would have if it had come now.
-        if (known->is_opening() && (known->held_place = m_layout_manager->get_region(n)))
+        if (known->is_opening() && (known->held_place = m_layout_manager->get_or_make_region(n)))
             known->held_place->hold_place();
     }
     known->held = false;  // it is asked for in order to be started
@@ -58,6 +59,7 @@ common::playable* smil_player::create_playable(const lib::node* n) {
 }
 
 void smil_player::start_playable(const lib::node* n, double t, const lib::transition_info* trans_in) {
+    m_steps.assert_in_step();
     common::playable* const playable = create_playable(n);
     if (!playable) return;
     const playable_table::entry* const e = m_playables.find(n);
@@ -74,11 +76,13 @@ void smil_player::start_playable(const lib::node* n, double t, const lib::transi
 }
 
 void smil_player::stop_playable(const lib::node* n) {
+    m_steps.assert_in_step();
     if (n == m_focus) set_focus(nullptr);
     m_playables.stop(n);
 }
 
 void smil_player::pause_playable(const lib::node* n, common::pause_display display) {
+    m_steps.assert_in_step();
     playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
     e->held = true;
@@ -86,6 +90,7 @@ void smil_player::pause_playable(const lib::node* n, common::pause_display displ
 }
 
 void smil_player::resume_playable(const lib::node* n) {
+    m_steps.assert_in_step();
     playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
     e->held = false;
@@ -93,14 +98,30 @@ void smil_player::resume_playable(const lib::node* n) {
 }
 
 void smil_player::seek_playable(const lib::node* n, double t) {
+    m_steps.assert_in_step();
     if (const playable_table::entry* e = m_playables.find(n)) e->playable->seek(t);
 }
 
 void smil_player::wantclicks_playable(const lib::node* n, bool want) {
+    m_steps.assert_in_step();
     if (const playable_table::entry* e = m_playables.find(n)) e->playable->wantclicks(want);
 }
 
+common::duration smil_player::get_dur(const lib::node* n) {
+    if (m_steps.is_in_step()) {
+        m_steps.assert_in_step();
+        return m_playables.get_dur(n);
+    }
+    common::duration found = common::unknown_duration;
+    m_steps.run_step([&] {
+        m_steps.assert_in_step();
+        found = m_playables.get_dur(n);
+    });
+    return found;
+}
+
 void smil_player::start_transition(const lib::node* n, const lib::transition_info* info, bool in) {
+    m_steps.assert_in_step();
     const playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
     if (e->is_opening()) {
@@ -122,7 +143,8 @@ void smil_player::start_transition(const lib::node* n, const lib::transition_inf
 void smil_player::started(cookie_type n, double) {
     time_node* const node = find_time_node(n);
     if (!node) return;
-    post([this, n, node, generation = m_playables.current_generation()](q_smil_time t) {
+    post([this, n, node, generation = current_generation()](q_smil_time t) {
+        m_steps.assert_in_step();
         if (m_playables.is_current(n, generation)) node->on_bom(t);
     });
 }
@@ -130,7 +152,8 @@ void smil_player::started(cookie_type n, double) {
 void smil_player::stopped(cookie_type n, double) {
     time_node* const node = find_time_node(n);
     if (!node || !node->want_on_eom()) return;
-    const auto end_media = [this, n, node, generation = m_playables.current_generation()](q_smil_time t) {
+    const auto end_media = [this, n, node, generation = current_generation()](q_smil_time t) {
+        m_steps.assert_in_step();
         if (m_playables.is_current(n, generation) && node->is_active()) node->on_eom(t);
     };
     post(end_media, horizon::keep);
@@ -189,6 +212,7 @@ void smil_player::open(const playable_table::entry& e) {
     };
     const auto deliver = [this, cookie, made = e.delivered] {
         m_steps.add_event(lib::make_event([this, cookie, made] {
+                              m_steps.assert_in_step();
                               const common::redraw_batch batch;
                               take_delivery(made.get(), cookie);
                           }),
@@ -353,6 +377,7 @@ time_node* smil_player::find_time_node(cookie_type n) const {
 /// Has `deliver` enter the tree in a step of its own, with the present time, and then runs what follows from it.
 void smil_player::post(news deliver, horizon effect) {
     const auto step = [this, deliver = std::move(deliver), effect, reported_at = elapsed()] {
+        m_steps.assert_in_step();
         if (!is_running()) return;
         const common::redraw_batch batch;
         const lib::timer::time_type time = std::min(reported_at, elapsed());  // a seek may have gone back since

@@ -30,7 +30,8 @@ public:
         explicit turn(turns& all) : m_all(all) {
             const lib::scoped_lock lock(m_all.m_lock);
             const std::uint64_t number = m_all.m_next_number++;
-            m_all.m_ended.wait_until(m_all.m_lock, [&] { return m_all.m_current_number == number; });
+            m_all.m_ended.wait_until(m_all.m_lock,
+                                     [&]() VELMORA_REQUIRES(m_all.m_lock) { return m_all.m_current_number == number; });
             m_all.m_holder = get_id();
         }
         turn(const turn&) = delete;
@@ -52,8 +53,8 @@ public:
 private:
     lib::critical_section m_lock;
     lib::condition m_ended;
-    std::uint64_t m_next_number = 0;
-    std::uint64_t m_current_number = 0;
+    std::uint64_t m_next_number VELMORA_GUARDED_BY(m_lock) = 0;
+    std::uint64_t m_current_number VELMORA_GUARDED_BY(m_lock) = 0;
     std::atomic<std::thread::id> m_holder;
 };
 
@@ -74,19 +75,22 @@ public:
     void wait_for_other_threads() {
         const lib::scoped_lock lock(m_lock);
         const std::uint64_t running = m_taken;
-        m_progress.wait_until(m_lock, [&] { return !is_delivering_elsewhere() || m_taken != running; });
+        m_progress.wait_until(
+            m_lock, [&]() VELMORA_REQUIRES(m_lock) { return !is_delivering_elsewhere() || m_taken != running; });
     }
 
     /// Lets another thread finish the queue, but drops what is left for this one.
     void close() {
         const lib::scoped_lock lock(m_lock);
         m_closed = true;
-        m_progress.wait_until(m_lock, [this] { return !is_delivering_elsewhere(); });
+        m_progress.wait_until(m_lock, [this]() VELMORA_REQUIRES(m_lock) { return !is_delivering_elsewhere(); });
         m_waiting.clear();
     }
 
 private:
-    bool is_delivering_elsewhere() const { return m_deliverer != no_thread && m_deliverer != get_id(); }
+    bool is_delivering_elsewhere() const VELMORA_REQUIRES(m_lock) {
+        return m_deliverer != no_thread && m_deliverer != get_id();
+    }
 
     bool begin_delivery() {
         const lib::scoped_lock lock(m_lock);
@@ -111,10 +115,10 @@ private:
 
     lib::critical_section m_lock;
     lib::condition m_progress;
-    std::deque<call> m_waiting;
-    std::thread::id m_deliverer;
-    std::uint64_t m_taken = 0;
-    bool m_closed = false;
+    std::deque<call> m_waiting VELMORA_GUARDED_BY(m_lock);
+    std::thread::id m_deliverer VELMORA_GUARDED_BY(m_lock);
+    std::uint64_t m_taken VELMORA_GUARDED_BY(m_lock) = 0;
+    bool m_closed VELMORA_GUARDED_BY(m_lock) = false;
 };
 
 /// Owns events until they fire. The underlying processor holds only their tickets, so an event can be cancelled up to
@@ -166,8 +170,8 @@ private:
     }
 
     lib::critical_section m_lock;
-    entries m_entries;
-    std::uint64_t m_last_serial = 0;
+    entries m_entries VELMORA_GUARDED_BY(m_lock);
+    std::uint64_t m_last_serial VELMORA_GUARDED_BY(m_lock) = 0;
 };
 
 }  // namespace
@@ -232,6 +236,10 @@ bool step_processor::run_urgent_step(call step) {
 
 bool step_processor::is_in_step() const {
     return m_state->steps.is_ours();
+}
+
+void step_processor::assert_in_step() const {
+    assert(is_in_step() && "only a step of the player may do this");
 }
 
 void step_processor::queue_callback(call callback) {

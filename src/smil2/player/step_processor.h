@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/lib/event_processor.h"
+#include "velmora/lib/lock_annotations.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,12 @@ namespace velmora::smil2 {
 /// thread that gives it. Steps run one at a time, first come first served. What a step has to tell the host it queues
 /// as a *callback*; these are made between steps, in order and with no lock held, so they may give commands and may
 /// delete the processor.
-class step_processor final : public lib::event_processor {
+///
+/// To the lock analysis the steps are a capability, as a sequence is to a sequence checker: what belongs to them is
+/// marked `VELMORA_GUARDED_BY` the processor, a function that only a step may call `VELMORA_REQUIRES` it, and the code
+/// that a step runs, or that the timeline calls inside one, begins with `assert_in_step`. So a member of the steps
+/// that is touched off them fails the thread-safety build.
+class VELMORA_CAPABILITY("steps") step_processor final : public lib::event_processor {
 public:
     using call = std::function<void()>;
 
@@ -28,6 +34,8 @@ public:
     bool run_urgent_step(call step);
     /// Whether the calling thread is inside a step.
     bool is_in_step() const;
+    /// Checks, while assertions are on, that the calling thread is inside a step.
+    void assert_in_step() const VELMORA_ASSERT_CAPABILITY(this);
     void queue_callback(call callback);
     /// For a caller that has queued callbacks without a step.
     void make_callbacks();

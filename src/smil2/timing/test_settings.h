@@ -39,13 +39,13 @@ private:
     template <class T>
     using table = std::map<std::string, T, std::less<>>;
 
-    void install_defaults();
-    void read_entry(const lib::node& element);
+    void install_defaults() VELMORA_REQUIRES(m_lock);
+    void read_entry(const lib::node& element) VELMORA_REQUIRES(m_lock);
 
     mutable lib::critical_section m_lock;
-    table<std::string> m_properties;
-    table<bool> m_custom_tests;  ///< By lower-cased name.
-    table<float> m_languages;
+    table<std::string> m_properties VELMORA_GUARDED_BY(m_lock);
+    table<bool> m_custom_tests VELMORA_GUARDED_BY(m_lock);  ///< By lower-cased name.
+    table<float> m_languages VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::smil2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/schema.h"
 #include "smil2/timing/dependents.h"
 #include "smil2/timing/q_smil_time.h"
 #include "smil2/timing/sync_rule.h"
@@ -7,7 +8,6 @@
 #include "smil2/timing/time_calc.h"
 #include "smil2/timing/time_node_context.h"
 #include "smil2/timing/time_state.h"
-#include "velmora/common/schema.h"
 #include "velmora/lib/node_navigator.h"
 
 #include <atomic>

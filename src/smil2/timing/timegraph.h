@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/schema.h"
 #include "smil2/timing/time_node.h"
-#include "velmora/common/schema.h"
 #include "velmora/lib/id_table.h"
 
 #include <memory>

@@ -48,9 +48,9 @@ int initializations = 0;
 
 extern "C" {
 
-common::plugin_extra_data plugin_extra_data{"sample_initializations", &initializations};
+VELMORA_API common::plugin_extra_data plugin_extra_data{"sample_initializations", &initializations};
 
-void initialize(int api_version, common::factories* factory, common::gui_player*) {
+VELMORA_API void initialize(int api_version, common::factories* factory, common::gui_player*) {
     if (api_version != common::plugin_api_version) return;
     ++initializations;
     if (common::global_playable_factory* registry = factory->get_playable_factory())

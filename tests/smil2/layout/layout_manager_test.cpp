@@ -1,4 +1,5 @@
 #include "smil2/layout/region_node.h"
+#include "smil2/layout/smil_layout_manager.h"
 #include "support/documents.h"
 #include "support/layout_rig.h"
 #include "support/log_capture.h"
@@ -124,6 +125,25 @@ TEST(layout_manager, makes_each_subregion_once_for_threads_that_ask_at_once) {
     for (std::thread& t : threads) t.join();
     for (const auto& surfaces : found) EXPECT_EQ(surfaces, found.front());
     EXPECT_EQ(region_node::node_counter, made_at_the_start + items);
+}
+
+TEST(layout_manager, finds_a_subregion_without_making_it) {
+    const test::layout_rig rig(R"(<region id="R" width="100"/>)", R"(<img id="a" region="R" left="5"/>)");
+    auto& manager = dynamic_cast<smil_layout_manager&>(*rig.manager);
+    const lib::node* a = rig.element("a");
+    const region_node* region = manager.find_region_node_for(rig.element("R"), true);
+    const int made_at_the_start = region_node::node_counter;
+    EXPECT_EQ(manager.find_region_node_for(a, true), region);
+    EXPECT_EQ(manager.find_region(a), region->get_surface_template());
+    EXPECT_EQ(region_node::node_counter, made_at_the_start);
+
+    region_node* own = manager.get_or_make_region_node_for(a, true);
+    EXPECT_EQ(region_node::node_counter, made_at_the_start + 1);
+    EXPECT_EQ(manager.find_region_node_for(a, true), own);
+    EXPECT_EQ(manager.find_region_node_for(a, false), region);
+    EXPECT_EQ(manager.find_region(a), own->get_surface_template());
+    EXPECT_EQ(manager.get_region_node_for(a, true), own);
+    EXPECT_EQ(region_node::node_counter, made_at_the_start + 1);
 }
 
 TEST(layout_manager, survives_absurd_nesting_and_frees_every_region) {

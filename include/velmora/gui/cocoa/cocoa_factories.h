@@ -2,6 +2,7 @@
 
 #include "velmora/common/playable.h"
 #include "velmora/common/window_factory.h"
+#include "velmora/lib/api.h"
 
 namespace velmora::common {
 class factories;
@@ -16,7 +17,7 @@ class VelmoraView;
 inline constexpr const char* component_uri = "http://velmora.example/component/RendererCocoa";
 
 /// Binds a presentation's one top-level window to the host's view.
-class cocoa_window_factory : public common::window_factory {
+class VELMORA_API cocoa_window_factory : public common::window_factory {
 public:
     /// `view` is a `VelmoraView` or null, and stays the host's.
     explicit cocoa_window_factory(void* view) : m_view(static_cast<VelmoraView*>(view)) {}
@@ -36,7 +37,7 @@ private:
 };
 
 /// Makes the renderers of `img`, `text`, `brush`, `video` and `smilText` elements. It plays no sound.
-class cocoa_renderer_factory : public common::playable_factory {
+class VELMORA_API cocoa_renderer_factory : public common::playable_factory {
 public:
     /// `factory` stays the host's.
     explicit cocoa_renderer_factory(common::factories* factory) : m_factory(factory) {}
@@ -52,8 +53,8 @@ private:
 };
 
 /// A new factory, owned by the caller, over a `VelmoraView`. It also declares `component_uri` to content control.
-common::window_factory* create_cocoa_window_factory(void* view);
+VELMORA_API common::window_factory* create_cocoa_window_factory(void* view);
 /// A new factory, owned by the caller.
-common::playable_factory* create_cocoa_renderer_factory(common::factories* factory);
+VELMORA_API common::playable_factory* create_cocoa_renderer_factory(common::factories* factory);
 
 }  // namespace velmora::gui::cocoa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "velmora/common/gui_window.h"
+#include "velmora/lib/api.h"
 
 #include <string>
 
@@ -9,7 +10,7 @@ namespace velmora::gui::cocoa {
 class VelmoraView;
 
 /// The player's top-level window: it passes requests to the host's view on the main thread, and never waits for them.
-class cocoa_window : public common::gui_window {
+class VELMORA_API cocoa_window : public common::gui_window {
 public:
     /// `view` is a `VelmoraView`, which stays the host's.
     cocoa_window(const std::string& name, lib::size bounds, void* view, common::gui_events* handler);

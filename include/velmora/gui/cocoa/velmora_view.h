@@ -2,6 +2,7 @@
 
 #include "toolkit/view.h"
 #include "toolkit/window.h"  // where a host places the view
+#include "velmora/lib/api.h"
 
 #include <memory>
 
@@ -14,7 +15,7 @@ namespace velmora::gui::cocoa {
 class cocoa_window;
 
 /// The content view of the overlay window. What it shows is drawn into it during a pass of the `VelmoraView` below.
-class MyFlippedView : public toolkit::view {
+class VELMORA_API MyFlippedView : public toolkit::view {
 public:
     explicit MyFlippedView(const lib::rect& frame) : view(frame, toolkit::image::translucent) {}
 };
@@ -24,7 +25,7 @@ public:
 ///
 /// Before and after each pointer move it sends the actions `reset_mouse_action` and `fix_mouse_action`, so that the
 /// host can choose the cursor. Main thread only, except where an operation says otherwise.
-class VelmoraView : public toolkit::view {
+class VELMORA_API VelmoraView : public toolkit::view {
 public:
     static constexpr std::string_view reset_mouse_action = "resetMouse:";
     static constexpr std::string_view fix_mouse_action = "fixMouse:";

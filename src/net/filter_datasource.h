@@ -32,15 +32,16 @@ protected:
 
 private:
     void data_avail();
-    bool input_ended();
-    void request_input(lib::event_processor* evp);
-    void wake_client_if_ready();
+    bool input_ended() VELMORA_REQUIRES(m_lock);
+    void request_input(lib::event_processor* evp) VELMORA_REQUIRES(m_lock);
+    void wake_client_if_ready() VELMORA_REQUIRES(m_lock);
 
-    lib::ref_ptr<datasource> m_src;
-    databuffer m_output;
-    client_callback m_client;
-    std::weak_ptr<void> m_request;  ///< Alive while our callback to `m_src` is outstanding.
     lib::critical_section m_lock;
+    lib::ref_ptr<datasource> m_src VELMORA_GUARDED_BY(m_lock);
+    databuffer m_output;  ///< Which has a lock of its own.
+    client_callback m_client VELMORA_GUARDED_BY(m_lock);
+    /// Alive while our callback to `m_src` is outstanding.
+    std::weak_ptr<void> m_request VELMORA_GUARDED_BY(m_lock);
 };
 
 }  // namespace velmora::net
