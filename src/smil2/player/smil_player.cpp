@@ -274,7 +274,7 @@ void smil_player::update() {
     }
     if (m_link_target) delay = chained_link_delay;
 
-    m_playables.drop_unforetold();
+    refresh_prefetch();
     if (!m_link_target && !m_root->is_active()) {
         rewind();
     } else if (is_playing()) {
@@ -289,7 +289,7 @@ void smil_player::rewind() {
     m_next_update.cancel();
     m_timer->pause();
     m_scheduler->reset_document();
-    m_playables.drop_ahead();
+    m_playables.cancel_prefetched();
     take_deliveries();
     m_animation_engine->reset();
 }

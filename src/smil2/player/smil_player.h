@@ -143,20 +143,19 @@ private:
     void tell_feedback(void (common::player_feedback::*operation)(Args...), std::type_identity_t<Args>... args);
 
     // Playables and their reports: smil_player_playables.cpp
-    playable_table::entry* claimed(const lib::node_interface* n);
-    playable_table::entry* new_playable(const lib::node_interface* n);
-    playable_table::entry new_entry(const lib::node_interface* n);
+    stand_in_playable* stand_in_of(const lib::node_interface* n);
+    playable_table::entry* begin_media(const lib::node_interface* n);
+    playable_table::entry& add_media(const lib::node_interface* n);
     void open(const playable_table::entry& e);
     void take_delivery(const delivery* made, cookie_type cookie);
-    void refused(playable_table::entry& e);
+    void refused(const playable_table::entry& e);
     void take_deliveries();
     void place(playable_table::entry& e);
-    void open_ahead(const lib::node_interface* n);
-    void reach_from(const time_node& item, playable_table::reach r);
-    void reach_on(playable_table::reach r);
-    const time_node* reach_past(playable_table::reach& r);
+    void refresh_prefetch();
+    std::vector<const lib::node_interface*> prefetch_window();
+    const time_node* next_turn(cookie_type n) const;
     std::optional<smil_time> expected_dur(const time_node& item);
-    void foretell(const time_node& next, const playable_table::reach& r);
+    void prefetch_with(const time_node& item, std::vector<const lib::node_interface*>& window);
     void drop_openings();
     time_node* find_time_node(cookie_type n) const;
     void post(news deliver, horizon effect = horizon::raise);
@@ -199,6 +198,8 @@ private:
     const lib::node_interface* m_focus = nullptr;
     time_node* m_link_target = nullptr;  ///< Where a link leads, until the tree is free to go there.
     bool m_start_announced = false;
+    /// Whether what the prefetch window is worked out from has changed since it last was.
+    bool m_prefetch_stale = false;
     bool m_wait_for_eom_flag = true;
 
     // Any thread, under the pointer's lock: what the pointer is over, which drawing asks about.

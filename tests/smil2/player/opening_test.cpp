@@ -66,7 +66,8 @@ TEST_F(opening, lets_the_timeline_go_on_and_the_media_catch_up_when_they_are_rea
                          "<video src='m' id='v' length='1000'/></par>"));
     test::manual_opener& opener = open_by_hand(p);
     p.start();
-    ASSERT_TRUE(opener.open_next() && opener.open_next());  // a, and b ahead of its turn; v keeps waiting
+    // a, and b ahead of its turn; v, which has begun and so was asked for before b, keeps waiting
+    ASSERT_TRUE(opener.open_next() && opener.open_next(true));
     EXPECT_EQ(made.take(), "a made, b made");
     p.advance(300);
     EXPECT_EQ(p.trace.take(), "0 start a, 0 start v, 200 stop a, 200 start b");
@@ -123,7 +124,7 @@ TEST_F(opening, gives_what_begins_after_the_host_has_taken_its_playable_factory_
     p.advance(3000);
     EXPECT_EQ(p.trace.take(),
               "0 start a, 1000 stop a, 1000 start b, 2000 stop b, 2000 start c, 3000 stop c, 3000 done");
-    EXPECT_EQ(p.media.take(), "a start, a stop, b start, b stop");  // b was opened ahead before
+    EXPECT_EQ(p.media.take(), "a start, a stop, b start, b stop, c start, c stop");  // both were prefetched before
 }
 
 TEST_F(opening, asks_for_each_medium_by_the_server_that_it_waits_for_so_that_none_waits_behind_another_server) {
