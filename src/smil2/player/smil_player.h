@@ -146,7 +146,7 @@ private:
     stand_in_playable* stand_in_of(const lib::node_interface* n);
     playable_table::entry* begin_media(const lib::node_interface* n);
     playable_table::entry& add_media(const lib::node_interface* n);
-    void open(const playable_table::entry& e);
+    void open(const playable_table::entry& e, net::opening_urgency urgency);
     void take_delivery(const delivery* made, cookie_type cookie);
     void refused(const playable_table::entry& e);
     void take_deliveries();

@@ -158,8 +158,10 @@ playable_table::entry* smil_player::begin_media(const lib::node* n) {
     const playable_table::entry* prefetched = m_playables.find_any(cookie);
     if (!prefetched) {
         if (!m_factory->get_playable_factory()) return nullptr;
-        open(add_media(n));
+        open(add_media(n), net::opening_urgency::begun);
         if (!(prefetched = m_playables.find_any(cookie))) return nullptr;
+    } else if (const std::shared_ptr<delivery>* awaited = prefetched->awaited()) {
+        m_opener->hasten((*awaited)->interrupt().get());
     }
     // What comes late stacks where it would have if it had come now.
     m_playables.move_on(
@@ -177,7 +179,7 @@ playable_table::entry& smil_player::add_media(const lib::node* n) {
 
 /// Has the factory make the entry's playable, away from the steps unless the element has no medium to open. A factory
 /// that is quick may have done so by the time this returns.
-void smil_player::open(const playable_table::entry& e) {
+void smil_player::open(const playable_table::entry& e, net::opening_urgency urgency) {
     common::playable_factory* const factory = m_factory->get_playable_factory();
     const lib::node* const n = e.node;
     const cookie_type cookie = n->get_numid();
@@ -198,7 +200,7 @@ void smil_player::open(const playable_table::entry& e) {
         make();
         return take_delivery(made.get(), cookie);
     }
-    m_opener->open(net::origin_of(n->get_url("src")), made->interrupt(), make, deliver);
+    m_opener->open(net::origin_of(n->get_url("src")), made->interrupt(), make, deliver, urgency);
     if (made->is_made()) take_delivery(made.get(), cookie);
 }
 
@@ -259,7 +261,7 @@ void smil_player::refresh_prefetch() {
         for (const cookie_type cookie : unwanted) m_playables.move_on(cookie, playable_table::cancelled{});
         if (!m_factory->get_playable_factory()) continue;  // nor does an element that begins get a playable
         for (const lib::node* n : window)
-            if (!m_playables.find_any(n->get_numid())) open(add_media(n));
+            if (!m_playables.find_any(n->get_numid())) open(add_media(n), net::opening_urgency::prefetch);
     }
 }
 

@@ -199,6 +199,20 @@ TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
     EXPECT_EQ(p.media.take(), "b pause, t stop, b stop, c start");
 }
 
+TEST_F(opening, asks_for_what_has_begun_before_what_it_prefetches_and_hastens_a_prefetch_whose_element_begins) {
+    playback p(smil_text("<par><seq><img src='m' id='a' dur='200ms'/><img src='m' id='b' dur='200ms'/>"
+                         "<img src='m' id='c' dur='200ms'/></seq><video src='m' id='v' length='1000'/></par>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    EXPECT_EQ(opener.urgencies(), (std::vector<std::string>{"begun", "begun", "prefetch", "prefetch"}));
+    ASSERT_TRUE(opener.open_next() && opener.open_next());
+    EXPECT_EQ(made.take(), "a made, v made");
+    p.advance(200);
+    EXPECT_EQ(opener.urgencies(), (std::vector<std::string>{"begun", "prefetch"}));  // b has begun
+    while (opener.open_next()) p.advance(0);
+    EXPECT_EQ(made.take(), "b made, c made");
+}
+
 TEST_F(opening, opens_ahead_the_items_of_a_seq_that_begin_within_two_seconds_of_the_next_one_and_no_more_than_eight) {
     std::string twelve;
     for (char id = 'a'; id < 'a' + 12; ++id) twelve += std::string("<img src='m' id='") + id + "' dur='100ms'/>";
@@ -351,13 +365,18 @@ public:
     void start_outtransition(const lib::transition_info*) override {}
 };
 
+/// Makes readers of "ref" elements, and notes "ID made" for each, once it has opened its source.
 class reader_factory final : public common::playable_factory {
 public:
-    explicit reader_factory(common::factories* factory) : m_factory(factory) {}
+    explicit reader_factory(common::factories* factory, test::journal* made = nullptr)
+        : m_factory(factory), m_made(made) {}
 
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
                                    const lib::node* node, lib::event_processor* evp) override {
-        return node->get_local_name() == "ref" ? new reader(context, cookie, node, evp, m_factory) : nullptr;
+        if (node->get_local_name() != "ref") return nullptr;
+        common::playable* const made = new reader(context, cookie, node, evp, m_factory);
+        if (m_made) m_made->add(std::string(lib::view_of(node->get_attribute("id"))) + " made");
+        return made;
     }
     common::playable* new_aux_audio_playable(common::playable_notification*, common::playable::cookie_type,
                                              const lib::node*, lib::event_processor*, net::audio_datasource*) override {
@@ -366,6 +385,7 @@ public:
 
 private:
     common::factories* const m_factory;
+    test::journal* const m_made;
 };
 
 TEST(opening_on_threads, waits_for_no_silent_server_to_open_local_media_to_play_to_stop_or_to_end) {
@@ -421,6 +441,69 @@ TEST(opening_on_threads, plays_a_video_again_without_waiting_for_its_server) {
         answers.notify_all();
     }
     net::set_read_limits(usual_limits);
+}
+
+TEST(opening_on_threads, opens_a_narration_beside_a_seq_of_short_clips_before_the_clips_that_it_prefetches) {
+    // The server answers each request after 1 s, so that each round of openings of one server takes that long.
+    test::temp_folder folder;
+    std::string clips;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string name = "c" + std::to_string(n);
+        folder.write(name, name);
+        clips += "<ref id='" + name + "' src='SERVER" + name + "' dur='250ms'/>";
+    }
+    folder.write("n", "narration");
+    const test::http_server server(folder.path(), {.delay = std::chrono::seconds(1)});
+    std::string text = smil_text("<par><seq>" + clips + "</seq><ref id='n' src='SERVERn' dur='2s'/></par>");
+    for (std::size_t at; (at = text.find("SERVER")) != std::string::npos;) text.replace(at, 6, server.url_of(""));
+    const auto file = folder.write("show.smil", text);
+
+    test::journal made;
+    test::headless_player host;
+    host.get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
+    host.get_playable_factory()->add_factory(new reader_factory(&host, &made));
+    const std::unique_ptr<lib::document> document(host.create_document(net::url::from_filename(file)));
+    host.set_document(document.get());
+    host.restart(false);
+    host.play();
+    ASSERT_TRUE(test::eventually([&] { return made.count("n made") == 1; }));
+    // In the first round, beside c1 and the clips that were prefetched while it left room; not behind them all.
+    const std::string first = made.take();
+    EXPECT_LE(std::ranges::count(first.substr(0, first.find("n made")), ','), 3) << first;
+    host.close_player();
+}
+
+TEST(opening_on_threads, runs_what_has_begun_at_once_beside_prefetches_that_hang_and_lets_idle_threads_go) {
+    std::atomic<int> hanging = 0, opened = 0;
+    const auto hang = [&hanging] {
+        ++hanging;
+        while (!net::io_interrupt::scope::is_any_raised()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto open = [&opened] { ++opened; };
+    const std::string silent = "http://127.0.0.1:8001";
+    constexpr int limit = net::threaded_io_opener::origin_limit;
+    constexpr auto prefetch = net::opening_urgency::prefetch;
+
+    net::threaded_io_opener opener;
+    std::vector<std::shared_ptr<net::io_interrupt>> prefetches;
+    for (int i = 0; i < 2 * limit; ++i) {
+        prefetches.push_back(std::make_shared<net::io_interrupt>());
+        opener.open(
+            silent, prefetches.back(), i < limit ? net::io_opener::call(hang) : open, [] {}, prefetch);
+    }
+    ASSERT_TRUE(test::eventually([&] { return hanging == limit; }));
+    // All the server's slots are taken by prefetches; one that is begun, and one whose element begins, still run.
+    opener.open(silent, std::make_shared<net::io_interrupt>(), open, [] {});
+    ASSERT_TRUE(test::eventually([&] { return opened == 1; }));
+    opener.hasten(prefetches[limit].get());
+    ASSERT_TRUE(test::eventually([&] { return opened == 2; }));
+    EXPECT_EQ(hanging, limit);
+
+    for (int i = 0; i < limit; ++i) prefetches[i]->raise();
+    ASSERT_TRUE(test::eventually([&] { return opened == limit + 1; }));  // the rest, once the hanging ones gave up
+    EXPECT_TRUE(test::eventually([&] { return opener.thread_count() == 0; }));
+    opener.open("", std::make_shared<net::io_interrupt>(), open, [] {});  // and it goes on after
+    EXPECT_TRUE(test::eventually([&] { return opened == limit + 2; }));
 }
 
 TEST(opening_on_threads, lets_no_opening_wait_behind_those_that_hang_on_another_server_and_gives_up_on_those_left) {
