@@ -105,6 +105,9 @@ public:
         }
     };
 
+    /// `clock`, the document's, must outlive it.
+    explicit playable_table(const lib::timer* clock) : m_clock(clock) {}
+
     /// Any thread.
     generation current_generation() const { return m_generation; }
 
@@ -148,7 +151,7 @@ public:
 
 private:
     /// The one place where a stage changes: it moves `e` on, and returns the stage that it leaves.
-    static stage transition(entry& e, event what);
+    stage transition(entry& e, event what);
     /// What the stage implies, which aborts where it does not hold.
     static void check(const entry& e);
     /// Stops the media of an element that has begun, and returns the count of references that others still hold.
@@ -156,6 +159,7 @@ private:
     /// Keeps an entry that was given up for as long as it has to be.
     void keep_given_up(entry e);
 
+    const lib::timer* const m_clock;
     std::map<cookie_type, entry> m_entries;
     std::vector<entry> m_given_up;
     std::unordered_map<const lib::node_interface*, double> m_durations;

@@ -48,7 +48,7 @@ smil_player::smil_player(lib::document* doc, common::factories* factory, common:
                          const processor_maker& make_processor, std::unique_ptr<net::io_opener> opener)
     : m_doc(doc), m_factory(factory), m_system(sys), m_timer(make_clock(real_time)),
       m_steps(m_timer, std::unique_ptr<lib::event_processor>(make_processor(m_timer.get()))),
-      m_opener(std::move(opener)) {}
+      m_playables(m_timer.get()), m_opener(std::move(opener)) {}
 
 smil_player::~smil_player() {
     m_steps.close([this] { tear_down(); });

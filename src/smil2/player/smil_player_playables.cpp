@@ -76,7 +76,10 @@ void smil_player::pause_playable(const lib::node* n, common::pause_display displ
     playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
     e->held = true;
-    e->playable()->pause(display);
+    if (stand_in_playable* stand_in = stand_in_of(n))
+        stand_in->hold(display);
+    else
+        e->playable()->pause(display);
 }
 
 void smil_player::resume_playable(const lib::node* n) {

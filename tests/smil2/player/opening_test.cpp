@@ -10,7 +10,9 @@
 #include "support/log_capture.h"
 #include "support/media.h"
 #include "velmora/common/renderer_playable.h"
+#include "velmora/common/video_renderer.h"
 #include "velmora/gui/none_video_renderer.h"
+#include "velmora/lib/c_handle.h"
 #include "velmora/lib/document.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/strings.h"
@@ -113,6 +115,21 @@ TEST_F(opening, starts_a_medium_that_comes_late_where_its_element_or_a_seek_aske
         p.advance(4000);
         EXPECT_EQ(p.media.take(), c.media);
         EXPECT_EQ(p.trace.take(), c.trace);
+    }
+}
+
+TEST_F(opening, starts_a_medium_that_comes_after_its_element_froze_where_it_froze_and_one_that_a_user_paused_whole) {
+    const std::pair<bool, const char*> cases[] = {{false, "v start 1, v pause"}, {true, "v start, v pause"}};
+    for (const auto& [user_pauses, media] : cases) {
+        playback p(smil_text("<par dur='3s'><video src='m' id='v' length='3000' dur='1s' fill='freeze'/></par>"));
+        test::manual_opener& opener = open_by_hand(p);
+        p.start();
+        p.advance(user_pauses ? 500 : 1500);
+        if (user_pauses) p.player().pause();
+        ASSERT_TRUE(opener.open_next());
+        p.advance(0);
+        EXPECT_EQ(p.media.take(), media);
+        p.close();
     }
 }
 
@@ -365,18 +382,17 @@ public:
     void start_outtransition(const lib::transition_info*) override {}
 };
 
-/// Makes readers of "ref" elements, and notes "ID made" for each, once it has opened its source.
+/// Makes readers of "ref" elements, and notes the id of each as it is asked for one.
 class reader_factory final : public common::playable_factory {
 public:
-    explicit reader_factory(common::factories* factory, test::journal* made = nullptr)
-        : m_factory(factory), m_made(made) {}
+    explicit reader_factory(common::factories* factory, test::journal* asked = nullptr)
+        : m_factory(factory), m_asked(asked) {}
 
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
                                    const lib::node* node, lib::event_processor* evp) override {
         if (node->get_local_name() != "ref") return nullptr;
-        common::playable* const made = new reader(context, cookie, node, evp, m_factory);
-        if (m_made) m_made->add(std::string(lib::view_of(node->get_attribute("id"))) + " made");
-        return made;
+        if (m_asked) m_asked->add(std::string(lib::view_of(node->get_attribute("id"))));
+        return new reader(context, cookie, node, evp, m_factory);
     }
     common::playable* new_aux_audio_playable(common::playable_notification*, common::playable::cookie_type,
                                              const lib::node*, lib::event_processor*, net::audio_datasource*) override {
@@ -385,7 +401,7 @@ public:
 
 private:
     common::factories* const m_factory;
-    test::journal* const m_made;
+    test::journal* const m_asked;
 };
 
 TEST(opening_on_threads, waits_for_no_silent_server_to_open_local_media_to_play_to_stop_or_to_end) {
@@ -458,18 +474,82 @@ TEST(opening_on_threads, opens_a_narration_beside_a_seq_of_short_clips_before_th
     for (std::size_t at; (at = text.find("SERVER")) != std::string::npos;) text.replace(at, 6, server.url_of(""));
     const auto file = folder.write("show.smil", text);
 
-    test::journal made;
+    test::journal asked;
     test::headless_player host;
     host.get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
-    host.get_playable_factory()->add_factory(new reader_factory(&host, &made));
+    host.get_playable_factory()->add_factory(new reader_factory(&host, &asked));
     const std::unique_ptr<lib::document> document(host.create_document(net::url::from_filename(file)));
     host.set_document(document.get());
     host.restart(false);
     host.play();
-    ASSERT_TRUE(test::eventually([&] { return made.count("n made") == 1; }));
-    // In the first round, beside c1 and the clips that were prefetched while it left room; not behind them all.
-    const std::string first = made.take();
-    EXPECT_LE(std::ranges::count(first.substr(0, first.find("n made")), ','), 3) << first;
+    ASSERT_TRUE(test::eventually([&] { return asked.count("n") == 1; }));
+    // In the first round, beside c1 and the clips prefetched in the room that they leave, and not behind all the
+    // clips: no slot frees before c1 ends.
+    const std::string order = asked.take();
+    EXPECT_LE(std::ranges::count(order.substr(0, order.find('n')), ','), 3) << order;
+    host.close_player();
+}
+
+/// Notes the number that the first picture that it shows spells.
+class frame_reader final : public common::video_renderer {
+public:
+    frame_reader(common::playable_notification* context, cookie_type cookie, const lib::node* node,
+                 lib::event_processor* evp, common::factories* factory, std::atomic<int>* first)
+        : video_renderer(context, cookie, node, evp, factory), m_first(first) {}
+
+    void set_intransition(const lib::transition_info*) override {}
+    void start_outtransition(const lib::transition_info*) override {}
+
+protected:
+    void _push_frame(char* frame, int) override {
+        const lib::malloc_ptr pixels(frame);
+        const auto green = [&](int x, int y) { return static_cast<unsigned char>(frame[(y * m_size.w + x) * 4 + 1]); };
+        int none = -1;
+        m_first->compare_exchange_strong(none, test::frame_number(m_size.w, m_size.h, green));
+    }
+
+private:
+    std::atomic<int>* const m_first;
+};
+
+class frame_reader_factory final : public common::playable_factory {
+public:
+    explicit frame_reader_factory(common::factories* factory) : m_factory(factory) {}
+
+    common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
+                                   const lib::node* node, lib::event_processor* evp) override {
+        if (node->get_local_name() != "video") return nullptr;
+        return new frame_reader(context, cookie, node, evp, m_factory, &first);
+    }
+    common::playable* new_aux_audio_playable(common::playable_notification*, common::playable::cookie_type,
+                                             const lib::node*, lib::event_processor*, net::audio_datasource*) override {
+        return nullptr;
+    }
+
+    std::atomic<int> first = -1;
+
+private:
+    common::factories* const m_factory;
+};
+
+TEST(opening_on_threads, shows_a_late_medium_of_a_frozen_element_at_the_end_of_its_active_duration) {
+    test::temp_folder folder;
+    std::filesystem::create_symlink(test::media_file("h264_aac.mp4"), folder.path() / "v.mp4");
+    const test::http_server server(folder.path(), {.delay = std::chrono::milliseconds(500)});
+    const auto file = folder.write("show.smil", smil_text("<par dur='5s'><video id='v' src='" + server.url_of("v.mp4") +
+                                                          "' dur='300ms' fill='freeze'/></par>"));
+
+    test::headless_player host;
+    host.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
+    auto* const videos = new frame_reader_factory(&host);
+    host.get_playable_factory()->add_factory(videos);
+    const std::unique_ptr<lib::document> document(host.create_document(net::url::from_filename(file)));
+    host.set_document(document.get());
+    host.restart(false);
+    host.play();
+    ASSERT_TRUE(test::eventually([&] { return videos->first >= 0; }));
+    // Frame 7 is shown from 280 ms to 320 ms, as it would have been frozen had the medium come at once.
+    EXPECT_EQ(videos->first, 7);
     host.close_player();
 }
 
