@@ -28,12 +28,7 @@ void threaded_io_opener::open(const std::string& origin, std::shared_ptr<io_inte
     join_ended();
     const lib::scoped_lock lock(m_lock);
     m_waiting.push_back({origin, std::move(interrupt), urgency, std::move(open), std::move(deliver)});
-    // Every opening that may run has a thread that is free for it, unless the bound is reached.
-    if (runnable_count() > m_idle && std::ssize(m_threads) < thread_limit) {
-        ++m_idle;
-        m_threads.emplace_back([this] { serve(); });
-    }
-    m_work.signal_all();
+    wake_for_runnable();
 }
 
 void threaded_io_opener::hasten(const io_interrupt* interrupt) {
@@ -44,6 +39,11 @@ void threaded_io_opener::hasten(const io_interrupt* interrupt) {
     const auto waiting = std::ranges::find_if(m_waiting, is_it);
     if (waiting == m_waiting.end()) return;
     waiting->urgency = opening_urgency::begun;
+    wake_for_runnable();
+}
+
+void threaded_io_opener::wake_for_runnable() {
+    // Every opening that may run has a thread that is free for it, unless the bound is reached.
     if (runnable_count() > m_idle && std::ssize(m_threads) < thread_limit) {
         ++m_idle;
         m_threads.emplace_back([this] { serve(); });

@@ -94,6 +94,8 @@ private:
     };
 
     void serve();
+    /// Makes sure that a thread is free for each opening that may run, and wakes the threads.
+    void wake_for_runnable() VELMORA_REQUIRES(m_lock);
     /// Of the openings that wait, the first that is begun and whose origin has room for it, or else the first such
     /// prefetch.
     std::deque<opening>::iterator first_runnable() VELMORA_REQUIRES(m_lock);

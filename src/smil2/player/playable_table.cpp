@@ -9,10 +9,13 @@
 namespace velmora::smil2 {
 namespace {
 
+/// One call for each alternative that a visit meets.
 template <class... Cases>
 struct cases : Cases... {
     using Cases::operator()...;
 };
+template <class... Cases>
+cases(Cases...) -> cases<Cases...>;
 
 constexpr const char* stage_names[] = {"asked", "opening", "come", "started", "given up"};
 constexpr const char* event_names[] = {"claimed", "delivered", "refused", "stopped", "cancelled"};
@@ -97,41 +100,42 @@ playable_table::stage playable_table::transition(entry& e, event what) {
         relay.cancel();
         return given_up{nullptr, std::move(s.playable)};
     };
-    stage next =
-        std::visit(cases{
-                       [&](asked& a, claimed& c) -> stage {
-                           return opening{std::move(a.delivered), lib::make_ref<stand_in_playable>(cookie, m_clock),
-                                          place_hold(c.place)};
-                       },
-                       [](asked&, delivered& d) -> stage { return come{std::move(d.made)}; },
-                       [&](asked& a, refused&) -> stage { return give_up(relay, std::move(a.delivered), nullptr); },
-                       [&](asked& a, cancelled&) -> stage { return give_up(relay, std::move(a.delivered), nullptr); },
-                       [](opening& o, delivered& d) -> stage {
-                           o.delivered = nullptr;
-                           return started{std::move(d.made)};
-                       },
-                       // The element goes on to its end with the stand-in.
-                       [](opening& o, refused&) -> stage {
-                           return opening{nullptr, std::move(o.stand_in), std::move(o.place)};
-                       },
-                       [&](opening& o, stopped&) { return stop_stand_in(o); },
-                       [&](opening& o, cancelled&) { return stop_stand_in(o); },
-                       [](come& c, claimed&) -> stage { return started{std::move(c.playable)}; },
-                       [&](come& c, cancelled&) -> stage { return give_up(relay, nullptr, std::move(c.playable)); },
-                       [&](started& s, stopped&) { return stop_playable(s); },
-                       [](given_up&, delivered& d) -> stage {
-                           return given_up{nullptr, std::move(d.made)};
-                       },
-                       [](given_up&, refused&) -> stage { return given_up{}; },
-                       [](auto&, auto&) -> stage {
-                           assert(!"no such move");
-                           return given_up{};
-                       },
-                   },
-                   e.at, what);
+    const auto moves = cases{
+        [&](asked& a, claimed& c) -> stage {
+            return opening{std::move(a.delivered), lib::make_ref<stand_in_playable>(cookie, m_clock),
+                           place_hold(c.place)};
+        },
+        [](asked&, delivered& d) -> stage { return come{std::move(d.made)}; },
+        [&](asked& a, refused&) -> stage { return give_up(relay, std::move(a.delivered), nullptr); },
+        [&](asked& a, cancelled&) -> stage { return give_up(relay, std::move(a.delivered), nullptr); },
+        [](opening& o, delivered& d) -> stage {
+            o.delivered = nullptr;
+            return started{std::move(d.made)};
+        },
+        // The element goes on to its end with the stand-in.
+        [](opening& o, refused&) -> stage {
+            return opening{nullptr, std::move(o.stand_in), std::move(o.place)};
+        },
+        [&](opening& o, stopped&) { return stop_stand_in(o); },
+        [&](opening& o, cancelled&) { return stop_stand_in(o); },
+        [](come& c, claimed&) -> stage { return started{std::move(c.playable)}; },
+        [&](come& c, cancelled&) -> stage { return give_up(relay, nullptr, std::move(c.playable)); },
+        [&](started& s, stopped&) { return stop_playable(s); },
+        [](given_up&, delivered& d) -> stage {
+            return given_up{nullptr, std::move(d.made)};
+        },
+        [](given_up&, refused&) -> stage { return given_up{}; },
+        [](auto&, auto&) -> stage {
+            assert(!"no such move");
+            return given_up{};
+        },
+    };
+    stage next = std::visit(moves, e.at, what);
     std::swap(e.at, next);
-    lib::logger::get_logger()->debug("Media of %s: %s, %s: %s", e.node->get_sig().c_str(), stage_names[was],
-                                     event_names[what.index()], stage_names[e.at.index()]);
+    if (lib::logger* const log = lib::logger::get_logger(); log->writes(lib::logger::level_debug)) {
+        log->debug("Media of %s: %s, %s: %s", e.node->get_sig().c_str(), stage_names[was], event_names[what.index()],
+                   stage_names[e.at.index()]);
+    }
     check(e);
     return next;
 }
