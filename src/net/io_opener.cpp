@@ -25,7 +25,6 @@ threaded_io_opener::~threaded_io_opener() {
 
 void threaded_io_opener::open(const std::string& origin, std::shared_ptr<io_interrupt> interrupt, call open,
                               call deliver, opening_urgency urgency) {
-    join_ended();
     const lib::scoped_lock lock(m_lock);
     m_waiting.push_back({origin, std::move(interrupt), urgency, std::move(open), std::move(deliver)});
     wake_for_runnable();
@@ -128,19 +127,11 @@ void threaded_io_opener::serve() {
     }
 }
 
+/// Nothing waits for the thread from now on: it touches nothing of this after it has left the lock.
 void threaded_io_opener::leave() {
     const auto own = std::ranges::find(m_threads, std::this_thread::get_id(), &std::thread::get_id);
-    m_ended.push_back(std::move(*own));
+    own->detach();
     m_threads.erase(own);
-}
-
-void threaded_io_opener::join_ended() {
-    std::vector<std::thread> ended;
-    {
-        const lib::scoped_lock lock(m_lock);
-        ended.swap(m_ended);
-    }
-    for (std::thread& thread : ended) thread.join();
 }
 
 void threaded_io_opener::finish() {
@@ -155,7 +146,6 @@ void threaded_io_opener::finish() {
         m_work.signal_all();
     }
     for (std::thread& thread : threads) thread.join();
-    join_ended();
     const lib::scoped_lock lock(m_lock);
     m_finishing = false;
     m_idle = 0;

@@ -104,17 +104,14 @@ private:
     load present_load() const VELMORA_REQUIRES(m_lock);
     /// Whether `o` may run beside what `now` runs, which it then counts.
     static bool take_room(const opening& o, load& now);
-    /// Leaves the thread that calls it to end, and to be joined.
+    /// Lets the thread that calls it end on its own.
     void leave() VELMORA_REQUIRES(m_lock);
-    /// Joins the threads that have ended.
-    void join_ended();
 
     mutable lib::critical_section m_lock;
     lib::condition m_work;
     std::deque<opening> m_waiting VELMORA_GUARDED_BY(m_lock);
     std::vector<running> m_under_way VELMORA_GUARDED_BY(m_lock);
     std::vector<std::thread> m_threads VELMORA_GUARDED_BY(m_lock);
-    std::vector<std::thread> m_ended VELMORA_GUARDED_BY(m_lock);  ///< Until they are joined.
     int m_idle VELMORA_GUARDED_BY(m_lock) = 0;
     bool m_finishing VELMORA_GUARDED_BY(m_lock) = false;
 };
