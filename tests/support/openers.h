@@ -12,20 +12,29 @@ namespace velmora::test {
 /// Opens at once, inside the step that asks, as a presentation on a manual clock needs.
 class instant_opener final : public net::io_opener {
 public:
-    void open(const std::string&, std::shared_ptr<net::io_interrupt> interrupt, call open, call) override {
+    void open(const std::string&, std::shared_ptr<net::io_interrupt> interrupt, call open, call,
+              net::opening_urgency = net::opening_urgency::begun) override {
         const net::io_interrupt::scope interruptible(*interrupt);
         open();
     }
+    void hasten(const net::io_interrupt*) override {}
     void finish() override {}
 };
 
-/// Opens only when the test says so, on the test's thread. Any thread.
+/// Opens only when the test says so, on the test's thread, in the order in which the openings came, whatever their
+/// urgency. Any thread.
 class manual_opener final : public net::io_opener {
 public:
-    void open(const std::string& origin, std::shared_ptr<net::io_interrupt> interrupt, call open,
-              call deliver) override {
+    void open(const std::string& origin, std::shared_ptr<net::io_interrupt> interrupt, call open, call deliver,
+              net::opening_urgency urgency = net::opening_urgency::begun) override {
         const lib::scoped_lock lock(m_lock);
-        m_waiting.push_back({origin, std::move(interrupt), std::move(open), std::move(deliver)});
+        m_waiting.push_back({origin, std::move(interrupt), urgency, std::move(open), std::move(deliver)});
+    }
+
+    void hasten(const net::io_interrupt* interrupt) override {
+        const lib::scoped_lock lock(m_lock);
+        for (opening& o : m_waiting)
+            if (o.interrupt.get() == interrupt) o.urgency = net::opening_urgency::begun;
     }
 
     /// Drops what waits.
@@ -57,6 +66,15 @@ public:
         return static_cast<int>(m_waiting.size());
     }
 
+    /// For each opening that waits, in the order in which they came, "begun" or "prefetch".
+    std::vector<std::string> urgencies() const {
+        const lib::scoped_lock lock(m_lock);
+        std::vector<std::string> all;
+        for (const opening& o : m_waiting)
+            all.push_back(o.urgency == net::opening_urgency::begun ? "begun" : "prefetch");
+        return all;
+    }
+
     /// The origins of the openings that wait, in the order in which they came.
     std::vector<std::string> origins() const {
         const lib::scoped_lock lock(m_lock);
@@ -69,6 +87,7 @@ private:
     struct opening {
         std::string origin;
         std::shared_ptr<net::io_interrupt> interrupt;
+        net::opening_urgency urgency = net::opening_urgency::begun;
         call open;
         call deliver;
     };

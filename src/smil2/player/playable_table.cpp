@@ -4,21 +4,166 @@
 #include "velmora/lib/node.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace velmora::smil2 {
+namespace {
 
-void playable_table::add(entry e) {
+/// One call for each alternative that a visit meets.
+template <class... Cases>
+struct cases : Cases... {
+    using Cases::operator()...;
+};
+template <class... Cases>
+cases(Cases...) -> cases<Cases...>;
+
+constexpr const char* stage_names[] = {"asked", "opening", "come", "started", "given up"};
+constexpr const char* event_names[] = {"claimed", "delivered", "refused", "stopped", "cancelled"};
+
+/// Gives up what was never started, and so needs no `stop`, without letting it report.
+playable_table::given_up give_up(report_relay& relay, std::shared_ptr<delivery> delivered,
+                                 lib::ref_ptr<common::playable> playable) {
+    relay.cancel();
+    if (delivered) delivered->interrupt()->raise();
+    return {std::move(delivered), std::move(playable)};
+}
+
+}  // namespace
+
+playable_table::place_hold::place_hold(common::surface_template* region) : m_region(region) {
+    if (m_region) m_region->hold_place();
+}
+
+playable_table::place_hold& playable_table::place_hold::operator=(place_hold&& other) noexcept {
+    if (this != &other) {
+        if (m_region) m_region->release_place();
+        m_region = std::exchange(other.m_region, nullptr);
+    }
+    return *this;
+}
+
+playable_table::place_hold::~place_hold() {
+    if (m_region) m_region->release_place();
+}
+
+common::playable* playable_table::entry::playable() const {
+    if (const auto* o = std::get_if<opening>(&at)) return o->stand_in.get();
+    if (const auto* s = std::get_if<started>(&at)) return s->playable.get();
+    return nullptr;
+}
+
+common::playable* playable_table::entry::made() const {
+    if (const auto* c = std::get_if<come>(&at)) return c->playable.get();
+    if (const auto* s = std::get_if<started>(&at)) return s->playable.get();
+    return nullptr;
+}
+
+const std::shared_ptr<delivery>* playable_table::entry::awaited() const {
+    const std::shared_ptr<delivery>* d = nullptr;
+    if (const auto* a = std::get_if<asked>(&at)) d = &a->delivered;
+    if (const auto* o = std::get_if<opening>(&at)) d = &o->delivered;
+    if (const auto* g = std::get_if<given_up>(&at)) d = &g->delivered;
+    return d && *d ? d : nullptr;
+}
+
+playable_table::entry& playable_table::add(const lib::node* node, lib::ref_ptr<report_relay> relay,
+                                           std::shared_ptr<delivery> d) {
+    entry e;
+    e.node = node;
+    e.since = ++m_generation;
+    e.relay = std::move(relay);
+    e.at = asked{std::move(d)};
+    check(e);
+    [[maybe_unused]] const auto [added, is_new] = m_entries.try_emplace(node->get_numid(), std::move(e));
+    assert(is_new);
+    return added->second;
+}
+
+playable_table::stage playable_table::move_on(cookie_type cookie, event what) {
+    const auto found = m_entries.find(cookie);
+    assert(found != m_entries.end());
+    stage left = transition(found->second, std::move(what));
+    if (found->second.is<given_up>()) keep_given_up(std::move(m_entries.extract(found).mapped()));
+    return left;
+}
+
+playable_table::stage playable_table::transition(entry& e, event what) {
+    const std::size_t was = e.at.index();
+    report_relay& relay = *e.relay;
     const cookie_type cookie = e.node->get_numid();
-    m_entries.insert_or_assign(cookie, std::move(e));
+    const auto stop_stand_in = [&](opening& o) -> stage {
+        o.stand_in->stop();
+        return give_up(relay, std::move(o.delivered), nullptr);
+    };
+    const auto stop_playable = [&](started& s) -> stage {
+        s.playable->stop();
+        relay.cancel();
+        return given_up{nullptr, std::move(s.playable)};
+    };
+    const auto moves = cases{
+        [&](asked& a, claimed& c) -> stage {
+            return opening{std::move(a.delivered), lib::make_ref<stand_in_playable>(cookie, m_clock),
+                           place_hold(c.place)};
+        },
+        [](asked&, delivered& d) -> stage { return come{std::move(d.made)}; },
+        [&](asked& a, refused&) -> stage { return give_up(relay, std::move(a.delivered), nullptr); },
+        [&](asked& a, cancelled&) -> stage { return give_up(relay, std::move(a.delivered), nullptr); },
+        [](opening& o, delivered& d) -> stage {
+            o.delivered = nullptr;
+            return started{std::move(d.made)};
+        },
+        // The element goes on to its end with the stand-in.
+        [](opening& o, refused&) -> stage {
+            return opening{nullptr, std::move(o.stand_in), std::move(o.place)};
+        },
+        [&](opening& o, stopped&) { return stop_stand_in(o); },
+        [&](opening& o, cancelled&) { return stop_stand_in(o); },
+        [](come& c, claimed&) -> stage { return started{std::move(c.playable)}; },
+        [&](come& c, cancelled&) -> stage { return give_up(relay, nullptr, std::move(c.playable)); },
+        [&](started& s, stopped&) { return stop_playable(s); },
+        [](given_up&, delivered& d) -> stage {
+            return given_up{nullptr, std::move(d.made)};
+        },
+        [](given_up&, refused&) -> stage { return given_up{}; },
+        [](auto&, auto&) -> stage {
+            assert(!"no such move");
+            return given_up{};
+        },
+    };
+    stage next = std::visit(moves, e.at, what);
+    std::swap(e.at, next);
+    if (lib::logger* const log = lib::logger::get_logger(); log->writes(lib::logger::level_debug)) {
+        log->debug("Media of %s: %s, %s: %s", e.node->get_sig().c_str(), stage_names[was], event_names[what.index()],
+                   stage_names[e.at.index()]);
+    }
+    check(e);
+    return next;
+}
+
+void playable_table::check(const entry& e) {
+    assert(e.node && e.relay);
+    std::visit(cases{
+                   [](const asked& a) { assert(a.delivered); },
+                   [](const opening& o) { assert(o.stand_in); },
+                   [](const come& c) { assert(c.playable); },
+                   [](const started& s) { assert(s.playable); },
+                   [](const given_up&) {},
+               },
+               e.at);
 }
 
 playable_table::entry* playable_table::find(cookie_type cookie) {
-    const auto found = m_entries.find(cookie);
-    return found == m_entries.end() ? nullptr : &found->second;
+    entry* const e = find_any(cookie);
+    return e && e->has_begun() ? e : nullptr;
 }
 
 playable_table::entry* playable_table::find(const lib::node* node) {
     return find(node->get_numid());
+}
+
+playable_table::entry* playable_table::find_any(cookie_type cookie) {
+    const auto found = m_entries.find(cookie);
+    return found == m_entries.end() ? nullptr : &found->second;
 }
 
 bool playable_table::is_current(cookie_type cookie, generation made_in) {
@@ -28,88 +173,73 @@ bool playable_table::is_current(cookie_type cookie, generation made_in) {
 
 void playable_table::stop(const lib::node* node) {
     let_go_of_lingering();
-    const auto taken = m_entries.extract(node->get_numid());
-    if (!taken) return;
-    const void* const address = taken.mapped().playable.get();
-    if (const long count = stop_and_release(std::move(taken.mapped())); count > 1) {
+    const entry* const e = find(node);
+    if (!e) return;
+    const void* const address = e->playable();
+    if (const long count = give_up_begun(node->get_numid()); count > 1) {
         lib::logger::get_logger()->debug("playable_table::stop: playable %p still has refcount of %ld", address, count);
     }
 }
 
 void playable_table::stop_all() {
     let_go_of_lingering();
-    drop_ahead();
-    for (auto& [cookie, e] : std::exchange(m_entries, {})) {
-        const void* const address = e.playable.get();
-        if (const long count = stop_and_release(std::move(e)); count > 1) {
+    cancel_prefetched();
+    while (!m_entries.empty()) {
+        const void* const address = m_entries.begin()->second.playable();
+        if (const long count = give_up_begun(m_entries.begin()->first); count > 1) {
             lib::logger::get_logger()->trace("playable_table::stop_all: playable %p still has refcount of %ld", address,
                                              count);
         }
     }
 }
 
-void playable_table::add_ahead(entry e) {
-    const cookie_type cookie = e.node->get_numid();
-    m_ahead.insert_or_assign(cookie, std::move(e));
-}
-
-playable_table::entry* playable_table::find_ahead(cookie_type cookie) {
-    const auto found = m_ahead.find(cookie);
-    return found == m_ahead.end() ? nullptr : &found->second;
-}
-
-bool playable_table::claim(const lib::node* node) {
-    auto taken = m_ahead.extract(node->get_numid());
-    if (!taken) return false;
+long playable_table::give_up_begun(cookie_type cookie) {
+    auto taken = m_entries.extract(cookie);
     entry& e = taken.mapped();
-    e.foretold_by.clear();
-    e.at = e.at == stage::come ? stage::started : stage::opening;
-    m_entries.insert(std::move(taken));
-    return true;
+    const bool was_opening = e.is_opening();
+    transition(e, stopped{});
+    const auto& kept = std::get<given_up>(e.at);
+    const long others = !was_opening && kept.playable ? kept.playable->get_ref_count() - 1 : 0;
+    keep_given_up(std::move(e));
+    return others;
 }
 
-void playable_table::drop_unforetold() {
-    const auto is_playing = [this](cookie_type cookie) { return m_entries.contains(cookie); };
-    for (auto e = m_ahead.begin(); e != m_ahead.end();) {
-        if (std::ranges::any_of(e->second.foretold_by, is_playing)) {
-            ++e;
-            continue;
-        }
-        auto taken = m_ahead.extract(e++);
-        cancel(std::move(taken.mapped()));
+void playable_table::cancel_prefetched() {
+    for (auto e = m_entries.begin(); e != m_entries.end();) {
+        const cookie_type cookie = (e++)->first;
+        if (!find(cookie)) move_on(cookie, cancelled{});
     }
 }
 
-void playable_table::forget_ahead(const lib::node* node) {
-    if (auto taken = m_ahead.extract(node->get_numid())) cancel(std::move(taken.mapped()));
-}
-
-void playable_table::drop_ahead() {
-    for (auto& [cookie, e] : std::exchange(m_ahead, {})) cancel(std::move(e));
-}
-
 playable_table::entry* playable_table::waiting_for(cookie_type cookie, const delivery* d) {
-    for (entry* e : {find(cookie), find_ahead(cookie)})
-        if (e && e->delivered.get() == d) return e;
-    return nullptr;
+    entry* const e = find_any(cookie);
+    const std::shared_ptr<delivery>* const awaited = e ? e->awaited() : nullptr;
+    return awaited && awaited->get() == d ? e : nullptr;
 }
 
 void playable_table::let_go_of(const delivery* d) {
-    const auto given_up = std::ranges::find_if(m_given_up, [d](const entry& e) { return e.delivered.get() == d; });
-    if (given_up == m_given_up.end()) return;  // taken already
-    entry e = std::move(*given_up);
-    m_given_up.erase(given_up);
-    e.playable = std::exchange(e.delivered, nullptr)->take_made();
-    let_go(std::move(e));
+    const auto waiting = std::ranges::find_if(m_given_up, [d](const entry& e) {
+        const std::shared_ptr<delivery>* const awaited = e.awaited();
+        return awaited && awaited->get() == d;
+    });
+    if (waiting == m_given_up.end()) return;  // taken already
+    entry e = std::move(*waiting);
+    m_given_up.erase(waiting);
+    lib::ref_ptr<common::playable> made = (*e.awaited())->take_made();
+    if (made)
+        transition(e, delivered{std::move(made)});
+    else
+        transition(e, refused{});
+    keep_given_up(std::move(e));
 }
 
 std::vector<std::pair<std::shared_ptr<delivery>, playable_table::cookie_type>> playable_table::made_deliveries() const {
     std::vector<std::pair<std::shared_ptr<delivery>, cookie_type>> made;
     const auto note = [&made](const entry& e) {
-        if (e.delivered && e.delivered->is_made()) made.emplace_back(e.delivered, e.node->get_numid());
+        if (const std::shared_ptr<delivery>* d = e.awaited(); d && (*d)->is_made())
+            made.emplace_back(*d, e.node->get_numid());
     };
     for (const auto& [cookie, e] : m_entries) note(e);
-    for (const auto& [cookie, e] : m_ahead) note(e);
     for (const entry& e : m_given_up) note(e);
     return made;
 }
@@ -117,23 +247,23 @@ std::vector<std::pair<std::shared_ptr<delivery>, playable_table::cookie_type>> p
 void playable_table::let_go_of_deliveries() {
     std::vector<const delivery*> waiting;
     for (const entry& e : m_given_up)
-        if (e.delivered) waiting.push_back(e.delivered.get());
+        if (const std::shared_ptr<delivery>* d = e.awaited()) waiting.push_back(d->get());
     for (const delivery* d : waiting) let_go_of(d);
 }
 
 void playable_table::pause_all() {
     for (const auto& [cookie, e] : m_entries)
-        if (!e.held) e.playable->pause(common::display_show);
+        if (e.has_begun() && !e.held) e.playable()->pause(common::display_show);
 }
 
 void playable_table::resume_all() {
     for (const auto& [cookie, e] : m_entries)
-        if (!e.held) e.playable->resume();
+        if (e.has_begun() && !e.held) e.playable()->resume();
 }
 
 common::duration playable_table::get_dur(const lib::node* node) {
     if (const entry* e = find(node)) {
-        const common::duration length = e->playable->get_dur();
+        const common::duration length = e->playable()->get_dur();
         if (length.first) m_durations[node] = length.second;
         return length;
     }
@@ -141,32 +271,18 @@ common::duration playable_table::get_dur(const lib::node* node) {
     return known == m_durations.end() ? common::unknown_duration : common::duration(true, known->second);
 }
 
-long playable_table::stop_and_release(entry e) {
-    e.playable->stop();
-    const long count = e.is_opening() ? 0 : e.playable->get_ref_count() - 1;
-    cancel(std::move(e));
-    return count;
-}
-
-void playable_table::cancel(entry e) {
-    e.relay->cancel();
-    if (e.delivered) e.delivered->interrupt()->raise();
-    let_go(std::move(e));
-}
-
-void playable_table::let_go(entry e) {
-    if (e.held_place) std::exchange(e.held_place, nullptr)->release_place();
-    e.at = stage::given_up;
-    if (e.playable.get() == e.stand_in.get()) e.playable = nullptr;
-    e.stand_in = nullptr;
+void playable_table::keep_given_up(entry e) {
+    const auto& kept = std::get<given_up>(e.at);
     // A playable that others still hold may report, and may look at its alignment, until they let go of it too; and
     // what is still to come is let go of when it comes.
-    if (e.delivered || (e.playable && e.playable->get_ref_count() > 1)) m_given_up.push_back(std::move(e));
+    if (kept.delivered || (kept.playable && kept.playable->get_ref_count() > 1)) m_given_up.push_back(std::move(e));
 }
 
 void playable_table::let_go_of_lingering() {
-    std::erase_if(m_given_up,
-                  [](const entry& e) { return !e.delivered && (!e.playable || e.playable->get_ref_count() == 1); });
+    std::erase_if(m_given_up, [](const entry& e) {
+        const auto& kept = std::get<given_up>(e.at);
+        return !kept.delivered && (!kept.playable || kept.playable->get_ref_count() == 1);
+    });
 }
 
 }  // namespace velmora::smil2

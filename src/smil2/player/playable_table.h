@@ -13,97 +13,127 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace velmora::smil2 {
 
 class time_node;
 
-/// The playables that a player has asked for and not yet stopped, in the document order of their elements: those of
-/// elements that have begun, and, apart from them, those that it has opened ahead for elements that are to begin next.
+/// The media of the elements that a player has asked for and not yet given up, in the document order of their
+/// elements: those of elements that have begun, and, beside them, those that it prefetches for elements that are to
+/// begin next.
 ///
-/// It belongs to the player's steps; only a `delivery` is shared with the thread that opens.
+/// Each element's media have one stage, which only `move_on` changes. It belongs to the player's steps; only a
+/// `delivery` is shared with the thread that opens.
 class playable_table {
 public:
     using cookie_type = common::playable::cookie_type;
-    /// Grows with every playable that is added. It tells a report of an element's present playable from one that its
+    /// Grows with every entry that is added. It tells a report of an element's present playable from one that its
     /// predecessor made, with the same cookie.
     using generation = std::uint64_t;
 
-    /// Where an entry is on its way from the factory to its element. The steps alone move it on.
-    enum class stage {
-        asked,     ///< Opened ahead of its element's turn; its playable has not come.
-        opening,   ///< Its element has begun; the stand-in plays until the playable comes.
-        come,      ///< Opened ahead, and its playable has come; its element has not begun.
-        started,   ///< Its element has begun, and has the playable that came.
-        given_up,  ///< Stopped or cancelled: kept while its playable is still to come, or others still hold it.
+    /// Holds a place among the renderers of a region for a playable that is still to come, until it goes.
+    class place_hold {
+    public:
+        explicit place_hold(common::surface_template* region = nullptr);
+        place_hold(place_hold&& other) noexcept : m_region(std::exchange(other.m_region, nullptr)) {}
+        place_hold& operator=(place_hold&& other) noexcept;
+        ~place_hold();
+
+    private:
+        common::surface_template* m_region;
     };
 
-    /// How far opening ahead goes on from an item of a seq, once the length of that item is known.
-    struct reach {
-        /// The element that began, whose turn it is ahead of.
-        cookie_type foreteller = 0;
-        /// The seq's item that holds the entry's element; null where the reach ends.
-        const smil2::time_node* item = nullptr;
-        /// Document time left, from the item's begin.
-        smil_time left = 0;
-        /// Items left, this one with them.
-        int items = 0;
+    /// The stages, each with what is valid in it.
+    struct asked {  ///< Prefetched: its element has not begun, and its playable has not come.
+        std::shared_ptr<delivery> delivered;
     };
+    struct opening {  ///< Its element has begun; the stand-in plays until the playable comes, or to its end.
+        std::shared_ptr<delivery> delivered;  ///< Null once the factory has refused the element.
+        lib::ref_ptr<stand_in_playable> stand_in;
+        place_hold place;  ///< Where the playable is to show.
+    };
+    struct come {  ///< Prefetched, and its playable has come; its element has not begun.
+        lib::ref_ptr<common::playable> playable;
+    };
+    struct started {  ///< Its element has begun, and has the playable that came.
+        lib::ref_ptr<common::playable> playable;
+    };
+    /// Stopped or cancelled: kept while its playable is still to come, or while others still hold it, and never heard.
+    struct given_up {
+        std::shared_ptr<delivery> delivered;
+        lib::ref_ptr<common::playable> playable;
+    };
+    using stage = std::variant<asked, opening, come, started, given_up>;
+
+    /// What happens to an element's media.
+    struct claimed {  ///< Its element begins.
+        common::surface_template* place = nullptr;
+    };
+    struct delivered {  ///< The factory has made its playable.
+        lib::ref_ptr<common::playable> made;
+    };
+    struct refused {};    ///< The factory has made none.
+    struct stopped {};    ///< Its element, which has begun, is done with it.
+    struct cancelled {};  ///< Nobody wants what was prefetched any more, or the player goes.
+    using event = std::variant<claimed, delivered, refused, stopped, cancelled>;
 
     struct entry {
         const lib::node_interface* node = nullptr;
         generation since = 0;
-        stage at = stage::asked;
+        stage at;
         /// The context of the playable, which passes its reports on until the entry is given up. It goes after the
         /// playable, which may report until it goes.
         lib::ref_ptr<report_relay> relay;
         std::unique_ptr<const common::alignment> alignment;
-        /// What the element's calls go to: `stand_in` until the playable has come, then the playable.
-        lib::ref_ptr<common::playable> playable;
-        lib::ref_ptr<stand_in_playable> stand_in;  ///< Until the playable has come.
-        std::shared_ptr<delivery> delivered;       ///< Until the playable has been taken out of it.
         /// The timeline has paused it, for a fill or for an `excl`: the user's pause and resume pass it by.
         bool held = false;
-        /// Where the playable is to show, while its element has begun and it has not come yet.
-        common::surface_template* held_place = nullptr;
-        /// For an entry that is opened ahead: the elements whose playables foretell that it begins next.
-        std::vector<cookie_type> foretold_by;
-        /// For an entry that is opened ahead: how far the opening goes on once its playable has come.
-        reach reached;
 
-        bool is_opening() const { return at == stage::asked || at == stage::opening; }
+        /// What the element's calls go to: the stand-in until the playable has come, then the playable; null before
+        /// its element has begun.
+        common::playable* playable() const;
+        /// The playable that has come, begun or not; null before.
+        common::playable* made() const;
+        bool has_begun() const { return is<opening>() || is<started>(); }
+        bool is_opening() const { return is<opening>(); }
+        /// Until the playable has come or been refused.
+        const std::shared_ptr<delivery>* awaited() const;
+        template <class Stage>
+        bool is() const {
+            return std::holds_alternative<Stage>(at);
+        }
     };
+
+    /// `clock`, the document's, must outlive it.
+    explicit playable_table(const lib::timer* clock) : m_clock(clock) {}
 
     /// Any thread.
     generation current_generation() const { return m_generation; }
-    /// For an entry whose playable is about to be made.
-    generation next_generation() { return ++m_generation; }
 
-    void add(entry e);
-    /// Null when there is none.
+    /// A new entry for the element, which has none yet, asked for and waiting for `d`.
+    entry& add(const lib::node_interface* node, lib::ref_ptr<report_relay> relay, std::shared_ptr<delivery> d);
+    /// Moves the element's media on, and returns the stage that they leave, whose contents go with it. An entry that
+    /// is given up leaves the table, and the caller's reference to it with it.
+    stage move_on(cookie_type cookie, event what);
+
+    /// The entry of an element that has begun; null when there is none.
     entry* find(cookie_type cookie);
     entry* find(const lib::node_interface* node);
+    /// The entry of an element, begun or prefetched.
+    entry* find_any(cookie_type cookie);
     /// Whether a report that was made in generation `made_in` comes from the playable that now has the cookie.
     bool is_current(cookie_type cookie, generation made_in);
     const std::map<cookie_type, entry>& entries() const { return m_entries; }
 
-    /// Stops and releases the element's playable, if it has one.
+    /// Stops and releases the element's playable, if it has begun.
     void stop(const lib::node_interface* node);
-    /// Stops and releases the playables that the timeline has left behind, and those opened ahead.
+    /// Stops and releases the playables that the timeline has left behind, and cancels those prefetched.
     void stop_all();
+    /// Cancels what was prefetched.
+    void cancel_prefetched();
 
-    /// For an element that has no entry yet.
-    void add_ahead(entry e);
-    entry* find_ahead(cookie_type cookie);
-    /// Makes the entry that was opened ahead for the element one of the others. False when there is none.
-    bool claim(const lib::node_interface* node);
-    /// Cancels what was opened ahead and is no longer foretold by any element that has a playable.
-    void drop_unforetold();
-    void drop_ahead();
-    void forget_ahead(const lib::node_interface* node);
-
-    /// The entry, begun or ahead, that waits for `d`; null when it has been given up.
+    /// The entry that waits for `d`; null when it has been given up.
     entry* waiting_for(cookie_type cookie, const delivery* d);
     /// Takes what `d` holds for an entry that has been given up, and lets that go.
     void let_go_of(const delivery* d);
@@ -120,14 +150,17 @@ public:
     common::duration get_dur(const lib::node_interface* node);
 
 private:
-    /// Returns the count of references that others still hold.
-    long stop_and_release(entry e);
-    /// Gives up one that was never started, and so needs no `stop`, without letting it report.
-    void cancel(entry e);
-    void let_go(entry e);
+    /// The one place where a stage changes: it moves `e` on, and returns the stage that it leaves.
+    stage transition(entry& e, event what);
+    /// What the stage implies, which aborts where it does not hold.
+    static void check(const entry& e);
+    /// Stops the media of an element that has begun, and returns the count of references that others still hold.
+    long give_up_begun(cookie_type cookie);
+    /// Keeps an entry that was given up for as long as it has to be.
+    void keep_given_up(entry e);
 
+    const lib::timer* const m_clock;
     std::map<cookie_type, entry> m_entries;
-    std::map<cookie_type, entry> m_ahead;
     std::vector<entry> m_given_up;
     std::unordered_map<const lib::node_interface*, double> m_durations;
     std::atomic<generation> m_generation = 0;

@@ -48,7 +48,7 @@ smil_player::smil_player(lib::document* doc, common::factories* factory, common:
                          const processor_maker& make_processor, std::unique_ptr<net::io_opener> opener)
     : m_doc(doc), m_factory(factory), m_system(sys), m_timer(make_clock(real_time)),
       m_steps(m_timer, std::unique_ptr<lib::event_processor>(make_processor(m_timer.get()))),
-      m_opener(std::move(opener)) {}
+      m_playables(m_timer.get()), m_opener(std::move(opener)) {}
 
 smil_player::~smil_player() {
     m_steps.close([this] {
@@ -287,7 +287,7 @@ void smil_player::update() {
     }
     if (m_link_target) delay = chained_link_delay;
 
-    m_playables.drop_unforetold();
+    refresh_prefetch();
     if (!m_link_target && !m_root->is_active()) {
         rewind();
     } else if (is_playing()) {
@@ -303,7 +303,7 @@ void smil_player::rewind() {
     m_next_update.cancel();
     m_timer->pause();
     m_scheduler->reset_document();
-    m_playables.drop_ahead();
+    m_playables.cancel_prefetched();
     take_deliveries();
     m_animation_engine->reset();
 }

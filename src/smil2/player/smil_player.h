@@ -151,20 +151,20 @@ private:
     void tell_feedback(void (common::player_feedback::*operation)(Args...), std::type_identity_t<Args>... args);
 
     // Playables and their reports: smil_player_playables.cpp
-    playable_table::entry* claimed(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
-    playable_table::entry* new_playable(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
-    playable_table::entry new_entry(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
-    void open(const playable_table::entry& e) VELMORA_REQUIRES(m_steps);
+    stand_in_playable* stand_in_of(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    playable_table::entry* begin_media(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    playable_table::entry& add_media(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
+    void open(const playable_table::entry& e, net::opening_urgency urgency) VELMORA_REQUIRES(m_steps);
     void take_delivery(const delivery* made, cookie_type cookie) VELMORA_REQUIRES(m_steps);
-    void refused(playable_table::entry& e) VELMORA_REQUIRES(m_steps);
+    void refused(const playable_table::entry& e) VELMORA_REQUIRES(m_steps);
     void take_deliveries() VELMORA_REQUIRES(m_steps);
     void place(playable_table::entry& e) VELMORA_REQUIRES(m_steps);
-    void open_ahead(const lib::node_interface* n) VELMORA_REQUIRES(m_steps);
-    void reach_from(const time_node& item, playable_table::reach r) VELMORA_REQUIRES(m_steps);
-    void reach_on(playable_table::reach r) VELMORA_REQUIRES(m_steps);
-    const time_node* reach_past(playable_table::reach& r) VELMORA_REQUIRES(m_steps);
+    void refresh_prefetch() VELMORA_REQUIRES(m_steps);
+    std::vector<const lib::node_interface*> prefetch_window() VELMORA_REQUIRES(m_steps);
+    const time_node* next_turn(cookie_type n) const;
     std::optional<smil_time> expected_dur(const time_node& item) VELMORA_REQUIRES(m_steps);
-    void foretell(const time_node& next, const playable_table::reach& r) VELMORA_REQUIRES(m_steps);
+    void prefetch_with(const time_node& item, std::vector<const lib::node_interface*>& window)
+        VELMORA_REQUIRES(m_steps);
     void drop_openings() VELMORA_REQUIRES(m_steps);
     time_node* find_time_node(cookie_type n) const;
     void post(news deliver, horizon effect = horizon::raise);
@@ -205,13 +205,15 @@ private:
     time_node_map m_dom2tn;
     std::unique_ptr<scheduler> m_scheduler;
 
-    const std::unique_ptr<net::io_opener> m_opener;
     playable_table m_playables VELMORA_GUARDED_BY(m_steps);
+    const std::unique_ptr<net::io_opener> m_opener;
     std::unordered_map<int, cookie_type> m_accesskey_map VELMORA_GUARDED_BY(m_steps);
     const lib::node_interface* m_focus VELMORA_GUARDED_BY(m_steps) = nullptr;
     /// Where a link leads, until the tree is free to go there.
     time_node* m_link_target VELMORA_GUARDED_BY(m_steps) = nullptr;
     bool m_start_announced VELMORA_GUARDED_BY(m_steps) = false;
+    /// Whether what the prefetch window is worked out from has changed since it last was.
+    bool m_prefetch_stale VELMORA_GUARDED_BY(m_steps) = false;
     bool m_wait_for_eom_flag VELMORA_GUARDED_BY(m_steps) = true;
 
     // Any thread, under the pointer's lock: what the pointer is over, which drawing asks about.

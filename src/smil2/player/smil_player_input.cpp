@@ -210,8 +210,9 @@ void smil_player::raise_pointer_events(const std::set<cookie_type>& before, cons
 /// Null after the last element that can be activated.
 const lib::node* smil_player::next_focus() const {
     const auto& entries = m_playables.entries();
-    const auto next = std::find_if(m_focus ? entries.upper_bound(m_focus->get_numid()) : entries.begin(), entries.end(),
-                                   [this](const auto& entry) { return find_activatable(entry.first); });
+    const auto next =
+        std::find_if(m_focus ? entries.upper_bound(m_focus->get_numid()) : entries.begin(), entries.end(),
+                     [this](const auto& entry) { return entry.second.has_begun() && find_activatable(entry.first); });
     return next == entries.end() ? nullptr : next->second.node;
 }
 
@@ -224,7 +225,7 @@ void smil_player::set_focus(const lib::node* n) {
 
 bool smil_player::highlight(const lib::node* n, bool on) {
     const playable_table::entry* const e = m_playables.find(n);
-    common::renderer* const renderer = e ? e->playable->get_renderer() : nullptr;
+    common::renderer* const renderer = e ? e->playable()->get_renderer() : nullptr;
     common::surface* const surface = renderer ? renderer->get_surface() : nullptr;
     if (surface) surface->highlight(on);
     return surface != nullptr;

@@ -13,17 +13,18 @@
 
 #include <algorithm>
 #include <mutex>
+#include <unordered_set>
 
 namespace velmora::smil2 {
 
 namespace {
 
-/// What is opened ahead of one element's turn, at most.
-constexpr int foretold_limit = 8;
-/// How far a seq's items are opened ahead: all that begin within this much document time of the next one's begin, up
-/// to `reach_items` of them.
-constexpr smil_time reach_time = 2000;
-constexpr int reach_items = 8;
+/// The media prefetched for one item of a seq, at most.
+constexpr int prefetch_limit = 8;
+/// How far a seq's items are prefetched: all that begin within this much document time of the next one's turn, up
+/// to `prefetch_items` of them.
+constexpr smil_time prefetch_time = 2000;
+constexpr int prefetch_items = 8;
 
 /// The item of a seq that plays after `item`: the next one, or the first one when the seq plays again.
 const time_node* next_in_turn(const time_node& item) {
@@ -46,25 +47,17 @@ common::playable* smil_player::create_playable(const lib::node* n) {
         m_accesskey_map[static_cast<int>(key->code_point)] = n->get_numid();
 
     playable_table::entry* known = m_playables.find(n);
-    if (!known) {
-        known = m_playables.claim(n) ? claimed(n) : new_playable(n);
-        if (!known) return nullptr;
-        open_ahead(n);
-        // What comes late stacks where it would have if it had come now.
-        if (known->is_opening() && (known->held_place = m_layout_manager->get_or_make_region(n)))
-            known->held_place->hold_place();
-    }
+    if (!known && !(known = begin_media(n))) return nullptr;
     known->held = false;  // it is asked for in order to be started
-    return known->playable.get();
+    return known->playable();
 }
 
 void smil_player::start_playable(const lib::node* n, double t, const lib::transition_info* trans_in) {
     m_steps.assert_in_step();
     common::playable* const playable = create_playable(n);
     if (!playable) return;
-    const playable_table::entry* const e = m_playables.find(n);
-    if (trans_in && e->is_opening()) {
-        e->stand_in->set_intransition(trans_in);
+    if (stand_in_playable* stand_in = trans_in ? stand_in_of(n) : nullptr) {
+        stand_in->set_intransition(trans_in);
     } else if (common::renderer* renderer = trans_in ? playable->get_renderer() : nullptr) {
         renderer->set_intransition(trans_in);
     } else if (trans_in) {
@@ -78,6 +71,7 @@ void smil_player::start_playable(const lib::node* n, double t, const lib::transi
 void smil_player::stop_playable(const lib::node* n) {
     m_steps.assert_in_step();
     if (n == m_focus) set_focus(nullptr);
+    if (m_playables.find(n)) m_prefetch_stale = true;
     m_playables.stop(n);
 }
 
@@ -86,7 +80,10 @@ void smil_player::pause_playable(const lib::node* n, common::pause_display displ
     playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
     e->held = true;
-    e->playable->pause(display);
+    if (stand_in_playable* stand_in = stand_in_of(n))
+        stand_in->hold(display);
+    else
+        e->playable()->pause(display);
 }
 
 void smil_player::resume_playable(const lib::node* n) {
@@ -94,17 +91,17 @@ void smil_player::resume_playable(const lib::node* n) {
     playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
     e->held = false;
-    e->playable->resume();
+    e->playable()->resume();
 }
 
 void smil_player::seek_playable(const lib::node* n, double t) {
     m_steps.assert_in_step();
-    if (const playable_table::entry* e = m_playables.find(n)) e->playable->seek(t);
+    if (const playable_table::entry* e = m_playables.find(n)) e->playable()->seek(t);
 }
 
 void smil_player::wantclicks_playable(const lib::node* n, bool want) {
     m_steps.assert_in_step();
-    if (const playable_table::entry* e = m_playables.find(n)) e->playable->wantclicks(want);
+    if (const playable_table::entry* e = m_playables.find(n)) e->playable()->wantclicks(want);
 }
 
 common::duration smil_player::get_dur(const lib::node* n) {
@@ -124,12 +121,12 @@ void smil_player::start_transition(const lib::node* n, const lib::transition_inf
     m_steps.assert_in_step();
     const playable_table::entry* const e = m_playables.find(n);
     if (!e) return;
-    if (e->is_opening()) {
+    if (stand_in_playable* stand_in = stand_in_of(n)) {
         // For the playable to take when it comes.
-        in ? e->stand_in->set_intransition(info) : e->stand_in->set_outtransition(info);
+        in ? stand_in->set_intransition(info) : stand_in->set_outtransition(info);
         return;
     }
-    common::renderer* const renderer = e->playable->get_renderer();
+    common::renderer* const renderer = e->playable()->get_renderer();
     if (!renderer) {
         lib::logger::get_logger()->trace("smil_player::start_transition: node %s has transition but is not visual",
                                          n->get_sig().c_str());
@@ -173,84 +170,91 @@ void smil_player::on_state_change(const char* ref) {
     if (ref) post([this, changed = std::string(ref)](q_smil_time t) { m_root->raise_state_change({t, changed}); });
 }
 
-/// The entry that was opened ahead for the element, which begins.
-playable_table::entry* smil_player::claimed(const lib::node* n) {
+/// The stand-in of an element that has begun and whose playable has not come; null otherwise.
+stand_in_playable* smil_player::stand_in_of(const lib::node* n) {
     playable_table::entry* const e = m_playables.find(n);
-    if (!e->is_opening()) place(*e);
+    const auto* const waiting = e ? std::get_if<playable_table::opening>(&e->at) : nullptr;
+    return waiting ? waiting->stand_in.get() : nullptr;
+}
+
+/// The media of an element that begins: those prefetched for it, or else new ones; null when there is no factory, or
+/// when it refuses the element at once.
+playable_table::entry* smil_player::begin_media(const lib::node* n) {
+    const cookie_type cookie = n->get_numid();
+    const playable_table::entry* prefetched = m_playables.find_any(cookie);
+    if (!prefetched) {
+        if (!m_factory->get_playable_factory()) return nullptr;
+        open(add_media(n), net::opening_urgency::begun);
+        if (!(prefetched = m_playables.find_any(cookie))) return nullptr;
+    } else if (const std::shared_ptr<delivery>* awaited = prefetched->awaited()) {
+        m_opener->hasten((*awaited)->interrupt().get());
+    }
+    // What comes late stacks where it would have if it had come now.
+    m_playables.move_on(cookie, playable_table::claimed{prefetched->is<playable_table::asked>()
+                                                            ? m_layout_manager->get_or_make_region(n)
+                                                            : nullptr});
+    m_prefetch_stale = true;
+    playable_table::entry* const e = m_playables.find(n);
+    if (e->is<playable_table::started>()) place(*e);
     return e;
 }
 
-/// Null when there is no factory.
-playable_table::entry* smil_player::new_playable(const lib::node* n) {
-    if (!m_factory->get_playable_factory()) return nullptr;
-    playable_table::entry e = new_entry(n);
-    e.at = playable_table::stage::opening;
-    m_playables.add(std::move(e));
-    open(*m_playables.find(n));
-    return m_playables.find(n);
-}
-
-playable_table::entry smil_player::new_entry(const lib::node* n) {
-    playable_table::entry e;
-    e.node = n;
-    e.since = m_playables.next_generation();
-    e.relay = lib::make_ref<report_relay>(this);
-    e.stand_in = lib::make_ref<stand_in_playable>(n->get_numid());
-    e.playable = e.stand_in;
-    e.delivered = std::make_shared<delivery>();
-    return e;
+playable_table::entry& smil_player::add_media(const lib::node* n) {
+    return m_playables.add(n, lib::make_ref<report_relay>(this), std::make_shared<delivery>());
 }
 
 /// Has the factory make the entry's playable, away from the steps unless the element has no medium to open. A factory
 /// that is quick may have done so by the time this returns.
-void smil_player::open(const playable_table::entry& e) {
+void smil_player::open(const playable_table::entry& e, net::opening_urgency urgency) {
     common::playable_factory* const factory = m_factory->get_playable_factory();
     const lib::node* const n = e.node;
     const cookie_type cookie = n->get_numid();
-    const auto make = [this, factory, n, cookie, made = e.delivered, context = e.relay] {
+    const std::shared_ptr<delivery> made = *e.awaited();
+    const auto make = [this, factory, n, cookie, made, context = e.relay] {
         made->set_made(lib::adopt(factory->new_playable(context.get(), cookie, n, &m_steps)));
     };
-    const auto deliver = [this, cookie, made = e.delivered] {
+    const auto deliver = [this, cookie, made] {
         m_steps.add_event(lib::make_event([this, cookie, made] {
                               m_steps.assert_in_step();
                               const common::redraw_batch batch;
                               take_delivery(made.get(), cookie);
+                              refresh_prefetch();
                           }),
                           0, lib::ep_high);
     };
-    const std::shared_ptr<delivery> made = e.delivered;
     // Such as a brush, which waits for nothing, and so is there from the step that begins it.
     if (!has_medium(*n)) {
         make();
         return take_delivery(made.get(), cookie);
     }
-    m_opener->open(net::origin_of(n->get_url("src")), made->interrupt(), make, deliver);
+    m_opener->open(net::origin_of(n->get_url("src")), made->interrupt(), make, deliver, urgency);
     if (made->is_made()) take_delivery(made.get(), cookie);
 }
 
 /// Puts the playable that a factory has made in the entry that waits for it, and lets it catch up with its element.
 void smil_player::take_delivery(const delivery* made, cookie_type cookie) {
-    playable_table::entry* const e = m_playables.waiting_for(cookie, made);
+    const playable_table::entry* e = m_playables.waiting_for(cookie, made);
     if (!e) return m_playables.let_go_of(made);
-    lib::ref_ptr<common::playable> playable = std::exchange(e->delivered, nullptr)->take_made();
+    const lib::ref_ptr<common::playable> playable = (*e->awaited())->take_made();
     if (!playable) return refused(*e);
-    e->playable = std::move(playable);
-    const lib::ref_ptr<stand_in_playable> stand_in = std::exchange(e->stand_in, nullptr);
-    if (e->at == playable_table::stage::asked) {
-        e->at = playable_table::stage::come;
-        return reach_on(e->reached);
-    }
-    e->at = playable_table::stage::started;
-    place(*e);
-    if (stand_in->is_started()) stand_in->pass_on(*e->playable);
-    if (e->held_place) std::exchange(e->held_place, nullptr)->release_place();
+    const bool has_begun = e->has_begun();
+    const playable_table::stage left = m_playables.move_on(cookie, playable_table::delivered{playable});
+    m_prefetch_stale = true;  // its length may be known now
+    if (!has_begun) return;
+    place(*m_playables.find(cookie));
+    if (const auto& stand_in = std::get<playable_table::opening>(left).stand_in; stand_in->is_started())
+        stand_in->pass_on(*playable);
+    // and the place that was held for it goes with `left`
 }
 
 /// Only a host's own factory refuses an element. One that has begun ends; another one has no playable.
-void smil_player::refused(playable_table::entry& e) {
-    if (e.at == playable_table::stage::asked) return m_playables.forget_ahead(e.node);
-    if (!e.stand_in->is_started()) return m_playables.stop(e.node);
-    stopped(e.node->get_numid());
+void smil_player::refused(const playable_table::entry& e) {
+    const lib::node* const n = e.node;
+    const bool has_begun = e.has_begun();
+    m_playables.move_on(n->get_numid(), playable_table::refused{});
+    if (!has_begun) return;
+    if (!stand_in_of(n)->is_started()) return m_playables.stop(n);
+    stopped(n->get_numid());
 }
 
 /// Takes what has been made, also where `stop` has cancelled its delivery.
@@ -260,7 +264,7 @@ void smil_player::take_deliveries() {
 
 /// Gives the entry's renderer its surface and its alignment.
 void smil_player::place(playable_table::entry& e) {
-    common::renderer* const renderer = e.playable->get_renderer();
+    common::renderer* const renderer = e.playable()->get_renderer();
     if (!renderer) return;
     {
         const lib::scoped_lock lock(m_pointer_lock);
@@ -271,38 +275,51 @@ void smil_player::place(playable_table::entry& e) {
     renderer->set_alignment(e.alignment.get());
 }
 
-/// Opens what begins when the sequence that holds the element moves on: its next item, or, after its last one, its
-/// first one when it plays again; and the items after that which begin soon after.
-void smil_player::open_ahead(const lib::node* n) {
-    for (const time_node* item = find_time_node(n->get_numid()); item && !item->is_root(); item = item->up()) {
-        if (const time_node* next = next_in_turn(*item))
-            return reach_from(*next, {n->get_numid(), nullptr, reach_time, reach_items});
-        if (item->parent_type() != common::tc_par && item->parent_type() != common::tc_seq) return;
+/// Opens what enters the prefetch window, and cancels what leaves it, until it stands still: a playable that comes at
+/// once may tell a length that moves it on.
+void smil_player::refresh_prefetch() {
+    while (std::exchange(m_prefetch_stale, false)) {
+        const std::vector<const lib::node*> window = prefetch_window();
+        std::unordered_set<cookie_type> wanted;
+        for (const lib::node* n : window) wanted.insert(n->get_numid());
+        std::vector<cookie_type> unwanted;
+        for (const auto& [cookie, e] : m_playables.entries())
+            if (!e.has_begun() && !wanted.contains(cookie)) unwanted.push_back(cookie);
+        for (const cookie_type cookie : unwanted) m_playables.move_on(cookie, playable_table::cancelled{});
+        if (!m_factory->get_playable_factory()) continue;  // nor does an element that begins get a playable
+        for (const lib::node* n : window)
+            if (!m_playables.find_any(n->get_numid())) open(add_media(n), net::opening_urgency::prefetch);
     }
 }
 
-/// Opens `item` and those that follow it in its seq within the reach. Where the length of an item is not known yet, it
-/// goes on when that item's media come.
-void smil_player::reach_from(const time_node& item, playable_table::reach r) {
-    if (r.items <= 0) return;
-    for (const time_node* next = &item; next && m_playables.find(r.foreteller); next = reach_past(r)) {
-        r.item = next;
-        foretell(*next, r);
+/// The elements whose media are prefetched: for each seq whose next item's turn an element that has begun awaits, the
+/// items that begin within `prefetch_time` of that turn, as far as their lengths are known, up to `prefetch_items` of
+/// them; and in each such item what begins with it, up to `prefetch_limit` media.
+std::vector<const lib::node*> smil_player::prefetch_window() {
+    std::vector<const lib::node*> window;
+    std::unordered_set<const time_node*> turns;
+    for (const auto& [cookie, e] : m_playables.entries()) {
+        const time_node* const turn = e.has_begun() ? next_turn(cookie) : nullptr;
+        if (!turn || !turns.insert(turn).second) continue;
+        smil_time left = prefetch_time;
+        int items = prefetch_items;
+        for (const time_node* item = turn; item; item = next_in_turn(*item)) {
+            prefetch_with(*item, window);
+            const std::optional<smil_time> length = expected_dur(*item);
+            if (!length || (left = left - *length) <= 0 || --items <= 0) break;
+        }
     }
+    return window;
 }
 
-/// Goes on opening ahead from the entry's item, whose length its playable may have told.
-void smil_player::reach_on(playable_table::reach r) {
-    if (!r.item) return;
-    if (const time_node* next = reach_past(r)) reach_from(*next, {r.foreteller, nullptr, r.left, r.items});
-}
-
-/// The item after `r.item` that the reach goes on to, with `r` taken down by what `r.item` uses of it; null where the
-/// reach ends, or where the length of `r.item` is not known yet.
-const time_node* smil_player::reach_past(playable_table::reach& r) {
-    const std::optional<smil_time> length = expected_dur(*r.item);
-    if (!length || (r.left = r.left - *length) <= 0 || --r.items <= 0) return nullptr;
-    return next_in_turn(*r.item);
+/// The item whose turn comes when the sequence that holds the element moves on: its next item, or, after its last
+/// one, its first one when it plays again; null when there is none.
+const time_node* smil_player::next_turn(cookie_type n) const {
+    for (const time_node* item = find_time_node(n); item && !item->is_root(); item = item->up()) {
+        if (const time_node* next = next_in_turn(*item)) return next;
+        if (item->parent_type() != common::tc_par && item->parent_type() != common::tc_seq) return nullptr;
+    }
+    return nullptr;
 }
 
 /// How long `item` lasts once it has begun, as far as its attributes and the media opened so far tell.
@@ -312,11 +329,10 @@ std::optional<smil_time> smil_player::expected_dur(const time_node& item) {
     if (attrs.get_dur_type() == dt_definite) return attrs.get_dur();
     if (attrs.specified_dur()) return std::nullopt;
     if (!item.is_time_container()) {
-        const cookie_type cookie = item.dom_node()->get_numid();
-        const playable_table::entry* e = m_playables.find_ahead(cookie);
-        if (!e) e = m_playables.find(cookie);
-        if (!e || !e->playable || e->is_opening()) return std::nullopt;
-        const common::duration length = e->playable->get_dur();
+        const playable_table::entry* const e = m_playables.find_any(item.dom_node()->get_numid());
+        common::playable* const made = e ? e->made() : nullptr;
+        if (!made) return std::nullopt;
+        const common::duration length = made->get_dur();
         if (!length.first) return std::nullopt;
         return from_seconds(length.second);
     }
@@ -331,29 +347,17 @@ std::optional<smil_time> smil_player::expected_dur(const time_node& item) {
     return item.down() && item.down()->parent_type() == common::tc_seq ? sum : longest;
 }
 
-/// Opens the media that begin with `next`: a `par`'s children, a `seq`'s first one.
-void smil_player::foretell(const time_node& next, const playable_table::reach& r) {
-    const cookie_type foreteller = r.foreteller;
-    if (!m_factory->get_playable_factory()) return;  // nor does an element that begins get a playable
-    std::vector<const time_node*> waiting{&next};
-    for (int count = 0; !waiting.empty() && count < foretold_limit;) {
-        const time_node* const item = waiting.back();
+/// Adds the elements whose media begin with `item` to the window: a `par`'s children, a `seq`'s first one.
+void smil_player::prefetch_with(const time_node& item, std::vector<const lib::node*>& window) {
+    std::vector<const time_node*> waiting{&item};
+    for (int count = 0; !waiting.empty() && count < prefetch_limit;) {
+        const time_node* const next = waiting.back();
         waiting.pop_back();
-        const lib::node* const n = item->dom_node();
-        if (item->is_playable()) {
+        if (next->is_playable()) {
             ++count;
-            if (playable_table::entry* known = m_playables.find_ahead(n->get_numid())) {
-                if (std::ranges::find(known->foretold_by, foreteller) == known->foretold_by.end())
-                    known->foretold_by.push_back(foreteller);
-            } else if (!m_playables.find(n)) {
-                playable_table::entry e = new_entry(n);
-                e.foretold_by.push_back(foreteller);
-                e.reached = r;
-                m_playables.add_ahead(std::move(e));
-                open(*m_playables.find_ahead(n->get_numid()));
-            }
+            if (!m_playables.find(next->dom_node())) window.push_back(next->dom_node());
         }
-        const time_node* child = item->down();
+        const time_node* child = next->down();
         if (!child || child->parent_type() == common::tc_excl) continue;
         if (child->parent_type() == common::tc_seq) {
             waiting.push_back(child);

@@ -10,7 +10,9 @@
 #include "support/log_capture.h"
 #include "support/media.h"
 #include "velmora/common/renderer_playable.h"
+#include "velmora/common/video_renderer.h"
 #include "velmora/gui/none_video_renderer.h"
+#include "velmora/lib/c_handle.h"
 #include "velmora/lib/document.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/strings.h"
@@ -66,7 +68,8 @@ TEST_F(opening, lets_the_timeline_go_on_and_the_media_catch_up_when_they_are_rea
                          "<video src='m' id='v' length='1000'/></par>"));
     test::manual_opener& opener = open_by_hand(p);
     p.start();
-    ASSERT_TRUE(opener.open_next() && opener.open_next());  // a, and b ahead of its turn; v keeps waiting
+    // a, and b ahead of its turn; v, which has begun and so was asked for before b, keeps waiting
+    ASSERT_TRUE(opener.open_next() && opener.open_next(true));
     EXPECT_EQ(made.take(), "a made, b made");
     p.advance(300);
     EXPECT_EQ(p.trace.take(), "0 start a, 0 start v, 200 stop a, 200 start b");
@@ -115,6 +118,21 @@ TEST_F(opening, starts_a_medium_that_comes_late_where_its_element_or_a_seek_aske
     }
 }
 
+TEST_F(opening, starts_a_medium_that_comes_after_its_element_froze_where_it_froze_and_one_that_a_user_paused_whole) {
+    const std::pair<bool, const char*> cases[] = {{false, "v start 1, v pause"}, {true, "v start, v pause"}};
+    for (const auto& [user_pauses, media] : cases) {
+        playback p(smil_text("<par dur='3s'><video src='m' id='v' length='3000' dur='1s' fill='freeze'/></par>"));
+        test::manual_opener& opener = open_by_hand(p);
+        p.start();
+        p.advance(user_pauses ? 500 : 1500);
+        if (user_pauses) p.player().pause();
+        ASSERT_TRUE(opener.open_next());
+        p.advance(0);
+        EXPECT_EQ(p.media.take(), media);
+        p.close();
+    }
+}
+
 TEST_F(opening, gives_what_begins_after_the_host_has_taken_its_playable_factory_away_no_playable) {
     playback p(smil_text("<seq><img src='m' id='a' dur='1s'/><img src='m' id='b' dur='1s'/>"
                          "<img src='m' id='c' dur='1s'/></seq>"));
@@ -123,7 +141,7 @@ TEST_F(opening, gives_what_begins_after_the_host_has_taken_its_playable_factory_
     p.advance(3000);
     EXPECT_EQ(p.trace.take(),
               "0 start a, 1000 stop a, 1000 start b, 2000 stop b, 2000 start c, 3000 stop c, 3000 done");
-    EXPECT_EQ(p.media.take(), "a start, a stop, b start, b stop");  // b was opened ahead before
+    EXPECT_EQ(p.media.take(), "a start, a stop, b start, b stop, c start, c stop");  // both were prefetched before
 }
 
 TEST_F(opening, asks_for_each_medium_by_the_server_that_it_waits_for_so_that_none_waits_behind_another_server) {
@@ -196,6 +214,20 @@ TEST_F(opening, opens_the_next_child_of_a_seq_while_the_one_before_plays) {
     EXPECT_EQ(p.trace.take(),
               "0 start a, 500 stop a, 500 start b, 500 start t, 1000 stop b, 1500 stop t, 1500 start c");
     EXPECT_EQ(p.media.take(), "b pause, t stop, b stop, c start");
+}
+
+TEST_F(opening, asks_for_what_has_begun_before_what_it_prefetches_and_hastens_a_prefetch_whose_element_begins) {
+    playback p(smil_text("<par><seq><img src='m' id='a' dur='200ms'/><img src='m' id='b' dur='200ms'/>"
+                         "<img src='m' id='c' dur='200ms'/></seq><video src='m' id='v' length='1000'/></par>"));
+    test::manual_opener& opener = open_by_hand(p);
+    p.start();
+    EXPECT_EQ(opener.urgencies(), (std::vector<std::string>{"begun", "begun", "prefetch", "prefetch"}));
+    ASSERT_TRUE(opener.open_next() && opener.open_next());
+    EXPECT_EQ(made.take(), "a made, v made");
+    p.advance(200);
+    EXPECT_EQ(opener.urgencies(), (std::vector<std::string>{"begun", "prefetch"}));  // b has begun
+    while (opener.open_next()) p.advance(0);
+    EXPECT_EQ(made.take(), "b made, c made");
 }
 
 TEST_F(opening, opens_ahead_the_items_of_a_seq_that_begin_within_two_seconds_of_the_next_one_and_no_more_than_eight) {
@@ -350,13 +382,17 @@ public:
     void start_outtransition(const lib::transition_info*) override {}
 };
 
+/// Makes readers of "ref" elements, and notes the id of each as it is asked for one.
 class reader_factory final : public common::playable_factory {
 public:
-    explicit reader_factory(common::factories* factory) : m_factory(factory) {}
+    explicit reader_factory(common::factories* factory, test::journal* asked = nullptr)
+        : m_factory(factory), m_asked(asked) {}
 
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
                                    const lib::node* node, lib::event_processor* evp) override {
-        return node->get_local_name() == "ref" ? new reader(context, cookie, node, evp, m_factory) : nullptr;
+        if (node->get_local_name() != "ref") return nullptr;
+        if (m_asked) m_asked->add(std::string(lib::view_of(node->get_attribute("id"))));
+        return new reader(context, cookie, node, evp, m_factory);
     }
     common::playable* new_aux_audio_playable(common::playable_notification*, common::playable::cookie_type,
                                              const lib::node*, lib::event_processor*, net::audio_datasource*) override {
@@ -365,6 +401,7 @@ public:
 
 private:
     common::factories* const m_factory;
+    test::journal* const m_asked;
 };
 
 TEST(opening_on_threads, waits_for_no_silent_server_to_open_local_media_to_play_to_stop_or_to_end) {
@@ -420,6 +457,133 @@ TEST(opening_on_threads, plays_a_video_again_without_waiting_for_its_server) {
         answers.notify_all();
     }
     net::set_read_limits(usual_limits);
+}
+
+TEST(opening_on_threads, opens_a_narration_beside_a_seq_of_short_clips_before_the_clips_that_it_prefetches) {
+    // The server answers each request after 1 s, so that each round of openings of one server takes that long.
+    test::temp_folder folder;
+    std::string clips;
+    for (int n = 1; n <= 8; ++n) {
+        const std::string name = "c" + std::to_string(n);
+        folder.write(name, name);
+        clips += "<ref id='" + name + "' src='SERVER" + name + "' dur='250ms'/>";
+    }
+    folder.write("n", "narration");
+    const test::http_server server(folder.path(), {.delay = std::chrono::seconds(1)});
+    std::string text = smil_text("<par><seq>" + clips + "</seq><ref id='n' src='SERVERn' dur='2s'/></par>");
+    for (std::size_t at; (at = text.find("SERVER")) != std::string::npos;) text.replace(at, 6, server.url_of(""));
+    const auto file = folder.write("show.smil", text);
+
+    test::journal asked;
+    test::headless_player host;
+    host.get_datasource_factory()->add_raw_factory(net::get_ffmpeg_raw_datasource_factory());
+    host.get_playable_factory()->add_factory(new reader_factory(&host, &asked));
+    const std::unique_ptr<lib::document> document(host.create_document(net::url::from_filename(file)));
+    host.set_document(document.get());
+    host.restart(false);
+    host.play();
+    ASSERT_TRUE(test::eventually([&] { return asked.count("n") == 1; }));
+    // In the first round, beside c1 and the clips prefetched in the room that they leave, and not behind all the
+    // clips: no slot frees before c1 ends.
+    const std::string order = asked.take();
+    EXPECT_LE(std::ranges::count(order.substr(0, order.find('n')), ','), 3) << order;
+    host.close_player();
+}
+
+/// Notes the number that the first picture that it shows spells.
+class frame_reader final : public common::video_renderer {
+public:
+    frame_reader(common::playable_notification* context, cookie_type cookie, const lib::node* node,
+                 lib::event_processor* evp, common::factories* factory, std::atomic<int>* first)
+        : video_renderer(context, cookie, node, evp, factory), m_first(first) {}
+
+    void set_intransition(const lib::transition_info*) override {}
+    void start_outtransition(const lib::transition_info*) override {}
+
+protected:
+    void _push_frame(char* frame, int) override {
+        const lib::malloc_ptr pixels(frame);
+        const auto green = [&](int x, int y) { return static_cast<unsigned char>(frame[(y * m_size.w + x) * 4 + 1]); };
+        int none = -1;
+        m_first->compare_exchange_strong(none, test::frame_number(m_size.w, m_size.h, green));
+    }
+
+private:
+    std::atomic<int>* const m_first;
+};
+
+class frame_reader_factory final : public common::playable_factory {
+public:
+    explicit frame_reader_factory(common::factories* factory) : m_factory(factory) {}
+
+    common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
+                                   const lib::node* node, lib::event_processor* evp) override {
+        if (node->get_local_name() != "video") return nullptr;
+        return new frame_reader(context, cookie, node, evp, m_factory, &first);
+    }
+    common::playable* new_aux_audio_playable(common::playable_notification*, common::playable::cookie_type,
+                                             const lib::node*, lib::event_processor*, net::audio_datasource*) override {
+        return nullptr;
+    }
+
+    std::atomic<int> first = -1;
+
+private:
+    common::factories* const m_factory;
+};
+
+TEST(opening_on_threads, shows_a_late_medium_of_a_frozen_element_at_the_end_of_its_active_duration) {
+    test::temp_folder folder;
+    std::filesystem::create_symlink(test::media_file("h264_aac.mp4"), folder.path() / "v.mp4");
+    const test::http_server server(folder.path(), {.delay = std::chrono::milliseconds(500)});
+    const auto file = folder.write("show.smil", smil_text("<par dur='5s'><video id='v' src='" + server.url_of("v.mp4") +
+                                                          "' dur='300ms' fill='freeze'/></par>"));
+
+    test::headless_player host;
+    host.get_datasource_factory()->add_video_factory(net::get_ffmpeg_video_datasource_factory());
+    auto* const videos = new frame_reader_factory(&host);
+    host.get_playable_factory()->add_factory(videos);
+    const std::unique_ptr<lib::document> document(host.create_document(net::url::from_filename(file)));
+    host.set_document(document.get());
+    host.restart(false);
+    host.play();
+    ASSERT_TRUE(test::eventually([&] { return videos->first >= 0; }));
+    // Frame 7 is shown from 280 ms to 320 ms, as it would have been frozen had the medium come at once.
+    EXPECT_EQ(videos->first, 7);
+    host.close_player();
+}
+
+TEST(opening_on_threads, runs_what_has_begun_at_once_beside_prefetches_that_hang_and_lets_idle_threads_go) {
+    std::atomic<int> hanging = 0, opened = 0;
+    const auto hang = [&hanging] {
+        ++hanging;
+        while (!net::io_interrupt::scope::is_any_raised()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    const auto open = [&opened] { ++opened; };
+    const std::string silent = "http://127.0.0.1:8001";
+    constexpr int limit = net::threaded_io_opener::origin_limit;
+    constexpr auto prefetch = net::opening_urgency::prefetch;
+
+    net::threaded_io_opener opener;
+    std::vector<std::shared_ptr<net::io_interrupt>> prefetches;
+    for (int i = 0; i < 2 * limit; ++i) {
+        prefetches.push_back(std::make_shared<net::io_interrupt>());
+        opener.open(
+            silent, prefetches.back(), i < limit ? net::io_opener::call(hang) : open, [] {}, prefetch);
+    }
+    ASSERT_TRUE(test::eventually([&] { return hanging == limit; }));
+    // All the server's slots are taken by prefetches; one that is begun, and one whose element begins, still run.
+    opener.open(silent, std::make_shared<net::io_interrupt>(), open, [] {});
+    ASSERT_TRUE(test::eventually([&] { return opened == 1; }));
+    opener.hasten(prefetches[limit].get());
+    ASSERT_TRUE(test::eventually([&] { return opened == 2; }));
+    EXPECT_EQ(hanging, limit);
+
+    for (int i = 0; i < limit; ++i) prefetches[i]->raise();
+    ASSERT_TRUE(test::eventually([&] { return opened == limit + 1; }));  // the rest, once the hanging ones gave up
+    EXPECT_TRUE(test::eventually([&] { return opener.thread_count() == 0; }));
+    opener.open("", std::make_shared<net::io_interrupt>(), open, [] {});  // and it goes on after
+    EXPECT_TRUE(test::eventually([&] { return opened == limit + 2; }));
 }
 
 TEST(opening_on_threads, lets_no_opening_wait_behind_those_that_hang_on_another_server_and_gives_up_on_those_left) {
