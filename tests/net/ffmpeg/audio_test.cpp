@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 namespace velmora::net {
 namespace {
@@ -84,6 +86,69 @@ TEST_F(audio_chain, plays_the_samples_that_a_file_holds_from_its_first_to_its_la
         const auto samples = read.samples(*open_audio(file, {44100, 2, 16}));
         EXPECT_EQ(samples.size(), 2 * 44100U);
         EXPECT_TRUE(samples == expected);
+    }
+}
+
+TEST_F(audio_chain, plays_what_a_file_holds_where_its_header_counts_less) {
+    for (const url& file : miscounted_media()) {
+        SCOPED_TRACE(file.get_file());
+        const auto samples = read.samples(*open_audio(file, {44100, 2, 16}));
+        const auto expected = decoded_by_ffmpeg(file);
+        EXPECT_EQ(samples.size(), expected.size());
+        EXPECT_TRUE(samples == expected);
+    }
+}
+
+/// The bytes that this process has read so far, from files and pipes alike.
+double bytes_read() {
+    std::ifstream io("/proc/self/io");
+    for (std::string name; io >> name;) {
+        double count = 0;
+        io >> count;
+        if (name == "rchar:") return count;
+    }
+    return 0;
+}
+
+TEST_F(audio_chain, clips_far_into_a_long_file_to_the_sample) {
+    const auto noise = [&](const char* name, const char* duration, std::vector<std::string> encoding) {
+        std::vector<std::string> arguments{"-f",
+                                           "lavfi",
+                                           "-i",
+                                           "anoisesrc=color=pink:seed=3:sample_rate=44100:d=" + std::string(duration),
+                                           "-ac",
+                                           "2",
+                                           "-compression_level",
+                                           "9"};
+        arguments.insert(arguments.end(), encoding.begin(), encoding.end());
+        return make_media(name, arguments);
+    };
+    const url steady = noise("steady.mp3", "300", {"-b:a", "64k"});
+    const url varying = noise("varying.mp3", "40", {"-q:a", "4"});
+    // Its bit rate is steady, but another file follows its end.
+    const url joined = miscounted_media().front();
+    const struct {
+        url file;
+        double begin;
+        double end;
+    } clips[] = {
+        {steady, 290, 291}, {steady, 291, 292.5}, {steady, 150.01, 151}, {varying, 37.3, 38}, {joined, 2.2, 2.6}};
+    for (const auto& [file, begin, end] : clips) {
+        SCOPED_TRACE(file.get_file() + " from " + std::to_string(begin));
+        const auto whole = decoded_by_ffmpeg(file);
+        const auto at = [](double seconds) { return static_cast<std::ptrdiff_t>(std::llround(seconds * 44100)) * 2; };
+        const std::vector<std::int16_t> expected(whole.begin() + at(begin), whole.begin() + at(end));
+
+        const double before = bytes_read();
+        const auto samples =
+            read.samples(*open_audio(file, {44100, 2, 16}, std::llround(begin * second), std::llround(end * second)));
+        const double read_bytes = bytes_read() - before;
+        EXPECT_EQ(samples.size(), expected.size());
+        EXPECT_TRUE(samples == expected);
+        // A file of a steady bit rate is not read up to the clip.
+        if (file.get_url() == steady.get_url()) {
+            EXPECT_LT(read_bytes, 0.05 * static_cast<double>(std::filesystem::file_size(file.get_file())));
+        }
     }
 }
 
