@@ -66,25 +66,30 @@ TEST_F(audio_chain, decodes_all_of_the_sound_to_interleaved_samples) {
     }
 }
 
-/// A second of noise, in which no two stretches are alike, stereo at 44.1 kHz, as each encoder makes it.
+/// A second of noise, in which no two stretches are alike, stereo at 44.1 kHz, as each encoder makes it, and the frames
+/// that the file holds: Matroska does not mark the padding of Vorbis's last packet.
 const struct {
     const char* name;
     const char* codec;
-} encodings[] = {{"noise.mp3", "libmp3lame"}, {"noise.m4a", "aac"}, {"noise.ogg", "libvorbis"}};
+    std::size_t frames;
+} encodings[] = {{"noise.mp3", "libmp3lame", 44100},
+                 {"noise.m4a", "aac", 44100},
+                 {"noise.ogg", "libvorbis", 44100},
+                 {"noise.webm", "libvorbis", 44160}};
 
 TEST_F(audio_chain, plays_the_samples_that_a_file_holds_from_its_first_to_its_last) {
-    for (const auto& [name, codec] : encodings) {
+    for (const auto& [name, codec, frames] : encodings) {
         SCOPED_TRACE(name);
         const url file = make_media(name, {"-f", "lavfi", "-i", "anoisesrc=color=pink:seed=1:sample_rate=44100:d=1",
                                            "-ac", "2", "-c:a", codec});
         // FFmpeg's own decode drops the encoder's delay and padding where the file marks them; an MP4 file states its
         // length, which its last packet overruns.
         const auto decoded = test::run_program({"ffmpeg", "-v", "error", "-i", file.get_file(), "-f", "s16le", "-"});
-        std::vector<std::int16_t> expected(std::min<std::size_t>(decoded.out.size() / 2, 2 * 44100));
+        std::vector<std::int16_t> expected(std::min<std::size_t>(decoded.out.size() / 2, 2 * frames));
         std::memcpy(expected.data(), decoded.out.data(), expected.size() * 2);
 
         const auto samples = read.samples(*open_audio(file, {44100, 2, 16}));
-        EXPECT_EQ(samples.size(), 2 * 44100U);
+        EXPECT_EQ(samples.size(), 2 * frames);
         EXPECT_TRUE(samples == expected);
     }
 }

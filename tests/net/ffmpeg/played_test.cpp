@@ -68,14 +68,16 @@ TEST_F(played, files_to_the_last_sample_that_they_hold_where_their_headers_count
     expect_alike(heard(body), expected);
 }
 
-TEST_F(played, ogg_vorbis_files_one_after_the_other_from_their_first_samples) {
+TEST_F(played, vorbis_files_one_after_the_other_from_their_first_samples) {
+    constexpr std::pair<const char*, const char*> kinds[] = {
+        {"ogg", "libvorbis"}, {"webm", "libvorbis"}, {"ogg", "vorbis"}, {"mka", "libvorbis"}};
     std::vector<url> files;
-    for (int n = 0; n < 4; ++n) {
-        const char* const encoder = n % 2 ? "vorbis" : "libvorbis";
-        files.push_back(make_media(
-            std::to_string(n) + ".ogg",
-            {"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.3:sample_rate=44100:d=1:seed=" + std::to_string(n),
-             "-ac", "2", "-b:a", "128k", "-strict", "-2", "-c:a", encoder}));
+    for (const auto& [extension, encoder] : kinds) {
+        const std::string seed = std::to_string(files.size());
+        files.push_back(
+            make_media(seed + "." + extension,
+                       {"-f", "lavfi", "-i", "anoisesrc=color=pink:amplitude=0.3:sample_rate=44100:d=1:seed=" + seed,
+                        "-ac", "2", "-b:a", "128k", "-strict", "-2", "-c:a", encoder}));
     }
     const auto [body, expected] = seq_of(files);
     expect_alike(heard(body), expected);
