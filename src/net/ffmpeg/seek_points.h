@@ -37,7 +37,7 @@ public:
 private:
     const std::int64_t m_spacing;
     mutable lib::critical_section m_lock;
-    std::vector<point> m_points;  ///< By time.
+    std::vector<point> m_points VELMORA_GUARDED_BY(m_lock);  ///< By time.
 };
 
 }  // namespace velmora::net
