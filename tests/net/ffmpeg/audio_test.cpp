@@ -130,14 +130,19 @@ TEST_F(audio_chain, clips_far_into_a_long_file_to_the_sample) {
     };
     const url steady = noise("steady.mp3", "300", {"-b:a", "64k"});
     const url varying = noise("varying.mp3", "40", {"-q:a", "4"});
+    // Seeks in these find their way from what the clips before read, too.
+    const url vorbis = noise("long.ogg", "40", {"-c:a", "libvorbis"});
+    const url flac = noise("long.flac", "40", {});
+    const url adts = noise("long.aac", "40", {});
     // Its bit rate is steady, but another file follows its end.
     const url joined = miscounted_media().front();
     const struct {
         url file;
         double begin;
         double end;
-    } clips[] = {
-        {steady, 290, 291}, {steady, 291, 292.5}, {steady, 150.01, 151}, {varying, 37.3, 38}, {joined, 2.2, 2.6}};
+    } clips[] = {{steady, 290, 291}, {steady, 291, 292.5}, {steady, 150.01, 151}, {varying, 37.3, 38},
+                 {joined, 2.2, 2.6}, {vorbis, 30, 30.5},   {vorbis, 30.5, 31},    {flac, 30, 30.5},
+                 {flac, 30.7, 31},   {adts, 30, 30.5},     {adts, 30.6, 31}};
     for (const auto& [file, begin, end] : clips) {
         SCOPED_TRACE(file.get_file() + " from " + std::to_string(begin));
         const auto whole = decoded_by_ffmpeg(file);
