@@ -10,7 +10,8 @@ namespace {
 
 constexpr int retry_microseconds = 10000;
 
-/// How much of a stream follows its clip end: a decoder may need a little more than it shows.
+/// How much of a stream of pictures follows its clip end: a decoder may need a little more than it shows. Sound needs
+/// no more than the packet after the end, and each clip of a seq of them would read the rest again.
 constexpr timestamp_t clip_end_margin = 500000;
 
 bool has_slot(int stream_index) {
@@ -145,9 +146,9 @@ std::optional<timestamp_t> demux_base::take_seek() {
     return std::nullopt;
 }
 
-bool demux_base::is_past_clip_end(const demux_packet& packet) const {
+bool demux_base::is_past_clip_end(const demux_packet& packet, timestamp_t margin) const {
     const timestamp_t time = packet.decoding_time != no_timestamp ? packet.decoding_time : packet.timestamp;
-    return m_clip_end > 0 && time != no_timestamp && time > m_clip_end + clip_end_margin;
+    return m_clip_end > 0 && time != no_timestamp && time > m_clip_end + margin;
 }
 
 bool demux_base::has_ended_every_stream() const {
@@ -157,8 +158,11 @@ bool demux_base::has_ended_every_stream() const {
 
 void demux_base::deliver(const demux_packet& packet) {
     if (!has_slot(packet.stream_index)) return;
-    if (is_past_clip_end(packet)) return void(offer({packet.stream_index}));
-    while (!offer(packet)) wait_for_room();
+    const bool is_sound = packet.stream_index == audio_stream_nr();
+    const bool ends = is_past_clip_end(packet, is_sound ? 0 : clip_end_margin);
+    if (!ends || is_sound)
+        while (!offer(packet)) wait_for_room();
+    if (ends) offer({packet.stream_index});
 }
 
 void demux_base::wait_for_room() {

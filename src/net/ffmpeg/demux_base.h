@@ -68,7 +68,7 @@ private:
 
     void move_to(std::optional<timestamp_t> clip_begin, std::optional<timestamp_t> position);
     std::optional<timestamp_t> take_seek();
-    bool is_past_clip_end(const demux_packet& packet) const;
+    bool is_past_clip_end(const demux_packet& packet, timestamp_t margin) const;
     bool has_ended_every_stream() const;
     void deliver(const demux_packet& packet);
     bool offer(const demux_packet& packet);

@@ -117,6 +117,7 @@ bool ffmpeg_decoder_datasource::decode_packet() {
     const ts_packet_t packet = m_src->get_ts_packet_t();
     const lib::malloc_ptr data(packet.data);
     if (!data) return false;
+    if (!m_clock && !m_first_packet_time && packet.timestamp != no_timestamp) m_first_packet_time = packet.timestamp;
     if (!m_codec.decode(
             packet.timestamp, std::span(packet.data, packet.size),
             [this](const AVFrame& frame) VELMORA_REQUIRES(m_lock) { take_frame(frame); }, packet.trim))
@@ -138,13 +139,17 @@ void ffmpeg_decoder_datasource::take_frame(const AVFrame& frame) {
     emit_within_clip(m_converter.convert(frame.extended_data, frame.nb_samples));
 }
 
-/// Sound that begins after the wanted time is led by silence, to stay with its pictures.
+/// Sound that begins after the wanted time is led by silence, to stay with its pictures. A decoder that yields its
+/// first samples only for a later packet, as one of Vorbis does, has been given sound from the wanted time on: what
+/// it yields first is what is wanted first.
 void ffmpeg_decoder_datasource::set_clock(timestamp_t time) {
     m_clock = to_frames(time);
     const std::int64_t gap = *m_clock - to_frames(wanted_from());
-    if (gap <= 0 || gap > most_bytes_of_silence / bytes_per_frame(m_fmt)) return;
+    if (gap <= 0) return;
+    const bool has_begun_late = !m_first_packet_time || *m_first_packet_time > wanted_from();
+    if (has_begun_late && gap > most_bytes_of_silence / bytes_per_frame(m_fmt)) return;
     *m_clock -= gap;
-    emit_within_clip(std::vector<char>(gap * bytes_per_frame(m_fmt)));
+    if (has_begun_late) emit_within_clip(std::vector<char>(gap * bytes_per_frame(m_fmt)));
 }
 
 void ffmpeg_decoder_datasource::emit_within_clip(std::span<const char> samples) {
@@ -168,6 +173,7 @@ void ffmpeg_decoder_datasource::restart() {
     m_codec.reset();
     m_converter.close();
     m_clock.reset();
+    m_first_packet_time.reset();
     m_past_clip_end = false;
 }
 

@@ -47,7 +47,8 @@ private:
     ffmpeg_codec m_codec;
     sample_converter m_converter;
     audio_format m_fmt{0, 0, 16};
-    std::optional<std::int64_t> m_clock;  ///< The number in the medium of the next frame of samples.
+    std::optional<std::int64_t> m_clock;             ///< The number in the medium of the next frame of samples.
+    std::optional<timestamp_t> m_first_packet_time;  ///< Of the packets decoded before the clock was set.
     bool m_past_clip_end = false;
 };
 

@@ -1,5 +1,7 @@
 #include "net/ffmpeg/ffmpeg_demux.h"
 
+#include "net/ffmpeg/frame_by_rate.h"
+#include "net/ffmpeg/idle_inputs.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/read_failure.h"
 
@@ -8,6 +10,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <span>
+#include <string_view>
 #include <thread>
 #include <utility>
 
@@ -20,6 +24,12 @@ static_assert(no_timestamp == AV_NOPTS_VALUE);
 constexpr timestamp_t audio_preroll = 200000;
 
 constexpr timestamp_t first_step_back = 500000;
+
+/// How far apart the shared seek points of a stream lie at least. A seek reads on from one for no longer.
+constexpr timestamp_t seek_point_spacing = 250000;
+
+/// The longest that a seek reads on from a point to its time, as long as another way is open.
+constexpr timestamp_t longest_search = 1000000;
 
 /// A medium that ends this much before the duration that it states is taken for damaged.
 constexpr timestamp_t duration_tolerance = 1000000;
@@ -39,6 +49,17 @@ bool open_and_probe(media_input& input) {
     });
 }
 
+/// The formats whose streams may carry an edit list, by FFmpeg's name for their demuxer.
+constexpr std::string_view formats_with_edit_lists[] = {"mov,mp4,m4a,3gp,3g2,mj2"};
+
+/// The formats whose demuxers read only what they need when FFmpeg's buffer is bypassed: a file of clips one after the
+/// other is read from one clip to the next with a seek, which a buffer would turn into reading on.
+constexpr std::string_view formats_read_directly[] = {"mp3"};
+
+bool is_among(std::span<const std::string_view> formats, const AVInputFormat& format) {
+    return std::ranges::find(formats, format.name) != formats.end();
+}
+
 timestamp_t frame_duration(AVFormatContext& container, int stream_index) {
     const AVRational rate = av_guess_frame_rate(&container, container.streams[stream_index], nullptr);
     return rate.num > 0 && rate.den > 0 ? av_rescale_q(1, av_inv_q(rate), VELMORA_TIMEBASE) : 0;
@@ -47,6 +68,7 @@ timestamp_t frame_duration(AVFormatContext& container, int stream_index) {
 }  // namespace
 
 std::unique_ptr<media_input> ffmpeg_demux::supported(const url& location) {
+    if (auto kept = idle_inputs::take(location)) return kept;
     auto input = std::make_unique<media_input>(location);
     return open_and_probe(*input) ? std::move(input) : nullptr;
 }
@@ -55,7 +77,8 @@ ffmpeg_demux::ffmpeg_demux(std::unique_ptr<media_input> input, timestamp_t clip_
     : demux_base(clip_begin, clip_end), m_input(std::move(input)),
       m_nstreams(static_cast<int>(m_input->context()->nb_streams)),
       m_audio(first_stream(*m_input->context(), AVMEDIA_TYPE_AUDIO)),
-      m_video(first_stream(*m_input->context(), AVMEDIA_TYPE_VIDEO)) {
+      m_video(first_stream(*m_input->context(), AVMEDIA_TYPE_VIDEO)), m_seek_points(shared_seek_points()),
+      m_keeps_input(is_worth_keeping()), m_must_seek(m_keeps_input) {
     AVFormatContext& container = *m_input->context();
     if (container.start_time != AV_NOPTS_VALUE) m_origin = container.start_time;
     if (container.duration >= 0) m_duration = std::min(container.duration, max_media_time);
@@ -68,6 +91,8 @@ ffmpeg_demux::ffmpeg_demux(std::unique_ptr<media_input> input, timestamp_t clip_
         m_audio_format.channels = audio->ch_layout.nb_channels;
     }
     m_audio_end = stated_audio_end();
+    // Clips follow each other with a seek: a buffer would read on to the next one in vain.
+    if (m_keeps_input) container.pb->direct = 1;
     if (AVCodecContext* video = m_video.description.get()) {
         m_video_format.parameters = video;
         m_video_format.frameduration = frame_duration(container, m_video.index);
@@ -78,6 +103,14 @@ ffmpeg_demux::ffmpeg_demux(std::unique_ptr<media_input> input, timestamp_t clip_
 
 ffmpeg_demux::~ffmpeg_demux() {
     stop();
+    if (m_keeps_input) idle_inputs::keep(std::move(m_input));
+}
+
+/// An input of a local file whose sound has no index is costly to open and to seek in the first time, and cheap to
+/// seek in after that.
+bool ffmpeg_demux::is_worth_keeping() const {
+    return m_seek_points && !has_moving_pictures() && m_input->location().is_local_file() &&
+           is_among(formats_read_directly, *m_input->context()->iformat);
 }
 
 ffmpeg_demux::stream ffmpeg_demux::first_stream(const AVFormatContext& container, AVMediaType type) {
@@ -93,6 +126,8 @@ ffmpeg_demux::stream ffmpeg_demux::first_stream(const AVFormatContext& container
 
 std::optional<demux_packet> ffmpeg_demux::read_packet() {
     if (!m_packet || !m_input->context()) return std::nullopt;
+    // Another demux may have left the input anywhere.
+    if (m_must_seek) reposition(0);
     av_packet_unref(m_packet.get());
     m_is_at_start = false;
     const int result = read_frame(*m_packet);
@@ -114,7 +149,10 @@ int ffmpeg_demux::read_frame(AVPacket& packet) {
     while ((result = av_read_frame(container, &packet)) == AVERROR(EAGAIN) && !is_stopping())
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
 
-    if (result >= 0) note_progress(packet);
+    if (result >= 0) {
+        note_progress(packet);
+        note_seek_point(packet);
+    }
     if (is_end_of_unsized_stream(container->pb, result)) return AVERROR_EOF;
     if (result != AVERROR_EOF || !container->pb) return result;
 
@@ -133,6 +171,40 @@ void ffmpeg_demux::note_progress(const AVPacket& packet) {
     m_read_until = std::max(m_read_until.value_or(end), end);
 }
 
+/// libavformat reads from the start to seek in a medium whose format has no index of its own, but only there.
+std::shared_ptr<seek_points> ffmpeg_demux::shared_seek_points() const {
+    const AVFormatContext& container = *m_input->context();
+    if (m_audio.index < 0 || !(container.iformat->flags & AVFMT_GENERIC_INDEX) || !container.pb ||
+        !container.pb->seekable)
+        return nullptr;
+    const std::int64_t size = avio_size(container.pb);
+    if (size <= 0) return nullptr;
+    const AVRational unit = container.streams[m_audio.index]->time_base;
+    return seek_points::of(m_input->location(), size,
+                           std::max<std::int64_t>(av_rescale_q(seek_point_spacing, VELMORA_TIMEBASE, unit), 1));
+}
+
+/// Reading counts the times of packets from the start of the medium, or from a point that was so counted.
+void ffmpeg_demux::note_seek_point(const AVPacket& packet) {
+    if (m_seek_points && packet.stream_index == m_audio.index && (packet.flags & AV_PKT_FLAG_KEY) && packet.pos >= 0 &&
+        packet.dts != AV_NOPTS_VALUE)
+        m_seek_points->note({packet.dts, packet.pos});
+}
+
+/// Lets libavformat's search for a time of the sound begin at the latest point before it that any reader found, or
+/// that the bit rate gives where none lies near.
+void ffmpeg_demux::offer_seek_point(std::int64_t time) {
+    if (!m_seek_points) return;
+    AVFormatContext& container = *m_input->context();
+    AVStream* sound = container.streams[m_audio.index];
+    auto point = m_seek_points->at_or_before(time);
+    if (!point || time - point->time > av_rescale_q(longest_search, VELMORA_TIMEBASE, sound->time_base))
+        if (const auto by_rate = frame_by_rate(container, m_audio.index, time);
+            by_rate && (!point || by_rate->time > point->time))
+            point = by_rate;
+    if (point) av_add_index_entry(sound, point->position, point->time, 0, 0, AVINDEX_KEYFRAME);
+}
+
 timestamp_t ffmpeg_demux::presentation_time(const AVPacket& packet) {
     // Where pictures are reordered their decoding times are misleading, but the decoder needs one time to count on
     // from.
@@ -148,18 +220,19 @@ timestamp_t ffmpeg_demux::media_time(int stream_index, std::int64_t stream_time)
                       max_media_time);
 }
 
-/// A length that the container gives for the stream itself, as an MP4 file's edit list does, is exact; one that FFmpeg
-/// estimates is not.
+/// An edit list, as an MP4 file has, says which of the stream's samples are to be played: FFmpeg gives its length as
+/// the stream's. Other containers state lengths too, as an MP3 file's frame count, FLAC's STREAMINFO or a Matroska
+/// segment's Duration, but those only count, and may miscount: the samples that follow are the file's own.
 std::optional<std::int64_t> ffmpeg_demux::stated_audio_end() const {
     const AVFormatContext& container = *m_input->context();
-    if (m_audio.index < 0 || container.duration_estimation_method != AVFMT_DURATION_FROM_STREAM) return std::nullopt;
+    if (m_audio.index < 0 || !is_among(formats_with_edit_lists, *container.iformat)) return std::nullopt;
     const AVStream& audio = *container.streams[m_audio.index];
     if (audio.duration == AV_NOPTS_VALUE || audio.duration <= 0) return std::nullopt;
     return av_sat_add64(audio.start_time == AV_NOPTS_VALUE ? 0 : audio.start_time, audio.duration);
 }
 
 /// FFmpeg marks the packets whose sound begins with the encoder's delay or ends in its padding, but not those that
-/// overrun the length that the container states. Such a packet may state a shorter length of its own, but decodes to
+/// overrun the end of an edit list. Such a packet may state a shorter length of its own, but decodes to
 /// the codec's frame size where it has one.
 sample_trim ffmpeg_demux::trim_of(const AVPacket& packet) const {
     sample_trim trim;
@@ -184,6 +257,7 @@ bool ffmpeg_demux::is_key_picture(const AVPacket& packet) const {
 }
 
 void ffmpeg_demux::reposition(timestamp_t time) {
+    m_must_seek = false;
     m_read_until.reset();
     m_has_anchor = false;
     if (has_sink(m_audio.index)) time -= audio_preroll;
@@ -210,6 +284,7 @@ bool ffmpeg_demux::seek_container(timestamp_t time) {
     timestamp_t target = av_sat_add64(m_origin, time);
     const int index = seek_stream();
     if (index >= 0) target = av_rescale_q(target, VELMORA_TIMEBASE, container->streams[index]->time_base);
+    if (index >= 0 && index == m_audio.index) offer_seek_point(target);
     if (container->pb) container->pb->error = 0;
     m_is_at_start = false;
     const int result = av_seek_frame(container, index, target, AVSEEK_FLAG_BACKWARD);
@@ -230,9 +305,13 @@ bool ffmpeg_demux::reaches_key_picture_by(timestamp_t time) {
 
 /// The video stream if it is played, since its key frames are where decoding can begin.
 int ffmpeg_demux::seek_stream() const {
-    const bool is_cover =
-        m_video.index >= 0 && (m_input->context()->streams[m_video.index]->disposition & AV_DISPOSITION_ATTACHED_PIC);
-    return has_sink(m_video.index) && !is_cover ? m_video.index : m_audio.index;
+    return has_sink(m_video.index) && has_moving_pictures() ? m_video.index : m_audio.index;
+}
+
+/// Whether there is a video stream that is more than a cover picture.
+bool ffmpeg_demux::has_moving_pictures() const {
+    return m_video.index >= 0 &&
+           !(m_input->context()->streams[m_video.index]->disposition & AV_DISPOSITION_ATTACHED_PIC);
 }
 
 void ffmpeg_demux::reopen() {

@@ -2,6 +2,7 @@
 
 #include "net/ffmpeg/demux_base.h"
 #include "net/ffmpeg/ffmpeg_io.h"
+#include "net/ffmpeg/seek_points.h"
 #include "velmora/lib/api.h"
 
 #include <memory>
@@ -15,7 +16,8 @@ inline constexpr timestamp_t max_media_time = timestamp_t{1} << 50;
 /// that describes the stream and is never opened.
 class VELMORA_API ffmpeg_demux : public demux_base {
 public:
-    /// Opens and probes the URL. Null when that fails, and for RTSP.
+    /// Opens and probes the URL, or takes an input of it that another demux has done with. Null when that fails, and
+    /// for RTSP.
     static std::unique_ptr<media_input> supported(const url& location);
 
     /// `input` is open, and its streams are known.
@@ -52,14 +54,20 @@ private:
     std::optional<std::int64_t> stated_audio_end() const;
     sample_trim trim_of(const AVPacket& packet) const;
     void note_progress(const AVPacket& packet);
+    std::shared_ptr<seek_points> shared_seek_points() const;
+    void note_seek_point(const AVPacket& packet);
+    void offer_seek_point(std::int64_t time);
     bool is_key_picture(const AVPacket& packet) const;
     bool seek_before(timestamp_t time);
     bool seek_container(timestamp_t time);
     bool reaches_key_picture_by(timestamp_t time);
     int seek_stream() const;
+    bool has_moving_pictures() const;
     void reopen();
 
-    const std::unique_ptr<media_input> m_input;
+    bool is_worth_keeping() const;
+
+    std::unique_ptr<media_input> m_input;
     const packet_ptr m_packet{av_packet_alloc()};
     const int m_nstreams;
     const stream m_audio;
@@ -68,8 +76,13 @@ private:
     video_format m_video_format;
     timestamp_t m_origin = 0;  ///< The container's time at the start of the medium.
     std::optional<timestamp_t> m_duration;
-    /// Where the container says that the samples of the audio stream end, in the stream's own time base.
+    /// Where an edit list says that the samples of the audio stream end, in the stream's own time base.
     std::optional<std::int64_t> m_audio_end;
+    /// Null where libavformat finds its way without them.
+    const std::shared_ptr<seek_points> m_seek_points;
+    /// Its input is kept for the next demux of the file, and reading begins with a seek to the clip.
+    const bool m_keeps_input;
+    bool m_must_seek;
     std::optional<timestamp_t> m_read_until;  ///< The end of the latest packet since the last seek.
     bool m_has_anchor = false;                ///< A key picture has been read since the last seek.
     bool m_is_at_start = true;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 namespace velmora::net {
 namespace {
@@ -64,26 +66,99 @@ TEST_F(audio_chain, decodes_all_of_the_sound_to_interleaved_samples) {
     }
 }
 
-/// A second of noise, in which no two stretches are alike, stereo at 44.1 kHz, as each encoder makes it.
+/// A second of noise, in which no two stretches are alike, stereo at 44.1 kHz, as each encoder makes it, and the frames
+/// that the file holds: Matroska does not mark the padding of Vorbis's last packet.
 const struct {
     const char* name;
     const char* codec;
-} encodings[] = {{"noise.mp3", "libmp3lame"}, {"noise.m4a", "aac"}, {"noise.ogg", "libvorbis"}};
+    std::size_t frames;
+} encodings[] = {{"noise.mp3", "libmp3lame", 44100},
+                 {"noise.m4a", "aac", 44100},
+                 {"noise.ogg", "libvorbis", 44100},
+                 {"noise.webm", "libvorbis", 44160}};
 
 TEST_F(audio_chain, plays_the_samples_that_a_file_holds_from_its_first_to_its_last) {
-    for (const auto& [name, codec] : encodings) {
+    for (const auto& [name, codec, frames] : encodings) {
         SCOPED_TRACE(name);
         const url file = make_media(name, {"-f", "lavfi", "-i", "anoisesrc=color=pink:seed=1:sample_rate=44100:d=1",
                                            "-ac", "2", "-c:a", codec});
         // FFmpeg's own decode drops the encoder's delay and padding where the file marks them; an MP4 file states its
         // length, which its last packet overruns.
         const auto decoded = test::run_program({"ffmpeg", "-v", "error", "-i", file.get_file(), "-f", "s16le", "-"});
-        std::vector<std::int16_t> expected(std::min<std::size_t>(decoded.out.size() / 2, 2 * 44100));
+        std::vector<std::int16_t> expected(std::min<std::size_t>(decoded.out.size() / 2, 2 * frames));
         std::memcpy(expected.data(), decoded.out.data(), expected.size() * 2);
 
         const auto samples = read.samples(*open_audio(file, {44100, 2, 16}));
-        EXPECT_EQ(samples.size(), 2 * 44100U);
+        EXPECT_EQ(samples.size(), 2 * frames);
         EXPECT_TRUE(samples == expected);
+    }
+}
+
+TEST_F(audio_chain, plays_what_a_file_holds_where_its_header_counts_less) {
+    for (const url& file : miscounted_media()) {
+        SCOPED_TRACE(file.get_file());
+        const auto samples = read.samples(*open_audio(file, {44100, 2, 16}));
+        const auto expected = decoded_by_ffmpeg(file);
+        EXPECT_EQ(samples.size(), expected.size());
+        EXPECT_TRUE(samples == expected);
+    }
+}
+
+/// The bytes that this process has read so far, from files and pipes alike.
+double bytes_read() {
+    std::ifstream io("/proc/self/io");
+    for (std::string name; io >> name;) {
+        double count = 0;
+        io >> count;
+        if (name == "rchar:") return count;
+    }
+    return 0;
+}
+
+TEST_F(audio_chain, clips_far_into_a_long_file_to_the_sample) {
+    const auto noise = [&](const char* name, const char* duration, std::vector<std::string> encoding) {
+        std::vector<std::string> arguments{"-f",
+                                           "lavfi",
+                                           "-i",
+                                           "anoisesrc=color=pink:seed=3:sample_rate=44100:d=" + std::string(duration),
+                                           "-ac",
+                                           "2",
+                                           "-compression_level",
+                                           "9"};
+        arguments.insert(arguments.end(), encoding.begin(), encoding.end());
+        return make_media(name, arguments);
+    };
+    const url steady = noise("steady.mp3", "300", {"-b:a", "64k"});
+    const url varying = noise("varying.mp3", "40", {"-q:a", "4"});
+    // Seeks in these find their way from what the clips before read, too.
+    const url vorbis = noise("long.ogg", "40", {"-c:a", "libvorbis"});
+    const url flac = noise("long.flac", "40", {});
+    const url adts = noise("long.aac", "40", {});
+    // Its bit rate is steady, but another file follows its end.
+    const url joined = miscounted_media().front();
+    const struct {
+        url file;
+        double begin;
+        double end;
+    } clips[] = {{steady, 290, 291}, {steady, 291, 292.5}, {steady, 150.01, 151}, {varying, 37.3, 38},
+                 {joined, 2.2, 2.6}, {vorbis, 30, 30.5},   {vorbis, 30.5, 31},    {flac, 30, 30.5},
+                 {flac, 30.7, 31},   {adts, 30, 30.5},     {adts, 30.6, 31}};
+    for (const auto& [file, begin, end] : clips) {
+        SCOPED_TRACE(file.get_file() + " from " + std::to_string(begin));
+        const auto whole = decoded_by_ffmpeg(file);
+        const auto at = [](double seconds) { return static_cast<std::ptrdiff_t>(std::llround(seconds * 44100)) * 2; };
+        const std::vector<std::int16_t> expected(whole.begin() + at(begin), whole.begin() + at(end));
+
+        const double before = bytes_read();
+        const auto samples =
+            read.samples(*open_audio(file, {44100, 2, 16}, std::llround(begin * second), std::llround(end * second)));
+        const double read_bytes = bytes_read() - before;
+        EXPECT_EQ(samples.size(), expected.size());
+        EXPECT_TRUE(samples == expected);
+        // A file of a steady bit rate is not read up to the clip.
+        if (file.get_url() == steady.get_url()) {
+            EXPECT_LT(read_bytes, 0.05 * static_cast<double>(std::filesystem::file_size(file.get_file())));
+        }
     }
 }
 
