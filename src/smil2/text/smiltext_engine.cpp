@@ -1,10 +1,10 @@
 #include "velmora/smil2/smiltext_engine.h"
 
+#include "lib/value_parselets.h"
 #include "smil2/text/smiltext_attrs.h"
 #include "smil2/text/smiltext_walk.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <algorithm>
 #include <cassert>
