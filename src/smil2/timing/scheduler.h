@@ -78,10 +78,10 @@ private:
 
     void start_afresh() VELMORA_REQUIRES(this);
 
-    // Set once.
+    // Set once; the tree itself is the lock's.
     time_node* const m_root VELMORA_PT_GUARDED_BY(this);
     lib::timer_control* const m_timer;
-    // Read and raised without the lock.
+    // Used without the lock.
     std::atomic<time_type> m_horizon = 0;
     std::atomic<bool> m_locked = false;
     // Before the first start.
