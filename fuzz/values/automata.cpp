@@ -1,6 +1,6 @@
 #include "fuzz/values/automata.h"
 
-#include "velmora/lib/nfa.h"
+#include "lib/nfa.h"
 #include "velmora/lib/strings.h"
 
 #include <cassert>

@@ -2,12 +2,12 @@
 
 #include "fuzz/target.h"
 #include "fuzz/values/automata.h"
+#include "lib/gpath_builder.h"
+#include "lib/value_parselets.h"
 #include "smil2/timing/time_attrs.h"
 #include "velmora/common/region_dim.h"
 #include "velmora/lib/colors.h"
-#include "velmora/lib/gpath_builder.h"
 #include "velmora/lib/node.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <cassert>
 #include <cmath>

@@ -14,7 +14,12 @@ movie_view::~movie_view() {
 }
 
 void movie_view::setSourceRect(const lib::rect& part) {
-    if (std::exchange(m_source_rect, part) != part) setNeedsDisplayInRect(bounds());
+    bool changed = false;
+    {
+        const lib::scoped_lock lock(m_lock);
+        changed = std::exchange(m_source_rect, part) != part;
+    }
+    if (changed) setNeedsDisplayInRect(bounds());
 }
 
 void movie_view::show_frame(rgb_frame frame) {

@@ -24,8 +24,8 @@ private:
     void show_frame(rgb_frame frame);
 
     const std::shared_ptr<movie> m_movie;
-    lib::rect m_source_rect;
     lib::critical_section m_lock;
+    lib::rect m_source_rect VELMORA_GUARDED_BY(m_lock);
     rgb_frame m_current VELMORA_GUARDED_BY(m_lock);
 };
 

@@ -32,14 +32,18 @@ std::set<std::string> list_families(PangoFontMap* fonts) {
 
 }  // namespace
 
-/// Each typesetter holds `lock` for as long as it lives, in its `m_lock`, which the lock analysis cannot follow: what
-/// the lock guards, the contexts, is not marked.
+/// Each typesetter holds `lock` for as long as it lives, in its `m_lock`. The lock analysis cannot follow a lock that a
+/// member holds from the constructor on, so a function that uses what the lock guards first calls `assert_held`, which
+/// takes the typesetter's word for it and checks nothing. The set of families is made with the resources and only read
+/// afterwards.
 struct typesetter::resources {
     lib::critical_section lock;
-    PangoFontMap* fonts = pango_cairo_font_map_new();
-    PangoContext* left_to_right = new_context(fonts, PANGO_DIRECTION_LTR);
-    PangoContext* right_to_left = new_context(fonts, PANGO_DIRECTION_RTL);
-    std::set<std::string> families = list_families(fonts);
+    PangoFontMap* const fonts VELMORA_PT_GUARDED_BY(lock) = pango_cairo_font_map_new();
+    PangoContext* const left_to_right VELMORA_PT_GUARDED_BY(lock) = new_context(fonts, PANGO_DIRECTION_LTR);
+    PangoContext* const right_to_left VELMORA_PT_GUARDED_BY(lock) = new_context(fonts, PANGO_DIRECTION_RTL);
+    const std::set<std::string> families = list_families(fonts);
+
+    void assert_held() const VELMORA_ASSERT_CAPABILITY(lock) {}
 };
 
 typesetter::resources& typesetter::shared_resources() {
@@ -54,6 +58,7 @@ bool typesetter::has_family(const std::string& name) const {
 }
 
 pango_layout_ptr typesetter::new_layout(std::string_view text, bool right_to_left) const {
+    m_shared.assert_held();
     pango_layout_ptr layout(pango_layout_new(right_to_left ? m_shared.right_to_left : m_shared.left_to_right));
     pango_layout_set_auto_dir(layout.get(), false);
     if (!text.empty()) pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));

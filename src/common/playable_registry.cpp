@@ -18,7 +18,7 @@ lib::critical_section& additions_lock() {
 }
 
 /// The registries that have factories that no player hears, under the additions lock; and whether there are any.
-std::vector<global_playable_factory_impl*>& unheard_registries() {
+std::vector<global_playable_factory_impl*>& unheard_registries() VELMORA_REQUIRES(additions_lock()) {
     static auto* const all = new std::vector<global_playable_factory_impl*>;
     return *all;
 }

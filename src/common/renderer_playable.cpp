@@ -1,11 +1,11 @@
 #include "velmora/common/renderer_playable.h"
 
+#include "lib/value_parselets.h"
 #include "velmora/common/factories.h"
 #include "velmora/common/surface.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/strings.h"
-#include "velmora/lib/value_parselets.h"
 #include "velmora/net/datasource_factory.h"
 #include "velmora/net/read_failure.h"
 

@@ -1,4 +1,4 @@
-#include "velmora/lib/gpath.h"
+#include "lib/gpath.h"
 
 #include <cmath>
 #include <iterator>

@@ -1,9 +1,9 @@
-#include "velmora/lib/gpath_builder.h"
+#include "lib/gpath_builder.h"
 
 #include "lib/text_cursor.h"
+#include "lib/value_parselets.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <cmath>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "lib/text_cursor.h"
-#include "velmora/lib/value_parselets.h"
+#include "lib/value_parselets.h"
 
 #include <charconv>
 #include <cmath>

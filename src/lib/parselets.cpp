@@ -1,4 +1,4 @@
-#include "velmora/lib/parselets.h"
+#include "lib/parselets.h"
 
 #include "lib/text_cursor.h"
 

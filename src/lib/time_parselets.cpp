@@ -1,7 +1,7 @@
 #include "lib/text_cursor.h"
+#include "lib/value_parselets.h"
 #include "velmora/lib/geometry.h"
 #include "velmora/lib/logger.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
+#include "lib/gpath_builder.h"
 #include "support/log_capture.h"
-#include "velmora/lib/gpath_builder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "velmora/lib/nfa.h"
+#include "lib/nfa.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
+#include "lib/value_parselets.h"
 #include "support/log_capture.h"
 #include "velmora/lib/geometry.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <gtest/gtest.h>
 

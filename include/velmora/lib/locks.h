@@ -94,6 +94,20 @@ private:
     critical_section& m_cs;
 };
 
+/// Holds for a scope an object that is a lock of its own, with `lock()` and `unlock()`, as `std::lock_guard` does, but
+/// so that the lock analysis sees it held.
+template <class Lockable>
+class [[nodiscard]] VELMORA_SCOPED_CAPABILITY lock_guard {
+public:
+    explicit lock_guard(Lockable& lockable) VELMORA_ACQUIRE(lockable) : m_lockable(lockable) { m_lockable.lock(); }
+    lock_guard(const lock_guard&) = delete;
+    lock_guard& operator=(const lock_guard&) = delete;
+    ~lock_guard() VELMORA_RELEASE() { m_lockable.unlock(); }
+
+private:
+    Lockable& m_lockable;
+};
+
 }  // namespace velmora::lib
 
 #pragma pop_macro("unix")

@@ -35,11 +35,11 @@ public:
 /// The first pass runs in `start`, the others on the event processor: when a `tev` or `clear` is due and, for text that
 /// scrolls or crawls, whenever it should move. After a pass the client reads what is new:
 ///
-///     const std::lock_guard lock(engine);
+///     const lib::lock_guard lock(engine);
 ///     if (engine.is_cleared()) discard_text();
 ///     for (auto run = engine.newbegin(); run != engine.end(); ++run) add_text(*run);
 ///     engine.done();
-class VELMORA_API smiltext_engine {
+class VELMORA_API VELMORA_CAPABILITY("mutex") smiltext_engine {
 public:
     using const_iterator = smiltext_runs::const_iterator;
 
@@ -65,26 +65,26 @@ public:
     /// Counts only while `is_auto_rate`.
     void set_rate(unsigned int rate);
 
-    /// Must be held for every operation below. Not recursive.
-    void lock() VELMORA_ACQUIRE(m_lock);
-    void unlock() VELMORA_RELEASE(m_lock);
+    /// The engine is a lock of its own, held, through `lib::lock_guard`, for every operation below. Not recursive.
+    void lock() VELMORA_ACQUIRE();
+    void unlock() VELMORA_RELEASE();
 
-    const_iterator begin() const;
-    const_iterator end() const;
+    const_iterator begin() const VELMORA_REQUIRES(this);
+    const_iterator end() const VELMORA_REQUIRES(this);
     /// The first run made since `done`.
-    const_iterator newbegin() const;
+    const_iterator newbegin() const VELMORA_REQUIRES(this);
     /// Marks all runs as read.
-    void done();
-    bool is_changed() const;
+    void done() VELMORA_REQUIRES(this);
+    bool is_changed() const VELMORA_REQUIRES(this);
     /// Every run is new: the client discards what it shows.
-    bool is_cleared() const;
+    bool is_cleared() const VELMORA_REQUIRES(this);
     /// No more runs will come.
-    bool is_finished() const;
+    bool is_finished() const VELMORA_REQUIRES(this);
 
 private:
     void update();
     void schedule_update(int wait);
-    smiltext_walk& locked_walk() const;
+    smiltext_walk& locked_walk() const VELMORA_REQUIRES(this);
 
     lib::event_processor* const m_event_processor;
     smiltext_notification* const m_client;
@@ -93,11 +93,11 @@ private:
     std::atomic<int> m_rate;
 
     lib::critical_section m_lock;
-    bool m_is_locked = false;
-    bool m_started = false;
-    bool m_stopped = false;
-    std::int64_t m_epoch = 0;  ///< The timer's reading at the element's time 0.
-    const std::unique_ptr<smiltext_walk> m_walk;
+    bool m_is_locked VELMORA_GUARDED_BY(this) = false;
+    bool m_started VELMORA_GUARDED_BY(this) = false;
+    bool m_stopped VELMORA_GUARDED_BY(this) = false;
+    std::int64_t m_epoch VELMORA_GUARDED_BY(this) = 0;  ///< The timer's reading at the element's time 0.
+    const std::unique_ptr<smiltext_walk> m_walk VELMORA_PT_GUARDED_BY(this);
     lib::pending_call m_update;
 };
 

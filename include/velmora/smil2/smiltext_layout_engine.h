@@ -65,21 +65,21 @@ private:
     /// What may follow the last word.
     enum class line_state { empty, ends_in_space, ends_in_word };
 
-    void add_run(const smiltext_run& run);
-    void add_word(const smiltext_run& run);
-    void settle_rate(const lib::rect& bounds);
-    lib::point movement(const smiltext_params& params) const;
+    void add_run(const smiltext_run& run) VELMORA_REQUIRES(m_engine);
+    void add_word(const smiltext_run& run) VELMORA_REQUIRES(m_engine);
+    void settle_rate(const lib::rect& bounds) VELMORA_REQUIRES(m_engine);
+    lib::point movement(const smiltext_params& params) const VELMORA_REQUIRES(m_engine);
 
     lib::event_processor* const m_event_processor;
     smiltext_layout_provider* const m_provider;
     lib::rect m_dest_rect;
 
-    // Guarded by the lock of m_engine.
-    lib::timer::time_type m_epoch = 0;
-    std::vector<smiltext_layout_word> m_words;
-    line_state m_line = line_state::empty;
-    int m_pending_newlines = 0;
-    int m_jump_offset = 0;
+    // The engine's.
+    lib::timer::time_type m_epoch VELMORA_GUARDED_BY(m_engine) = 0;
+    std::vector<smiltext_layout_word> m_words VELMORA_GUARDED_BY(m_engine);
+    line_state m_line VELMORA_GUARDED_BY(m_engine) = line_state::empty;
+    int m_pending_newlines VELMORA_GUARDED_BY(m_engine) = 0;
+    int m_jump_offset VELMORA_GUARDED_BY(m_engine) = 0;
 
     /// Last, as it waits for a running pass before the words go.
     smiltext_engine m_engine;

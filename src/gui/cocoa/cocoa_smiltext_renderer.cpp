@@ -6,7 +6,6 @@
 #include "velmora/lib/strings.h"
 
 #include <algorithm>
-#include <mutex>
 
 namespace velmora::gui::cocoa {
 namespace {
@@ -99,7 +98,7 @@ void cocoa_smiltext_renderer::smiltext_changed() {
 /// Returns whether they were the last.
 bool cocoa_smiltext_renderer::take_new_runs() {
     const lib::scoped_lock lock(m_lock);
-    const std::lock_guard engine_lock(m_engine);
+    const lib::lock_guard engine_lock(m_engine);
     if (m_engine.is_cleared()) {
         m_text_storage.clear();
         m_needs_newline = m_needs_space = false;

@@ -43,7 +43,9 @@ struct overlay {
 struct VelmoraView::state {
     explicit state(lib::size view_size) : size(view_size) {}
 
-    lib::critical_section window_lock;  ///< Held while the window is called; taken before any lock of the player.
+    /// Guards no data, as the window is read without it: it is held while the bound window is called, so that the
+    /// window is unbound only between calls. Taken before any lock of the player.
+    lib::critical_section window_lock;
     std::atomic<cocoa_window*> velmora_window = nullptr;
     std::atomic<lib::size> size;
     std::atomic<bool> display_requested = false;

@@ -1,7 +1,5 @@
 #include "gui/none/none_smiltext_playable.h"
 
-#include <mutex>
-
 namespace velmora::gui::none {
 
 none_smiltext_playable::none_smiltext_playable(common::playable_notification* context, cookie_type cookie,
@@ -22,7 +20,7 @@ void none_smiltext_playable::stop() {
 void none_smiltext_playable::smiltext_changed() {
     bool finished = false;
     {
-        const std::lock_guard lock(m_engine);
+        const lib::lock_guard lock(m_engine);
         m_engine.done();
         finished = m_engine.is_finished();
     }

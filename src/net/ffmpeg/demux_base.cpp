@@ -173,10 +173,10 @@ void demux_base::wait_for_room() {
 /// False when the sink is full; true when it took the packet, or the packet is no longer wanted.
 bool demux_base::offer(const demux_packet& packet) {
     const bool is_end = packet.data.empty();
-    slot& s = m_sinks[packet.stream_index];
     lib::ref_ptr<demux_datasink> sink;
     {
         const lib::scoped_lock lock(m_lock);
+        slot& s = m_sinks[packet.stream_index];
         const bool wanted = m_stopping ? is_end : !m_seek_pending;
         if (!wanted || !s.sink || s.ended) return true;
         sink = s.sink;
@@ -190,7 +190,7 @@ bool demux_base::offer(const demux_packet& packet) {
         m_current_sink = nullptr;
         m_changed.signal_all();
         if (is_end) return true;
-        if (s.sink == sink) return taken;
+        if (m_sinks[packet.stream_index].sink == sink) return taken;
     }
     sink->push_data(0, nullptr, 0);
     return taken;

@@ -77,9 +77,9 @@ private:
 
     mutable lib::critical_section m_lock;
     lib::condition m_changed;
-    std::array<slot, MAX_STREAMS> m_sinks;
+    std::array<slot, MAX_STREAMS> m_sinks VELMORA_GUARDED_BY(m_lock);
     const demux_datasink* m_current_sink VELMORA_GUARDED_BY(m_lock) = nullptr;  ///< The one that is being pushed to.
-    timestamp_t m_clip_begin;
+    timestamp_t m_clip_begin VELMORA_GUARDED_BY(m_lock);
     const timestamp_t m_clip_end;
     timestamp_t m_position VELMORA_GUARDED_BY(m_lock) = 0;  ///< Of the last seek.
     bool m_seek_pending VELMORA_GUARDED_BY(m_lock);  ///< While it is set, whatever the thread holds is out of date.

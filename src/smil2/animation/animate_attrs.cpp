@@ -1,10 +1,10 @@
 #include "smil2/animation/animate_attrs.h"
 
+#include "lib/gpath_builder.h"
+#include "lib/value_parselets.h"
 #include "smil2/animation/animated_values.h"
-#include "velmora/lib/gpath_builder.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <algorithm>
 #include <concepts>

@@ -61,6 +61,7 @@ bool can_wait(const lib::node* element) {
 }
 
 region_tree::region_tree(const lib::node* root) {
+    const lib::scoped_lock building(m_lock);
     if (const lib::node* layout = root ? get_document_layout(*root) : nullptr) build_layout_tree(layout, nullptr, 0);
     build_body_regions(root ? root->get_first_child("body") : nullptr);
 }
@@ -157,8 +158,7 @@ void region_tree::add_subregion(const lib::node* element) {
     // Media takes every click that reaches it, so its links have to lie above it.
     const lib::node* parent = element->up();
     if (is_named(element, "area") && !element->get_attribute("z-index")) {
-        if (const region_node* media = get_or_make_own_region(parent))
-            subregion->set_region_zindex(media->get_zindex());
+        if (const region_node* media = find_or_make(parent, nullptr)) subregion->set_region_zindex(media->get_zindex());
     } else if (is_named(parent, "a") && !find_or_null(m_by_element, parent)) {
         add_link_subregion(parent, *subregion);
     }

@@ -44,20 +44,24 @@ public:
     const lib::node* regpoint(const std::string& id) const;
 
 private:
-    void build_layout_tree(const lib::node* element, region_node* parent, int depth);
+    void build_layout_tree(const lib::node* element, region_node* parent, int depth) VELMORA_REQUIRES(m_lock);
     void add_regpoint(const lib::node* element);
-    region_node* add_region(const lib::node* element, region_node* parent, int depth);
-    void build_body_regions(const lib::node* body);
-    void add_subregion(const lib::node* element);
-    void add_link_subregion(const lib::node* link, region_node& child);
+    region_node* add_region(const lib::node* element, region_node* parent, int depth) VELMORA_REQUIRES(m_lock);
+    void build_body_regions(const lib::node* body) VELMORA_REQUIRES(m_lock);
+    void add_subregion(const lib::node* element) VELMORA_REQUIRES(m_lock);
+    void add_link_subregion(const lib::node* link, region_node& child) VELMORA_REQUIRES(m_lock);
     /// `parent` may be null.
-    region_node* new_subregion(const lib::node* element, region_node* parent);
+    region_node* new_subregion(const lib::node* element, region_node* parent) VELMORA_REQUIRES(m_lock);
     region_node* find_or_make(const lib::node* element, bool* made) VELMORA_REQUIRES(m_lock);
 
     std::unique_ptr<region_node> m_root;
+    /// Also grows under the lock, but is read without it, by the layout manager as it makes the surfaces, before any
+    /// other thread asks for a subregion.
     std::vector<std::unique_ptr<region_node>> m_parentless;
-    mutable lib::critical_section m_lock;  ///< Guards the subregions that are made on demand, and the maps of them.
-    std::unordered_map<const lib::node*, region_node*> m_by_element;
+    /// Guards the subregions that are made on demand, and the map of them; held while the tree is made.
+    mutable lib::critical_section m_lock;
+    std::unordered_map<const lib::node*, region_node*> m_by_element VELMORA_GUARDED_BY(m_lock);
+    // Set with the tree.
     /// The elements whose subregion is made when first asked for, in the order of their addresses.
     std::vector<const lib::node*> m_deferred;
     std::unordered_map<std::string, region_node*> m_by_id;

@@ -80,7 +80,9 @@ private:
     const std::unique_ptr<common::surface_factory> m_surface_factory;
     gui::none::none_window_factory m_no_windows;
     common::window_factory* m_windows;
-    mutable lib::critical_section m_lock;  ///< Makes each subregion and its surface at once.
+    /// Makes each subregion and its surface at once. It guards no member of its own: the region tree guards its map,
+    /// and the surfaces have their lock.
+    mutable lib::critical_section m_lock;
     std::unique_ptr<region_tree> m_regions;
     std::vector<std::unique_ptr<common::surface_template>> m_top_surfaces;
     common::surface_template* m_root_surface = nullptr;

@@ -12,7 +12,6 @@
 #include "velmora/net/url.h"
 
 #include <algorithm>
-#include <mutex>
 #include <unordered_set>
 
 namespace velmora::smil2 {
@@ -387,7 +386,7 @@ void smil_player::post(news deliver, horizon effect) {
         const lib::timer::time_type time = std::min(reported_at, elapsed());  // a seek may have gone back since
         if (effect == horizon::raise) m_scheduler->update_horizon(time);
         {
-            const std::lock_guard tree(*m_scheduler);
+            const lib::lock_guard tree(*m_scheduler);
             deliver(m_root->timestamp(smil_time::saturated(time)));
         }
         update();

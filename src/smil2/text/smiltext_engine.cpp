@@ -1,15 +1,14 @@
 #include "velmora/smil2/smiltext_engine.h"
 
+#include "lib/value_parselets.h"
 #include "smil2/text/smiltext_attrs.h"
 #include "smil2/text/smiltext_walk.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/strings.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <mutex>
 #include <utility>
 
 namespace velmora::smil2 {
@@ -49,7 +48,7 @@ smiltext_engine::~smiltext_engine() {
 
 void smiltext_engine::start(double t) {
     {
-        const std::lock_guard guard(*this);
+        const lib::lock_guard guard(*this);
         // As when the element repeats.
         if (std::exchange(m_started, true)) m_walk->restart();
         m_update.cancel();
@@ -59,7 +58,7 @@ void smiltext_engine::start(double t) {
 }
 
 void smiltext_engine::stop() {
-    const std::lock_guard guard(*this);
+    const lib::lock_guard guard(*this);
     m_stopped = true;
     m_update.cancel();
     m_walk->abandon();
@@ -129,7 +128,7 @@ bool smiltext_engine::is_finished() const {
 void smiltext_engine::update() {
     std::int64_t wait = 0;
     {
-        const std::lock_guard guard(*this);
+        const lib::lock_guard guard(*this);
         if (m_stopped) return;
         const std::int64_t now = m_event_processor->get_timer()->elapsed() - m_epoch;
         wait = m_walk->advance(is_auto_rate() ? std::nullopt : std::optional(now)).value_or(now) - now;
@@ -145,7 +144,7 @@ void smiltext_engine::schedule_update(int wait) {
         lib::logger::get_logger()->debug("delay=%d: next_update_needed=%d", period, wait);
         if (wait == 0 || wait > period) wait = period;
     }
-    const std::lock_guard guard(*this);
+    const lib::lock_guard guard(*this);
     if (wait > 0 && !m_stopped) m_update.post(*m_event_processor, wait, lib::ep_med, [this] { update(); });
 }
 

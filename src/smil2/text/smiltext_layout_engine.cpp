@@ -4,7 +4,6 @@
 #include "velmora/lib/strings.h"
 
 #include <algorithm>
-#include <mutex>
 #include <utility>
 
 namespace velmora::smil2 {
@@ -15,7 +14,7 @@ smiltext_layout_engine::smiltext_layout_engine(const lib::node_interface* node, 
 
 void smiltext_layout_engine::start(double t) {
     {
-        const std::lock_guard guard(m_engine);
+        const lib::lock_guard guard(m_engine);
         m_epoch = m_event_processor->get_timer()->elapsed();
         m_jump_offset = 0;
     }
@@ -23,12 +22,12 @@ void smiltext_layout_engine::start(double t) {
 }
 
 bool smiltext_layout_engine::is_finished() {
-    const std::lock_guard guard(m_engine);
+    const lib::lock_guard guard(m_engine);
     return m_engine.is_finished();
 }
 
 void smiltext_layout_engine::smiltext_changed() {
-    const std::lock_guard guard(m_engine);
+    const lib::lock_guard guard(m_engine);
     if (m_engine.is_cleared()) {
         m_words.clear();
         m_line = line_state::empty;
@@ -76,7 +75,7 @@ void smiltext_layout_engine::add_word(const smiltext_run& run) {
 }
 
 void smiltext_layout_engine::redraw(const lib::rect& r) {
-    const std::lock_guard guard(m_engine);
+    const lib::lock_guard guard(m_engine);
     if (m_words.empty()) return;
     const lib::rect bounds = m_provider->get_smiltext_bounds();
     const smiltext_params params = m_engine.get_params();

@@ -7,7 +7,6 @@
 #include "velmora/lib/logger.h"
 
 #include <cassert>
-#include <mutex>
 
 namespace velmora::smil2 {
 namespace {
@@ -24,7 +23,7 @@ void for_each_node(time_node* top, Visit visit) {
 }  // namespace
 
 void scheduler::start(time_node* node) {
-    const std::lock_guard guard(*this);
+    const lib::lock_guard guard(*this);
     m_timer->pause();
     const bool was_running = m_root->is_active();
     if (!was_running) start_afresh();
@@ -55,9 +54,13 @@ void scheduler::unlock() {
     m_lock.leave();
 }
 
+void scheduler::assert_locked() const {
+    assert(locked());
+}
+
 scheduler::time_type scheduler::exec() {
     if (locked()) return idle_delay;
-    const std::lock_guard guard(*this);
+    const lib::lock_guard guard(*this);
     return _exec();
 }
 
@@ -111,7 +114,7 @@ q_smil_time scheduler::timestamp(time_type t) const {
 }
 
 void scheduler::reset_document() {
-    const std::lock_guard guard(*this);
+    const lib::lock_guard guard(*this);
     _reset_document();
 }
 
@@ -158,7 +161,7 @@ bool scheduler::has_resolved_end(time_node* n) {
     reset(n);
 
     scheduler dry_run(n, nullptr);
-    const std::lock_guard guard(dry_run);
+    const lib::lock_guard guard(dry_run);
     n->begin_element(n->timestamp(0));
     time_type t = 0;
     for (int step = 0; step < max_dry_run_steps && t != infinity; ++step) t = dry_run._exec(t);

@@ -16,8 +16,8 @@ class time_node_context;
 
 /// Runs a time tree against the document's clock, and seeks in it.
 ///
-/// Any thread. Its lock guards the whole tree, and is held during every call to the tree's context.
-class scheduler {
+/// Any thread. It is the lock of the whole tree, held during every call to the tree's context.
+class VELMORA_CAPABILITY("mutex") scheduler {
 public:
     using time_type = lib::timer::time_type;
 
@@ -44,18 +44,19 @@ public:
     /// Nothing runs at an earlier time than `t` any more. Takes no lock and never blocks.
     void update_horizon(time_type t);
 
-    /// For those who enter the tree themselves, as with `std::lock_guard`. Not recursive.
-    void lock() VELMORA_ACQUIRE(m_lock);
-    void unlock() VELMORA_RELEASE(m_lock);
+    /// For those who enter the tree themselves, through `lib::lock_guard`. Not recursive.
+    void lock() VELMORA_ACQUIRE();
+    void unlock() VELMORA_RELEASE();
     bool locked() const { return m_locked; }
+    /// For code that the lock's holder calls without the analysis seeing it, such as a seek: asserts that it is held.
+    void assert_locked() const VELMORA_ASSERT_CAPABILITY(this);
 
-    /// The operations from here on need the lock to be held.
-    time_type _exec();
+    time_type _exec() VELMORA_REQUIRES(this);
     /// Runs the nodes with the earliest time, unless that is after `now`. Returns the next time at which any is due.
-    time_type _exec(time_type now);
-    void _reset_document();
+    time_type _exec(time_type now) VELMORA_REQUIRES(this);
+    void _reset_document() VELMORA_REQUIRES(this);
     /// Sets the clock back to the begin of an active node's interval.
-    void restart(time_node* node);
+    void restart(time_node* node) VELMORA_REQUIRES(this);
 
     /// Each works on the subtree of `n`.
     static void reset(time_node* n);
@@ -70,21 +71,25 @@ public:
 private:
     friend class seek;
 
-    time_type next_time();
-    void run_next(time_type t);
-    void set_time(time_type t);
-    q_smil_time timestamp(time_type t) const;
+    time_type next_time() VELMORA_REQUIRES(this);
+    void run_next(time_type t) VELMORA_REQUIRES(this);
+    void set_time(time_type t) VELMORA_REQUIRES(this);
+    q_smil_time timestamp(time_type t) const VELMORA_REQUIRES(this);
 
-    void start_afresh();
+    void start_afresh() VELMORA_REQUIRES(this);
 
-    time_node* const m_root;
+    // Set once; the tree itself is the lock's.
+    time_node* const m_root VELMORA_PT_GUARDED_BY(this);
     lib::timer_control* const m_timer;
+    // Used without the lock.
     std::atomic<time_type> m_horizon = 0;
-    time_type m_last_run = 0;
-    seek_budget m_seek_budget = seek_budget::standard();
-    std::vector<time_node*> m_due;
     std::atomic<bool> m_locked = false;
+    // Before the first start.
+    seek_budget m_seek_budget = seek_budget::standard();
+    // The lock's.
     lib::critical_section m_lock;
+    time_type m_last_run VELMORA_GUARDED_BY(this) = 0;
+    std::vector<time_node*> m_due VELMORA_GUARDED_BY(this);
 };
 
 }  // namespace velmora::smil2

@@ -28,6 +28,7 @@ void seek_budget::set_standard(seek_budget budget) {
 }
 
 void seek::go_to(time_node* target) {
+    m_scheduler.assert_locked();
     m_scheduler.update_horizon(m_scheduler.m_timer->elapsed());
     std::list<time_node*> path;
     lib::node_navigator<time_node>::get_path(target, path);
@@ -117,7 +118,7 @@ bool seek::has_begin_to_come(const time_node& node) const {
 /// that node plays, or can begin by itself in its turn. A node whose rules already hold a time to come needs no more
 /// asking, as the child of a seq whose predecessor has just ended: the children before that have nothing new to give.
 bool seek::may_begin_by_itself(const time_node& node) const {
-    const auto is_due = [this](const time_node& n) {
+    const auto is_due = [this](const time_node& n) VELMORA_REQUIRES(m_scheduler) {
         return n.get_current_interval().is_valid() || n.awaits_predecessor() || has_begin_to_come(n);
     };
     if (is_due(node)) return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "smil2/timing/q_smil_time.h"
+#include "velmora/lib/lock_annotations.h"
 
 namespace velmora::smil2 {
 
@@ -32,15 +33,15 @@ public:
     void go_to(time_node* target);
 
 private:
-    q_smil_time now() const;
-    void activate_child(time_node* child);
-    void activate_seq_child(time_node* child);
-    void activate_node(time_node* node);
-    bool fast_forward_to(time_node* node);
+    q_smil_time now() const VELMORA_REQUIRES(m_scheduler);
+    void activate_child(time_node* child) VELMORA_REQUIRES(m_scheduler);
+    void activate_seq_child(time_node* child) VELMORA_REQUIRES(m_scheduler);
+    void activate_node(time_node* node) VELMORA_REQUIRES(m_scheduler);
+    bool fast_forward_to(time_node* node) VELMORA_REQUIRES(m_scheduler);
 
-    bool has_begin_to_come(const time_node& node) const;
-    bool may_begin_by_itself(const time_node& node) const;
-    bool plays_on_and_on(time_node& node) const;
+    bool has_begin_to_come(const time_node& node) const VELMORA_REQUIRES(m_scheduler);
+    bool may_begin_by_itself(const time_node& node) const VELMORA_REQUIRES(m_scheduler);
+    bool plays_on_and_on(time_node& node) const VELMORA_REQUIRES(m_scheduler);
     static bool follows_time(const sync_rule& rule);
     static bool gives_time_to_come(const sync_rule& rule, const time_node& waiting);
 

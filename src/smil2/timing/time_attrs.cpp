@@ -1,9 +1,9 @@
 #include "smil2/timing/time_attrs.h"
 
+#include "lib/value_parselets.h"
 #include "velmora/lib/logger.h"
 #include "velmora/lib/node.h"
 #include "velmora/lib/strings.h"
-#include "velmora/lib/value_parselets.h"
 
 #include <algorithm>
 #include <cmath>

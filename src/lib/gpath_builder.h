@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/lib/gpath.h"
+#include "lib/gpath.h"
 
 #include <array>
 #include <functional>

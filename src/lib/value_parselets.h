@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/lib/parselets.h"
+#include "lib/parselets.h"
 
 #include <vector>
 
