@@ -60,13 +60,16 @@ struct held_line {
 /// Whether the complaint is news: one that every opening of a resource gives, such as a duration that FFmpeg
 /// estimates, is told once.
 bool is_first_told(const held_line& line) {
-    static lib::critical_section lock;
-    static std::set<std::string> told;
+    struct said {
+        lib::critical_section lock;
+        std::set<std::string> lines VELMORA_GUARDED_BY(lock);
+    };
+    static auto* const told = new said;  // never destroyed: FFmpeg may still speak while the process exits
     // The speaker's address differs from one opening to the next.
     std::string key = line.resource + '\n' + line.text;
     if (const auto at = key.find(" @ 0x"); at != std::string::npos) key.erase(at, key.find(']', at) - at);
-    const lib::scoped_lock guard(lock);
-    return told.insert(std::move(key)).second;
+    const lib::scoped_lock guard(told->lock);
+    return told->lines.insert(std::move(key)).second;
 }
 
 /// This thread's held complaints, those of inner scopes last; none unless an `ffmpeg_errors_as_debug` lives.
