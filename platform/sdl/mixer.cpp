@@ -46,10 +46,9 @@ struct voice::track {
     /// When it came to have frames or an end for the device, if it has yet to begin: those that did earlier begin
     /// earlier.
     std::optional<std::uint64_t> turn_to_begin() const;
-    /// Makes a change, and notes when that gives the device something to take.
-    template <class Change>
-    void change(Change change);
     bool is_ready() const VELMORA_REQUIRES(lock);
+    /// Notes when a change has given the device something to take.
+    void note_turn(bool was_ready) VELMORA_REQUIRES(lock);
     /// The frame of the device at which it ends, if it has an end and sounds, or is to begin, at `at`.
     std::optional<std::int64_t> end_at(std::int64_t at) const;
     /// Begins a part of a block, at `at`: whether the device takes frames from it in this part is settled now. Returns
@@ -319,9 +318,11 @@ void mixer::let_begin(std::int64_t at) {
     }
 }
 
-/// After the ends within `voice::frames_to_follow` of `at`, and after the ends within as much of those, and so on.
+/// After the ends within `voice::frames_to_follow` of `at`, and after the ends within as much of those, and so on. Not
+/// before the device has filled its lead: it takes that at once when it opens, and a sound in it would not keep to
+/// real time as every later one does.
 std::int64_t mixer::where_to_follow(std::int64_t at, const voice::track& beginner) const {
-    std::int64_t follow = at;
+    std::int64_t follow = std::max(at, voice::frames_of_lead);
     for (bool further = true; further;) {
         further = false;
         for (const auto& t : m_tracks) {
@@ -429,7 +430,10 @@ voice::~voice() {
 }
 
 void voice::write(std::span<const std::int16_t> samples) {
-    m_track->change([&](track& t) { t.samples.insert(t.samples.end(), samples.begin(), samples.end()); });
+    const lib::scoped_lock lock(m_track->lock);
+    const bool was_ready = m_track->is_ready();
+    m_track->samples.insert(m_track->samples.end(), samples.begin(), samples.end());
+    m_track->note_turn(was_ready);
 }
 
 int voice::write_bytes(const char* bytes, int size) {
@@ -471,7 +475,10 @@ void voice::go_on() {
 }
 
 void voice::set_paused(bool paused) {
-    m_track->change([&](track& t) { t.paused = paused; });
+    const lib::scoped_lock lock(m_track->lock);
+    const bool was_ready = m_track->is_ready();
+    m_track->paused = paused;
+    m_track->note_turn(was_ready);
 }
 
 void voice::set_gain(double left, double right) {
@@ -484,11 +491,12 @@ void voice::set_gain(double left, double right) {
 }
 
 void voice::end() {
-    m_track->change([](track& t) {
-        t.ending = true;
-        // With no last frame to follow, the device has nothing to take.
-        if (t.samples.empty() && t.played == 0) t.has_ended = true;
-    });
+    const lib::scoped_lock lock(m_track->lock);
+    const bool was_ready = m_track->is_ready();
+    m_track->ending = true;
+    // With no last frame to follow, the device has nothing to take.
+    if (m_track->samples.empty() && m_track->played == 0) m_track->has_ended = true;
+    m_track->note_turn(was_ready);
 }
 
 bool voice::has_ended() const {
@@ -509,11 +517,7 @@ constinit std::atomic<std::uint64_t> turns = 0;
 
 }  // namespace
 
-template <class Change>
-void voice::track::change(Change change) {
-    const lib::scoped_lock guard(lock);
-    const bool was_ready = is_ready();
-    change(*this);
+void voice::track::note_turn(bool was_ready) {
     if (!was_ready && is_ready()) ready_since = ++turns;
 }
 
