@@ -80,14 +80,12 @@ struct voice::track {
 ///
 /// The device's callback, `mix`, takes what the voices have queued, and pads the rest with silence. It waits for
 /// nothing but each voice's lock, which is held only to copy samples, and the mixer's, which is held only to change the
-/// list of voices or to read the clock, and it calls nothing. Its own thread holds a device that would take sound
-/// faster than real time between two callbacks, or mixes in place of a device where there is none.
+/// list of voices or to read the clock, and it calls nothing. Its own thread opens the device, so that no voice waits
+/// for that, and then holds a device that would take sound faster than real time between two callbacks, or mixes in
+/// place of a device where there is none.
 class mixer final : private lib::posix_thread {
 public:
-    mixer() {
-        on_spare_thread([this] { open_device(); });
-        start();
-    }
+    mixer() { start(); }
 
     ~mixer() override { close(); }
 
@@ -148,7 +146,7 @@ private:
     void keep_the_device_to_real_time();
     void mix_in_place_of_a_device();
 
-    /// Set by the constructor and `close`, which the device's owner calls one at a time, and while no callback runs.
+    /// Set by its own thread, before it uses it, and by `close` once that thread has ended and while no callback runs.
     SDL_AudioDeviceID m_device = 0;
 
     // The voices' and the device's.
@@ -247,7 +245,7 @@ void report_missing_device() {
 }  // namespace
 
 void mixer::open_device() {
-    // ALSA would write to stderr. This holds for the spare thread alone, and a handler of the host's goes first.
+    // ALSA would write to stderr. This holds for the mixer's thread alone, and a handler of the host's goes first.
     snd_lib_error_set_local(log_alsa_message);
     // The signals are the host's.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
@@ -358,8 +356,11 @@ std::vector<std::shared_ptr<voice::track>> mixer::take_the_played_ends() {
 }
 
 void mixer::run() {
-    if (m_device == 0) return mix_in_place_of_a_device();
-    keep_the_device_to_real_time();
+    open_device();
+    if (m_device == 0)
+        mix_in_place_of_a_device();
+    else
+        keep_the_device_to_real_time();
     SDL_TLSCleanup();
 }
 

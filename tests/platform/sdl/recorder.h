@@ -16,7 +16,7 @@ using samples = std::vector<std::int16_t>;
 inline samples samples_in(const std::filesystem::path& file) {
     const std::string bytes = test::read_file(file);
     samples all(bytes.size() / 2);
-    std::memcpy(all.data(), bytes.data(), all.size() * 2);
+    if (!all.empty()) std::memcpy(all.data(), bytes.data(), all.size() * 2);
     return all;
 }
 
