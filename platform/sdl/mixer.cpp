@@ -431,10 +431,15 @@ voice::~voice() {
 }
 
 void voice::write(std::span<const std::int16_t> samples) {
-    const lib::scoped_lock lock(m_track->lock);
-    const bool was_ready = m_track->is_ready();
-    m_track->samples.insert(m_track->samples.end(), samples.begin(), samples.end());
-    m_track->note_turn(was_ready);
+    // A block at a time, so that the device never waits long for the lock.
+    constexpr std::size_t piece = frames_per_block * channels;
+    for (std::size_t done = 0; done < samples.size(); done += piece) {
+        const auto part = samples.subspan(done, std::min(piece, samples.size() - done));
+        const lib::scoped_lock lock(m_track->lock);
+        const bool was_ready = m_track->is_ready();
+        m_track->samples.insert(m_track->samples.end(), part.begin(), part.end());
+        m_track->note_turn(was_ready);
+    }
 }
 
 int voice::write_bytes(const char* bytes, int size) {
