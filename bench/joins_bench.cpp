@@ -17,8 +17,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <limits>
 #include <optional>
 #include <sstream>
 #include <tuple>
@@ -60,17 +58,6 @@ int time_of(const std::string& trace, const std::string& event) {
     return -1;
 }
 
-/// The longest that the sound device waited for the next phrase, in ms, from the records of a verbose run. A join at
-/// which it waited in vain counts as endless.
-double longest_wait_for_the_next_sound(const std::string& records, int joins) {
-    const std::string said = "The sound device waited ";
-    double longest = 0;
-    int waits = 0;
-    for (std::size_t at = records.find(said); at != std::string::npos; at = records.find(said, at + 1), ++waits)
-        longest = std::max(longest, std::strtod(records.c_str() + at + said.size(), nullptr));
-    return waits < joins ? std::numeric_limits<double>::infinity() : longest;
-}
-
 /// Plays the book with its sound recorded, at the pace of real time.
 void talking_book_joins(benchmark::State& state) {
     const int phrases = static_cast<int>(state.range(0));
@@ -94,9 +81,9 @@ void talking_book_joins(benchmark::State& state) {
     report({"Longest silence within a talking book of " + book, longest_silence(heard), 2, "ms"});
     report({"Frames that it loses or doubles from its first on, " + book,
             static_cast<double>(frames_out_of_place(left_of(heard), left_of(whole))), 0, "frames"});
-    // A card's own buffer, of two blocks of 512 frames, lasts no longer: beyond it the card runs dry.
-    report({"Longest wait of the sound device for the next phrase, " + book,
-            longest_wait_for_the_next_sound(result.err, phrases - 1), 23, "ms"});
+    // A card's own buffer, of two blocks of 512 frames, lasts some 23 ms: a callback that takes a good part of it would
+    // let the card run dry.
+    report({"Longest run of the sound device's callback, " + book, longest_sound_callback(result.err), 2, "ms"});
     report({"Its seq's length beside that of its clips, " + book,
             100.0 * std::abs(end - begin - 1000 * phrases) / (1000 * phrases), 0.2, "%"});
 }

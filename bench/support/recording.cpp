@@ -40,6 +40,14 @@ test::program_result play_recorded(const std::filesystem::path& document, const 
                              {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording.string(), "SDL_DISKAUDIODELAY"});
 }
 
+double longest_sound_callback(const std::string& records) {
+    const std::string said = "The sound device's callback ran for ";
+    double longest = -1;
+    for (std::size_t at = records.find(said); at != std::string::npos; at = records.find(said, at + 1))
+        longest = std::max(longest, std::strtod(records.c_str() + at + said.size(), nullptr));
+    return longest;
+}
+
 std::vector<std::int16_t> samples_of(const std::string& bytes) {
     std::vector<std::int16_t> samples(bytes.size() / sizeof(std::int16_t));
     std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(std::int16_t));

@@ -18,6 +18,9 @@ inline constexpr int channels = 2;
 test::program_result play_recorded(const std::filesystem::path& document, const std::filesystem::path& recording,
                                    const std::vector<std::string>& options = {});
 
+/// The longest that one call of the sound device's callback took, in ms, from the records of a verbose run, or -1.
+double longest_sound_callback(const std::string& records);
+
 /// The frames of 16-bit stereo sound.
 std::vector<std::int16_t> samples_of(const std::string& bytes);
 bool is_silent(const std::vector<std::int16_t>& samples, std::size_t frame);

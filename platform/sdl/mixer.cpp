@@ -16,10 +16,12 @@ extern "C" {
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -38,94 +40,125 @@ void on_spare_thread(Work work) {
 
 }  // namespace
 
-/// Sums the voices for the device. Its thread runs only in place of a device.
+/// What a voice queues for the device. The mixer keeps it beside the voice, and after it while it has an end to play.
+/// Frames of the device count from its first.
+struct voice::track {
+    /// When it came to have frames or an end for the device, if it has yet to begin: those that did earlier begin
+    /// earlier.
+    std::optional<std::uint64_t> turn_to_begin() const;
+    bool is_ready() const VELMORA_REQUIRES(lock);
+    /// Notes when a change has given the device something to take.
+    void note_turn(bool was_ready) VELMORA_REQUIRES(lock);
+    /// The frame of the device at which it ends, if it has an end and sounds, or is to begin, at `at`.
+    std::optional<std::int64_t> end_at(std::int64_t at) const;
+    /// Begins a part of a block, at `at`: whether the device takes frames from it in this part is settled now. Returns
+    /// the frames that the device can take before it ends or begins, or none when neither is to come.
+    std::size_t begin_part(std::int64_t at);
+    /// Adds the queued frames to `sum`, as far as they go, if it takes part.
+    void add_to(std::span<float> sum);
+    /// Whether the device has yet to take its last frame after an end.
+    bool has_an_end_to_play() const;
+
+    mutable lib::critical_section lock;
+    std::deque<std::int16_t> samples VELMORA_GUARDED_BY(lock);
+    std::int64_t played VELMORA_GUARDED_BY(lock) = 0;
+    float gain[channels] VELMORA_GUARDED_BY(lock) = {1, 1};
+    bool paused VELMORA_GUARDED_BY(lock) = false;
+    bool ending VELMORA_GUARDED_BY(lock) = false;
+    bool has_ended VELMORA_GUARDED_BY(lock) = false;
+    /// It has begun, and has not ended since, nor been cleared.
+    bool sounding VELMORA_GUARDED_BY(lock) = false;
+    /// Where it begins, once the mixer has seen that it is to begin.
+    std::optional<std::int64_t> begins_at VELMORA_GUARDED_BY(lock);
+    /// When it last came to have something for the device, in the order of all tracks.
+    std::uint64_t ready_since VELMORA_GUARDED_BY(lock) = 0;
+    /// The device takes frames from it in the part of a block that it mixes.
+    bool in_part VELMORA_GUARDED_BY(lock) = false;
+};
+
+/// Sums the voices for the device, and keeps that to real time.
 ///
-/// The device's callback, `mix`, waits for three things and nothing else: for each voice's lock, which is held only to
-/// copy samples; for real time to come within the lead of the frames that it has mixed, at most a block and the lead,
-/// some 35 ms; and, when a sound has ended with its last frame in the block, for another voice to begin to sound, at
-/// most `longest_join`. It never waits for a player or its event processor, and it calls nothing but the voices'
-/// `ended`, which only post. `close` ends both of its waits at once.
+/// The device's callback, `mix`, takes what the voices have queued, and pads the rest with silence. It waits for
+/// nothing but each voice's lock, which is held only to copy samples, and the mixer's, which is held only to change the
+/// list of voices or to read the clock, and it calls nothing. Its own thread opens the device, so that no voice waits
+/// for that, and then holds a device that would take sound faster than real time between two callbacks, or mixes in
+/// place of a device where there is none.
 class mixer final : private lib::posix_thread {
 public:
-    mixer() {
-        on_spare_thread([this] { open_device(); });
-        if (m_device == 0) start();
-    }
+    mixer() { start(); }
 
     ~mixer() override { close(); }
 
-    /// Hands what it has mixed to the device, and closes that. The voices may go on calling it, to no effect.
+    /// Lets the ends that the voices have queued play out, hands what it has mixed to the device, and closes that. The
+    /// voices may go on calling it, to no effect.
     void close() {
         {
             const lib::scoped_lock lock(m_lock);
+            if (!m_closing) play_out_the_ends();
             m_closing = true;
             m_changed.signal_all();
         }
         stop();
-        if (m_device == 0) return;
-        on_spare_thread([this] {
-            SDL_CloseAudioDevice(m_device);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        });
-        m_device = 0;
+        if (m_device != 0) {
+            on_spare_thread([this] {
+                SDL_CloseAudioDevice(m_device);
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            });
+            m_device = 0;
+        }
+        const lib::scoped_lock lock(m_lock);
+        lib::logger::get_logger()->debug("The sound device's callback ran for %.3f ms at most",
+                                         std::chrono::duration<double, std::milli>(m_longest_run).count());
     }
 
-    void add(voice* v) {
+    void add(std::shared_ptr<voice::track> t) {
         const lib::scoped_lock lock(m_lock);
-        m_voices.push_back(v);
+        m_tracks.push_back(std::move(t));
     }
 
-    void remove(voice* v) {
+    /// Keeps a track that has an end to play until the device has taken it.
+    void remove(const std::shared_ptr<voice::track>& t) {
         const lib::scoped_lock lock(m_lock);
-        std::erase(m_voices, v);
-    }
-
-    /// A voice has begun to sound. The caller holds no voice's lock.
-    void wake() {
-        const lib::scoped_lock lock(m_lock);
-        m_changed.signal_all();
+        if (!t->has_an_end_to_play()) std::erase(m_tracks, t);
     }
 
 private:
     using clock = std::chrono::steady_clock;
     using frames = std::chrono::duration<std::int64_t, std::ratio<1, voice::samplerate>>;
 
-    /// Some 12 ms: how long a start or a pause takes to be heard.
-    static constexpr int frames_per_block = 512;
-    /// How far ahead of real time a device may take sound: two blocks, for a buffer of its own.
+    static constexpr int frames_per_block = voice::frames_per_block;
     static constexpr frames lead{voice::frames_of_lead};
-    static_assert(lead == 2 * frames(frames_per_block));
-    /// How long a sound that has ended holds a device that has nothing else to play, for the next sound. The next one
-    /// is made ahead and begins as soon as the timeline hears of the end, within a few ms. A card has no more than the
-    /// lead in its own buffer, so a hold longer than that lets it run dry; but a device would play silence meanwhile
-    /// anyway, and a recording device, or a player whose thread is slow to hear of the end on a busy machine, loses
-    /// nothing to the hold.
-    static constexpr std::chrono::milliseconds longest_join{200};
-    /// How far a device that has been held, or is slow, catches up at most.
+    /// How far a device that is slow catches up at most.
     static constexpr std::chrono::milliseconds greatest_lag{50};
+    /// How long the device's thread may go without a callback before its own thread looks again.
+    static constexpr std::chrono::milliseconds longest_look{100};
 
     void open_device();
     void mix(std::span<std::int16_t> block);
-    void keep_to_real_time() VELMORA_REQUIRES(m_lock);
-    /// How long the device waited for another voice to sound, or nothing when none did in time.
-    std::optional<clock::duration> wait_for_the_next_sound() VELMORA_REQUIRES(m_lock);
-    bool any_sounds() const VELMORA_REQUIRES(m_lock);
+    void mix_parts(std::span<float> sum) VELMORA_REQUIRES(m_lock);
+    void let_begin(std::int64_t at) VELMORA_REQUIRES(m_lock);
+    std::int64_t where_to_follow(std::int64_t at, const voice::track& beginner) const VELMORA_REQUIRES(m_lock);
+    /// When the device may take its next block: real time has to come within the lead of the frames that it has taken.
+    clock::time_point next_block_due() VELMORA_REQUIRES(m_lock);
+    void play_out_the_ends() VELMORA_REQUIRES(m_lock);
+    std::vector<std::shared_ptr<voice::track>> take_the_played_ends() VELMORA_REQUIRES(m_lock);
     void run() override;
+    void keep_the_device_to_real_time();
+    void mix_in_place_of_a_device();
 
-    /// Set by the constructor and `close`, which the device's owner calls one at a time, and while no callback runs.
+    /// Set by its own thread, before it uses it, and by `close` once that thread has ended and while no callback runs.
     SDL_AudioDeviceID m_device = 0;
 
     // The voices' and the device's.
     lib::critical_section m_lock;
-    lib::condition m_changed;  ///< A voice has begun to sound, or the mixer closes.
-    std::vector<voice*> m_voices VELMORA_GUARDED_BY(m_lock);
+    lib::condition m_changed;  ///< The device has taken a block, or the mixer closes.
+    std::vector<std::shared_ptr<voice::track>> m_tracks VELMORA_GUARDED_BY(m_lock);
     std::vector<float> m_sum VELMORA_GUARDED_BY(m_lock);
     frames m_mixed VELMORA_GUARDED_BY(m_lock){0};  ///< What the device has taken.
     /// When the device's first frame was due, as far as it has kept up.
     clock::time_point m_origin VELMORA_GUARDED_BY(m_lock);
-    /// A sound has ended with its last frame, and the next has yet to begin.
-    bool m_joining VELMORA_GUARDED_BY(m_lock) = false;
     bool m_closing VELMORA_GUARDED_BY(m_lock) = false;
+    clock::duration m_longest_run VELMORA_GUARDED_BY(m_lock){};
 };
 
 namespace {
@@ -212,7 +245,7 @@ void report_missing_device() {
 }  // namespace
 
 void mixer::open_device() {
-    // ALSA would write to stderr. This holds for the spare thread alone, and a handler of the host's goes first.
+    // ALSA would write to stderr. This holds for the mixer's thread alone, and a handler of the host's goes first.
     snd_lib_error_set_local(log_alsa_message);
     // The signals are the host's.
     SDL_SetHintWithPriority(SDL_HINT_NO_SIGNAL_HANDLERS, "1", SDL_HINT_DEFAULT);
@@ -238,72 +271,135 @@ void mixer::open_device() {
 
 void mixer::mix(std::span<std::int16_t> block) {
     using limits = std::numeric_limits<std::int16_t>;
-    const std::size_t length = block.size() / voice::channels;
-    // A device's own buffer runs dry while the device waits for longer than that buffer lasts.
-    std::optional<clock::duration> longest_wait;
-    {
-        const lib::scoped_lock lock(m_lock);
-        keep_to_real_time();
-        m_sum.assign(block.size(), 0);
-        // In parts that end where a sound ends, so that the next one can follow it at once.
-        for (std::size_t done = 0; done < length;) {
-            if (std::exchange(m_joining, false))
-                if (const auto waited = wait_for_the_next_sound())
-                    longest_wait = std::max(*waited, longest_wait.value_or(clock::duration::zero()));
-            std::size_t part = length - done;
-            for (voice* v : m_voices) part = std::min(part, v->begin_part());
-            const auto sum = std::span(m_sum).subspan(done * voice::channels, part * voice::channels);
-            for (voice* v : m_voices) {
-                const voice::part_end end = v->add_to(sum);
-                if (end == voice::part_end::goes_on) continue;
-                // Holding for the next sound when the last one ran dry before its end would only add to the gap.
-                if (end == voice::part_end::ends_here) m_joining = true;
-                if (v->m_ended) v->m_ended();
-            }
-            done += part;
+    const auto entered = clock::now();
+    const lib::scoped_lock lock(m_lock);
+    if (m_mixed == frames(0)) m_origin = entered;
+    // A device that lags further than this would take too long to catch up.
+    if (const auto due = next_block_due(); due < entered - greatest_lag) m_origin += entered - greatest_lag - due;
+
+    m_sum.assign(block.size(), 0);
+    mix_parts(m_sum);
+    m_mixed += frames(block.size() / voice::channels);
+    std::ranges::transform(m_sum, block.begin(), [](float sample) {
+        return static_cast<std::int16_t>(std::clamp<float>(sample, limits::min(), limits::max()));
+    });
+    m_changed.signal_all();
+    m_longest_run = std::max(m_longest_run, clock::now() - entered);
+}
+
+/// In parts that end where a sound ends or begins, so that the next one can follow it at once.
+void mixer::mix_parts(std::span<float> sum) {
+    const std::size_t length = sum.size() / voice::channels;
+    for (std::size_t done = 0; done < length;) {
+        const std::int64_t at = m_mixed.count() + static_cast<std::int64_t>(done);
+        let_begin(at);
+        std::size_t part = length - done;
+        for (const auto& t : m_tracks) part = std::min(part, t->begin_part(at));
+        const auto span = sum.subspan(done * voice::channels, part * voice::channels);
+        for (const auto& t : m_tracks) t->add_to(span);
+        done += part;
+    }
+}
+
+/// Settles where the tracks that are to begin do, in the order in which they came to have something to play.
+void mixer::let_begin(std::int64_t at) {
+    for (;;) {
+        voice::track* first = nullptr;
+        std::uint64_t first_turn = 0;
+        for (const auto& t : m_tracks)
+            if (const auto turn = t->turn_to_begin(); turn && (!first || *turn < first_turn))
+                std::tie(first, first_turn) = std::pair(t.get(), *turn);
+        if (!first) return;
+        const std::int64_t begin = where_to_follow(at, *first);
+        const lib::scoped_lock lock(first->lock);
+        first->begins_at = begin;
+    }
+}
+
+/// After the ends within `voice::frames_to_follow` of `at`, and after the ends within as much of those, and so on. Not
+/// before the device has filled its lead: it takes that at once when it opens, and a sound in it would not keep to
+/// real time as every later one does.
+std::int64_t mixer::where_to_follow(std::int64_t at, const voice::track& beginner) const {
+    std::int64_t follow = std::max(at, voice::frames_of_lead);
+    for (bool further = true; further;) {
+        further = false;
+        for (const auto& t : m_tracks) {
+            if (t.get() == &beginner) continue;
+            const std::optional<std::int64_t> end = t->end_at(at);
+            if (!end || *end <= follow || *end > follow + voice::frames_to_follow) continue;
+            follow = *end;
+            further = true;
         }
-        m_mixed += frames(length);
-        std::ranges::transform(m_sum, block.begin(), [](float sample) {
-            return static_cast<std::int16_t>(std::clamp<float>(sample, limits::min(), limits::max()));
-        });
     }
-    if (longest_wait)
-        lib::logger::get_logger()->debug("The sound device waited %.1f ms for the next sound",
-                                         std::chrono::duration<double, std::milli>(*longest_wait).count());
+    return follow;
 }
 
-void mixer::keep_to_real_time() {
-    const auto now = clock::now();
-    if (m_mixed == frames(0)) m_origin = now;
-    auto due = m_origin + std::chrono::duration_cast<clock::duration>(m_mixed - lead);
-    if (due < now - greatest_lag) {
-        m_origin += now - greatest_lag - due;
-        due = now - greatest_lag;
-    }
-    for (auto left = due - now; !m_closing && left > clock::duration::zero(); left = due - clock::now())
-        m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
+mixer::clock::time_point mixer::next_block_due() {
+    return m_origin + std::chrono::duration_cast<clock::duration>(m_mixed - lead);
 }
 
-std::optional<mixer::clock::duration> mixer::wait_for_the_next_sound() {
-    const auto begin = clock::now();
-    const auto deadline = begin + longest_join;
-    for (clock::duration left = longest_join; !m_closing && !any_sounds() && left > clock::duration::zero();
-         left = deadline - clock::now())
-        m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
-    if (!any_sounds()) return std::nullopt;
-    return clock::now() - begin;
+void mixer::play_out_the_ends() {
+    const auto deadline = clock::now() + longest_look;
+    while (std::ranges::any_of(m_tracks, &voice::track::has_an_end_to_play) && clock::now() < deadline)
+        m_changed.wait(static_cast<int>(std::chrono::microseconds(longest_look).count()), m_lock);
 }
 
-bool mixer::any_sounds() const {
-    return std::ranges::any_of(m_voices, &voice::sounds);
+std::vector<std::shared_ptr<voice::track>> mixer::take_the_played_ends() {
+    std::vector<std::shared_ptr<voice::track>> played;
+    std::erase_if(m_tracks, [&](const auto& t) {
+        // The voice has gone, and the device has taken its end.
+        if (t.use_count() > 1 || t->has_an_end_to_play()) return false;
+        played.push_back(t);
+        return true;
+    });
+    return played;
 }
 
 void mixer::run() {
+    open_device();
+    if (m_device == 0)
+        mix_in_place_of_a_device();
+    else
+        keep_the_device_to_real_time();
+    SDL_TLSCleanup();
+}
+
+/// Holds the device between two callbacks while it is ahead of real time by more than the lead, as a recording device
+/// would be: the callback itself waits for nothing.
+void mixer::keep_the_device_to_real_time() {
+    for (;;) {
+        std::vector<std::shared_ptr<voice::track>> played;
+        {
+            const lib::scoped_lock lock(m_lock);
+            if (m_closing) return;
+            played = take_the_played_ends();
+            if (m_mixed == frames(0) || next_block_due() <= clock::now()) {
+                m_changed.wait(static_cast<int>(std::chrono::microseconds(longest_look).count()), m_lock);
+                continue;
+            }
+        }
+        SDL_LockAudioDevice(m_device);
+        {
+            const lib::scoped_lock lock(m_lock);
+            for (auto left = next_block_due() - clock::now(); !m_closing && left > clock::duration::zero();
+                 left = next_block_due() - clock::now())
+                m_changed.wait(static_cast<int>(std::chrono::ceil<std::chrono::microseconds>(left).count()), m_lock);
+        }
+        SDL_UnlockAudioDevice(m_device);
+    }
+}
+
+void mixer::mix_in_place_of_a_device() {
     using blocks = std::chrono::duration<double, std::ratio<frames_per_block, voice::samplerate>>;
     std::int16_t block[frames_per_block * voice::channels];
-    const auto begin = std::chrono::steady_clock::now();
+    const auto begin = clock::now();
     for (double count = 1; !exit_requested(); ++count) {
         mix(block);
+        std::vector<std::shared_ptr<voice::track>> played;
+        {
+            const lib::scoped_lock lock(m_lock);
+            played = take_the_played_ends();
+        }
         std::this_thread::sleep_until(begin + blocks(count));
     }
 }
@@ -326,22 +422,24 @@ void device_keeper::let_all_go() {
     sound_device::get().let_all_keepers_go();
 }
 
-voice::voice(std::function<void()> ended) : m_ended(std::move(ended)) {
-    m_device.m_mixer->add(this);
+voice::voice() : m_track(std::make_shared<track>()) {
+    m_device.m_mixer->add(m_track);
 }
 
 voice::~voice() {
-    m_device.m_mixer->remove(this);
+    m_device.m_mixer->remove(m_track);
 }
 
 void voice::write(std::span<const std::int16_t> samples) {
-    bool begins = false;
-    {
-        const lib::scoped_lock lock(m_lock);
-        begins = !m_paused && m_samples.empty() && !samples.empty();
-        m_samples.insert(m_samples.end(), samples.begin(), samples.end());
+    // A block at a time, so that the device never waits long for the lock.
+    constexpr std::size_t piece = frames_per_block * channels;
+    for (std::size_t done = 0; done < samples.size(); done += piece) {
+        const auto part = samples.subspan(done, std::min(piece, samples.size() - done));
+        const lib::scoped_lock lock(m_track->lock);
+        const bool was_ready = m_track->is_ready();
+        m_track->samples.insert(m_track->samples.end(), part.begin(), part.end());
+        m_track->note_turn(was_ready);
     }
-    if (begins) m_device.m_mixer->wake();
 }
 
 int voice::write_bytes(const char* bytes, int size) {
@@ -355,77 +453,123 @@ int voice::write_bytes(const char* bytes, int size) {
 }
 
 std::size_t voice::queued() const {
-    const lib::scoped_lock lock(m_lock);
-    return m_samples.size() / channels;
+    return get_progress().queued;
 }
 
 std::int64_t voice::played() const {
-    const lib::scoped_lock lock(m_lock);
-    return m_played;
+    return get_progress().played;
+}
+
+voice::progress voice::get_progress() const {
+    const lib::scoped_lock lock(m_track->lock);
+    return {m_track->played, m_track->samples.size() / channels};
 }
 
 void voice::clear() {
-    const lib::scoped_lock lock(m_lock);
-    m_samples.clear();
-    m_played = 0;
-    m_ending = m_has_ended = false;
+    const lib::scoped_lock lock(m_track->lock);
+    m_track->samples.clear();
+    m_track->sounding = false;
+    m_track->begins_at.reset();
+    m_track->played = 0;
+    m_track->ending = m_track->has_ended = false;
+}
+
+void voice::go_on() {
+    const lib::scoped_lock lock(m_track->lock);
+    m_track->played = 0;
+    m_track->ending = m_track->has_ended = false;
 }
 
 void voice::set_paused(bool paused) {
-    bool begins = false;
-    {
-        const lib::scoped_lock lock(m_lock);
-        begins = m_paused && !paused && !m_samples.empty();
-        m_paused = paused;
-    }
-    if (begins) m_device.m_mixer->wake();
+    const lib::scoped_lock lock(m_track->lock);
+    const bool was_ready = m_track->is_ready();
+    m_track->paused = paused;
+    m_track->note_turn(was_ready);
 }
 
 void voice::set_gain(double left, double right) {
     // Beyond this every sample is clipped anyway.
     constexpr double greatest = 32768;
     const auto limited = [](double gain) { return gain > 0 ? static_cast<float>(std::min(gain, +greatest)) : 0.0F; };
-    const lib::scoped_lock lock(m_lock);
-    m_gain[0] = limited(left);
-    m_gain[1] = limited(right);
+    const lib::scoped_lock lock(m_track->lock);
+    m_track->gain[0] = limited(left);
+    m_track->gain[1] = limited(right);
 }
 
 void voice::end() {
-    const lib::scoped_lock lock(m_lock);
-    m_ending = true;
-    // With no last frame to follow, the device has nothing to hold for.
-    if (m_samples.empty() && m_played == 0) m_has_ended = true;
+    const lib::scoped_lock lock(m_track->lock);
+    const bool was_ready = m_track->is_ready();
+    m_track->ending = true;
+    // With no last frame to follow, the device has nothing to take.
+    if (m_track->samples.empty() && m_track->played == 0) m_track->has_ended = true;
+    m_track->note_turn(was_ready);
 }
 
 bool voice::has_ended() const {
-    const lib::scoped_lock lock(m_lock);
-    return m_has_ended;
+    const lib::scoped_lock lock(m_track->lock);
+    return m_track->has_ended;
 }
 
-std::size_t voice::begin_part() {
-    const lib::scoped_lock lock(m_lock);
-    const bool at_the_end = m_ending && !m_has_ended;
-    m_in_part = !m_paused && (!m_samples.empty() || at_the_end);
-    if (!m_in_part || !at_the_end) return std::numeric_limits<std::size_t>::max();
-    return m_samples.size() / channels;
+std::optional<std::uint64_t> voice::track::turn_to_begin() const {
+    const lib::scoped_lock guard(lock);
+    if (sounding || begins_at || !is_ready()) return std::nullopt;
+    return ready_since;
 }
 
-bool voice::sounds() const {
-    const lib::scoped_lock lock(m_lock);
-    return !m_paused && !m_samples.empty();
+namespace {
+
+/// The order in which tracks come to have something for the device.
+constinit std::atomic<std::uint64_t> turns = 0;
+
+}  // namespace
+
+void voice::track::note_turn(bool was_ready) {
+    if (!was_ready && is_ready()) ready_since = ++turns;
 }
 
-voice::part_end voice::add_to(std::span<float> sum) {
-    const lib::scoped_lock lock(m_lock);
-    if (m_paused || !std::exchange(m_in_part, false)) return part_end::goes_on;
-    const std::size_t frames = std::min(sum.size(), m_samples.size()) / channels;
-    auto sample = m_samples.begin();
-    for (std::size_t i = 0; i < frames * channels; ++i) sum[i] += m_gain[i % channels] * *sample++;
-    m_samples.erase(m_samples.begin(), sample);
-    m_played += static_cast<std::int64_t>(frames);
-    if (!m_ending || m_has_ended || !m_samples.empty()) return part_end::goes_on;
-    m_has_ended = true;
-    return frames > 0 ? part_end::ends_here : part_end::ends;
+bool voice::track::is_ready() const {
+    return !paused && (!samples.empty() || (ending && !has_ended));
+}
+
+std::optional<std::int64_t> voice::track::end_at(std::int64_t at) const {
+    const lib::scoped_lock guard(lock);
+    if (paused || !ending || has_ended) return std::nullopt;
+    const auto left = static_cast<std::int64_t>(samples.size() / channels);
+    if (sounding) return at + left;
+    if (begins_at) return *begins_at + left;
+    return std::nullopt;
+}
+
+std::size_t voice::track::begin_part(std::int64_t at) {
+    const lib::scoped_lock guard(lock);
+    const bool at_the_end = ending && !has_ended;
+    const bool ready = is_ready();
+    // One that is held before it begins begins anew.
+    if (!ready && !sounding) begins_at.reset();
+    if (ready && !sounding && begins_at && *begins_at <= at) sounding = true;
+    in_part = ready && sounding;
+    if (ready && !sounding && begins_at) return static_cast<std::size_t>(*begins_at - at);
+    if (!in_part || !at_the_end) return std::numeric_limits<std::size_t>::max();
+    return samples.size() / channels;
+}
+
+void voice::track::add_to(std::span<float> sum) {
+    const lib::scoped_lock guard(lock);
+    if (!std::exchange(in_part, false)) return;
+    const std::size_t frames = std::min(sum.size(), samples.size()) / channels;
+    auto sample = samples.begin();
+    for (std::size_t i = 0; i < frames * channels; ++i) sum[i] += gain[i % channels] * *sample++;
+    samples.erase(samples.begin(), sample);
+    played += static_cast<std::int64_t>(frames);
+    if (!ending || !samples.empty()) return;
+    has_ended = true;
+    sounding = false;
+    begins_at.reset();
+}
+
+bool voice::track::has_an_end_to_play() const {
+    const lib::scoped_lock guard(lock);
+    return ending && !has_ended && !paused && !samples.empty();
 }
 
 }  // namespace velmora::gui::sdl

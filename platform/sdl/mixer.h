@@ -5,8 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <functional>
+#include <memory>
 #include <span>
 
 namespace velmora::gui::sdl {
@@ -52,23 +51,30 @@ private:
 
 /// One sound among those that the device mixes: a queue of samples, played as soon as they are written. Any thread.
 ///
-/// A sound that has an end joins the next one without a gap: once its last frame has been taken, the device waits a
-/// little for another voice to begin, and that voice's first frame follows the last one at once.
-///
-/// The device's callback, the mixer, waits for nothing that a voice's writer does: only for each voice's lock, which
-/// its calls hold just to copy samples; for real time, when it runs ahead by more than its lead; and, at most 200 ms,
-/// for the next sound after one that has ended at its last frame. A voice that has nothing to play holds it for none.
+/// The device takes what is queued and pads the rest with silence: it waits for no voice, and calls none. A sound that
+/// has an end joins the next one without a gap when the next one is queued before the device takes the last frame: a
+/// voice that begins to sound while others are within `frames_to_follow` of their ends begins after the last of them,
+/// and one that begins after those after the last of them in turn.
 class VELMORA_API voice {
 public:
     /// A frame is one 16-bit sample for each channel, left first.
     static constexpr int samplerate = 44100;
     static constexpr int channels = 2;
+    /// How many frames the device takes at a time: some 12 ms, how long a start or a pause takes to be heard.
+    static constexpr std::int64_t frames_per_block = 512;
     /// How far ahead of real time the device may take frames, to fill a buffer of its own: some 23 ms.
-    static constexpr std::int64_t frames_of_lead = 1024;
+    static constexpr std::int64_t frames_of_lead = 2 * frames_per_block;
+    /// How close to its end a sound has to be for one that begins to follow it.
+    static constexpr std::int64_t frames_to_follow = frames_of_lead;
 
-    /// `ended` is called once the device has taken the last frame after `end`: on the sound thread, with the mixer's
-    /// lock held, so it may only post.
-    explicit voice(std::function<void()> ended = {});
+    /// What the device has taken since the last `clear` or `go_on`, and what it has yet to take, as they are at once.
+    struct progress {
+        std::int64_t played = 0;
+        std::size_t queued = 0;
+    };
+
+    voice();
+    /// What it has queued after `end` still plays, and the next sound can follow it.
     ~voice();
 
     /// Appends whole frames. The queue has no limit: the writer watches `queued`.
@@ -77,50 +83,29 @@ public:
     int write_bytes(const char* bytes, int size);
     /// The frames that the device has yet to take.
     std::size_t queued() const;
-    /// The frames that the device has taken since the last `clear`.
+    /// The frames that the device has taken since the last `clear` or `go_on`.
     std::int64_t played() const;
+    progress get_progress() const;
     /// Drops the queued frames, and the end.
     void clear();
+    /// Takes back the end and counts what is played from now on: what is written next follows what is queued.
+    void go_on();
     void set_paused(bool paused);
     /// Factors for the two channels; 1 leaves a channel as it is.
     void set_gain(double left, double right);
-    /// Says that nothing follows what is queued until the next `clear`. A voice that has neither played nor queued
-    /// anything since then has ended at once, without the device.
+    /// Says that nothing follows what is queued until the next `clear` or `go_on`. A voice that has neither played nor
+    /// queued anything since then has ended at once, without the device.
     void end();
     /// Whether the device has taken the last frame after `end`.
     bool has_ended() const;
 
 private:
     friend class mixer;
+    struct track;
 
-    /// Begins a part of a block: whether the device takes frames from it in this part is settled now, so that a sound
-    /// that begins meanwhile, say at the end of another in this part, waits for the next. Returns the frames that the
-    /// device can take before the end, or none when there is no end to come.
-    std::size_t begin_part();
-    enum class part_end {
-        goes_on,
-        ends,       ///< It took the end, which followed a frame of an earlier part.
-        ends_here,  ///< It took the last frame and the end: the next sound can follow that frame.
-    };
-    /// Adds the queued frames to `sum`, as far as they go, if it takes part.
-    part_end add_to(std::span<float> sum);
-    /// Whether the device takes frames from it.
-    bool sounds() const;
-
-    // Set once.
-    const std::function<void()> m_ended;
     device_lease m_device;
-
-    // The writer's and the device's.
-    mutable lib::critical_section m_lock;
-    std::deque<std::int16_t> m_samples VELMORA_GUARDED_BY(m_lock);
-    std::int64_t m_played VELMORA_GUARDED_BY(m_lock) = 0;
-    float m_gain[channels] VELMORA_GUARDED_BY(m_lock) = {1, 1};
-    bool m_paused VELMORA_GUARDED_BY(m_lock) = false;
-    bool m_ending VELMORA_GUARDED_BY(m_lock) = false;
-    bool m_has_ended VELMORA_GUARDED_BY(m_lock) = false;
-    /// The device takes frames from it in the part of a block that it mixes.
-    bool m_in_part VELMORA_GUARDED_BY(m_lock) = false;
+    /// Shared with the mixer, which keeps it after the voice for as long as it has an end to play.
+    const std::shared_ptr<track> m_track;
 };
 
 }  // namespace velmora::gui::sdl

@@ -25,7 +25,7 @@ constexpr std::size_t longest_tick = 50;
 
 sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, cookie_type cookie,
                                        const lib::node* node, lib::event_processor* evp,
-                                       net::datasource_factory* sources)
+                                       net::datasource_factory* sources, device_keeper& device)
     : renderer_playable(context, cookie, node, evp) {
     _init_clip_begin_end();
     // A source takes a clip end of 0 for none, and would play the whole file.
@@ -39,6 +39,8 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
         net::tell_cannot_open("audio", location, node);
         return;
     }
+    device.keep();
+    m_voice = std::make_unique<voice>();
     // Made ahead of its element, it has its reserve by the time the sound before it ends, and follows that at once.
     const lib::scoped_lock lock(m_lock);
     collect_reserve();
@@ -46,8 +48,11 @@ sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, c
 
 sdl_audio_renderer::sdl_audio_renderer(common::playable_notification* context, cookie_type cookie,
                                        const lib::node* node, lib::event_processor* evp,
-                                       lib::ref_ptr<net::audio_datasource> sound_track)
-    : renderer_playable(context, cookie, node, evp), m_src(std::move(sound_track)) {}
+                                       lib::ref_ptr<net::audio_datasource> sound_track, device_keeper& device)
+    : renderer_playable(context, cookie, node, evp), m_src(std::move(sound_track)) {
+    device.keep();
+    m_voice = std::make_unique<voice>();
+}
 
 sdl_audio_renderer::~sdl_audio_renderer() {
     {
@@ -72,7 +77,8 @@ void sdl_audio_renderer::stop() {
     {
         const lib::scoped_lock lock(m_lock);
         src = std::move(m_src);
-        m_voice.clear();
+        // The end that it has reported is still to be heard.
+        if (m_voice && !m_ended) m_voice->clear();
     }
     if (src) src->stop();
 }
@@ -95,20 +101,26 @@ void sdl_audio_renderer::seek(double t) {
 }
 
 common::duration sdl_audio_renderer::get_dur() {
+    // With nothing to play it ends as it starts, which lets what follows it be opened ahead.
+    if (!m_voice) return {true, 0.0};
     const lib::scoped_lock lock(m_lock);
     return m_src ? m_src->get_dur() : common::unknown_duration;
 }
 
 void sdl_audio_renderer::move_to(double t) {
-    m_voice.clear();
+    // What is left of an end that it has reported leads on to what comes now, as another sound would.
+    if (std::exchange(m_ended, false))
+        m_voice->go_on();
+    else
+        m_voice->clear();
     m_clock.set_time(0);
     m_src->seek(net::to_microseconds(t));
-    m_ended = false;
 }
 
 void sdl_audio_renderer::set_paused(bool paused) {
-    if (!m_src || !m_started) return;
-    m_voice.set_paused(paused || m_collecting);
+    // What is left of an end that it has reported plays on, also when it is frozen.
+    if (!m_src || !m_started || m_ended) return;
+    m_voice->set_paused(paused || m_collecting);
     if (paused)
         m_clock.pause();
     else
@@ -118,21 +130,21 @@ void sdl_audio_renderer::set_paused(bool paused) {
 
 void sdl_audio_renderer::set_collecting(bool collecting) {
     m_collecting = collecting;
-    m_voice.set_paused(collecting || !m_clock.running());
+    m_voice->set_paused(collecting || !m_clock.running());
 }
 
 void sdl_audio_renderer::data_avail() {
     const lib::scoped_lock lock(m_lock);
     m_data_requested = false;
     if (!m_src) return;
-    if (m_voice.queued() == 0) set_collecting(true);
+    if (m_voice->queued() == 0) set_collecting(true);
     take_samples();
     if (m_started) return advance();
     collect_reserve();
 }
 
 void sdl_audio_renderer::collect_reserve() {
-    if (m_voice.queued() < frames_in_reserve && !is_exhausted()) request_data();
+    if (m_voice->queued() < frames_in_reserve && !is_exhausted()) request_data();
 }
 
 bool sdl_audio_renderer::is_exhausted() const {
@@ -150,33 +162,44 @@ void sdl_audio_renderer::request_data() {
 void sdl_audio_renderer::take_samples() {
     const char* bytes = m_src->get_read_ptr();
     const int available = bytes ? m_src->size() : 0;
-    const int whole = m_voice.write_bytes(bytes, available);
+    const int whole = m_voice->write_bytes(bytes, available);
     // A source that offers nothing but part of a frame would do so for ever.
     m_src->readdone(whole > 0 ? whole : available);
 }
 
-/// Keeps the voice supplied, and reports the end as soon as the device has taken the last sample, so that what follows
-/// can begin with the next sample. A device takes samples up to its lead ahead of real time, and no end comes sooner:
-/// the timeline is never further than that ahead of the sound, also where a device takes sound too fast.
+/// Keeps the voice supplied, and has it end.
 void sdl_audio_renderer::advance() {
     if (!m_src || !m_clock.running() || m_ended) return;
     apply_sound_level();
 
-    const std::size_t queued = m_voice.queued();
+    const std::size_t queued = m_voice->queued();
     const bool exhausted = is_exhausted();
-    if (exhausted) m_voice.end();
     if (exhausted || queued >= frames_in_reserve) set_collecting(false);
-    if (m_voice.has_ended()) {
-        const std::int64_t due = std::int64_t{m_clock.elapsed()} * voice::samplerate / 1000 + voice::frames_of_lead;
-        const std::int64_t early = m_voice.played() - due;
-        if (early > 0) return tick_after((early * 1000 + voice::samplerate - 1) / voice::samplerate);
-        m_ended = true;
-        return m_context->stopped(m_cookie);
-    }
-    if (!exhausted && queued < frames_ahead) request_data();
+    if (exhausted) return end_in_time();
+    if (queued < frames_ahead) request_data();
 
     if (m_tick.is_pending()) return;
     tick_after(static_cast<std::int64_t>(std::clamp(queued * 1000 / voice::samplerate, shortest_tick, longest_tick)));
+}
+
+/// Reports the end once the device has no more than a block still to take, so that what follows is queued before it
+/// takes the last frame, and follows that at once. A device takes frames up to its lead ahead of real time, and no end
+/// comes sooner than that either: the timeline is never further ahead of the sound, also where a device is too fast.
+void sdl_audio_renderer::end_in_time() {
+    m_voice->end();
+    const voice::progress progress = m_voice->get_progress();
+    const auto queued = static_cast<std::int64_t>(progress.queued);
+    const std::int64_t due = std::int64_t{m_clock.elapsed()} * voice::samplerate / 1000 + voice::frames_of_lead;
+    const std::int64_t early = progress.played + queued - due;
+    const std::int64_t beyond = queued - voice::frames_per_block;
+    if (early <= 0 && beyond <= 0) {
+        m_ended = true;
+        return m_context->stopped(m_cookie);
+    }
+    // The device takes a block at a time, and may be faster or slower than it should: from a block before the end it
+    // is looked at every ms.
+    const std::int64_t frames = std::max(early, beyond - voice::frames_per_block);
+    tick_after(std::clamp<std::int64_t>((frames * 1000 + voice::samplerate - 1) / voice::samplerate, 1, longest_tick));
 }
 
 void sdl_audio_renderer::tick_after(std::int64_t ms) {
@@ -191,7 +214,7 @@ void sdl_audio_renderer::apply_sound_level() {
     if (!region) return;
     const double level = region->get_soundlevel();
     const common::sound_alignment side = region->get_soundalign();
-    m_voice.set_gain(side == common::sa_right ? 0 : level, side == common::sa_left ? 0 : level);
+    m_voice->set_gain(side == common::sa_right ? 0 : level, side == common::sa_left ? 0 : level);
 }
 
 }  // namespace velmora::gui::sdl

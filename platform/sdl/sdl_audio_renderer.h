@@ -16,12 +16,13 @@ public:
     static net::audio_format_choices playable_format() { return {voice::samplerate, voice::channels, 16}; }
 
     /// Plays the node's "src", which it opens with `sources`, if there are any, and nothing of a clip that ends where
-    /// it begins, or before.
+    /// it begins, or before. It has `device` keep the sound device open only when it has something to play.
     sdl_audio_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
-                       lib::event_processor* evp, net::datasource_factory* sources);
+                       lib::event_processor* evp, net::datasource_factory* sources, device_keeper& device);
     /// Plays the sound track of the node's video, and reports to `context`, which the video gives.
     sdl_audio_renderer(common::playable_notification* context, cookie_type cookie, const lib::node_interface* node,
-                       lib::event_processor* evp, lib::ref_ptr<net::audio_datasource> sound_track);
+                       lib::event_processor* evp, lib::ref_ptr<net::audio_datasource> sound_track,
+                       device_keeper& device);
     ~sdl_audio_renderer() override;
 
     void start(double t) override;
@@ -46,6 +47,7 @@ private:
     void request_data() VELMORA_REQUIRES(m_lock);
     void take_samples() VELMORA_REQUIRES(m_lock);
     void advance() VELMORA_REQUIRES(m_lock);
+    void end_in_time() VELMORA_REQUIRES(m_lock);
     void tick_after(std::int64_t ms);
     void apply_sound_level() VELMORA_REQUIRES(m_lock);
 
@@ -60,8 +62,10 @@ private:
 
     // Set once; each is safe on any thread.
     const std::shared_ptr<news_relay> m_relay = std::make_shared<news_relay>(this);
-    lib::pending_call m_tick;  ///< Before the voice, which calls it when it has ended.
-    voice m_voice{[this] { tick_after(0); }};
+    lib::pending_call m_tick;
+    /// Made with the source, so that a clip that has nothing to play opens no device. It outlives the source, and what
+    /// it has queued of an end still plays after the renderer has gone.
+    std::unique_ptr<voice> m_voice;
 
     // The player's steps, the source's news and the voice's end meet here.
     lib::critical_section m_lock;

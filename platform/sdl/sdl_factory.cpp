@@ -16,8 +16,7 @@ public:
     common::playable* new_playable(common::playable_notification* context, common::playable::cookie_type cookie,
                                    const lib::node* node, lib::event_processor* evp) override {
         if (node->get_local_name() != "audio") return nullptr;
-        m_device.keep();
-        return new sdl_audio_renderer(context, cookie, node, evp, sources());
+        return new sdl_audio_renderer(context, cookie, node, evp, sources(), m_device);
     }
 
     common::playable* new_aux_audio_playable(common::playable_notification* context,
@@ -31,8 +30,7 @@ public:
             src->release();
             return nullptr;
         }
-        m_device.keep();
-        return new sdl_audio_renderer(context, cookie, node, evp, std::move(sound));
+        return new sdl_audio_renderer(context, cookie, node, evp, std::move(sound), m_device);
     }
 
 private:

@@ -58,24 +58,53 @@ TEST(mixer, takes_nothing_from_a_paused_voice) {
     EXPECT_EQ(device.heard(), expected);
 }
 
-TEST(mixer, lets_the_next_voice_follow_the_last_frame_of_one_that_ends) {
+TEST(mixer, lets_a_voice_that_begins_follow_the_last_frame_of_one_that_is_about_to_end) {
     const recorder device;
-    std::atomic<std::int64_t> taken_at_the_end = -1;
     {
+        voice first;
         voice next;
-        voice first([&] { taken_at_the_end = first.played(); });
-        first.write(steady(1000, 5, -5));
-        first.end();
-        // The next one begins only once it has heard of the end, as a timeline does.
-        ASSERT_TRUE(test::eventually([&] { return taken_at_the_end >= 0; }));
-        EXPECT_EQ(taken_at_the_end, 1000);
-        EXPECT_TRUE(first.has_ended());
+        voice other;
+        next.set_paused(true);
         next.write(steady(700, 7, -7));
+        first.write(steady(600, 5, -5));
+        first.end();
+        // Queued before the last frame is taken, as the timeline queues what follows an end that it has heard of.
+        next.set_paused(false);
+        ASSERT_TRUE(plays_out(next));
+        EXPECT_TRUE(first.has_ended());
+        EXPECT_EQ(first.played(), 600);
+        // Nothing is about to end, and a voice plays at once beside another.
+        next.write(steady(2000, 1, 1));
+        other.write(steady(100, 2, 2));
+        ASSERT_TRUE(plays_out(other));
         ASSERT_TRUE(plays_out(next));
     }
-    samples expected = steady(1000, 5, -5);
+    samples expected = steady(600, 5, -5);
     const samples second = steady(700, 7, -7);
     expected.insert(expected.end(), second.begin(), second.end());
+    const samples heard = from_first_to_last_sound(device.recorded());
+    ASSERT_GE(heard.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), heard.begin()));
+    EXPECT_EQ(std::ranges::count(heard, 3), 200);
+}
+
+TEST(mixer, plays_what_a_voice_queued_before_its_end_after_the_voice_has_gone) {
+    const recorder device;
+    voice next;
+    next.set_paused(true);
+    next.write(steady(300, 7, -7));
+    {
+        voice first;
+        first.write(steady(600, 5, -5));
+        first.end();
+    }
+    next.set_paused(false);
+    ASSERT_TRUE(plays_out(next));
+    samples expected = steady(600, 5, -5);
+    const samples second = steady(300, 7, -7);
+    expected.insert(expected.end(), second.begin(), second.end());
+    ASSERT_TRUE(
+        test::eventually([&] { return from_first_to_last_sound(device.recorded()).size() >= expected.size(); }));
     EXPECT_TRUE(from_first_to_last_sound(device.recorded()) == expected);
 }
 

@@ -5,11 +5,20 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 namespace velmora::gui::sdl {
 
 using samples = std::vector<std::int16_t>;
+
+/// The 16-bit samples of a file.
+inline samples samples_in(const std::filesystem::path& file) {
+    const std::string bytes = test::read_file(file);
+    samples all(bytes.size() / 2);
+    if (!all.empty()) std::memcpy(all.data(), bytes.data(), all.size() * 2);
+    return all;
+}
 
 /// Stereo samples without their silent frames, which a device adds whenever it has nothing to play.
 inline samples audible(const samples& all) {
@@ -42,12 +51,7 @@ public:
     samples heard() const { return audible(recorded()); }
 
     /// Everything that the device took, silence and all.
-    samples recorded() const {
-        const std::string bytes = test::read_file(m_folder.path() / "sound");
-        samples all(bytes.size() / 2);
-        std::memcpy(all.data(), bytes.data(), all.size() * 2);
-        return all;
-    }
+    samples recorded() const { return samples_in(m_folder.path() / "sound"); }
 
 private:
     test::temp_folder m_folder;
