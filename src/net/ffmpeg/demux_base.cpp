@@ -82,7 +82,8 @@ double demux_base::duration() {
     const auto length = medium_duration();
     if (!length) return -1;
     const timestamp_t end = m_clip_end > 0 ? std::min(*length, m_clip_end) : *length;
-    return static_cast<double>(end - get_clip_begin()) / 1e6;
+    // A clip that begins past the end of its medium is known to be empty, not of a length unknown.
+    return static_cast<double>(std::max<timestamp_t>(end - get_clip_begin(), 0)) / 1e6;
 }
 
 timestamp_t demux_base::get_clip_begin() {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace velmora::net {
@@ -30,6 +31,8 @@ public:
     video_format& get_video_format() override { return m_video_format; }
 
     std::atomic<int> repositions = 0;
+    /// What the medium says of its length.
+    std::optional<timestamp_t> stated_length;
     std::atomic<int> reads = 0;
 
 private:
@@ -45,7 +48,7 @@ private:
         ++repositions;
     }
     void interrupt() override {}
-    std::optional<timestamp_t> medium_duration() const override { return std::nullopt; }
+    std::optional<timestamp_t> medium_duration() const override { return stated_length; }
 
     const timestamp_t m_length;
     const timestamp_t m_spacing;
@@ -82,6 +85,20 @@ private:
     lib::critical_section m_lock;
     std::vector<timestamp_t> m_offers;
 };
+
+TEST(demux, knows_the_length_of_a_clip_from_what_its_medium_says_and_that_one_past_its_end_is_empty) {
+    counting_demux unstated(2 * one_second);
+    EXPECT_LT(unstated.duration(), 0);
+
+    counting_demux clipped(2 * one_second, one_second);
+    clipped.stated_length = 2 * one_second;
+    EXPECT_DOUBLE_EQ(clipped.duration(), 1.0);
+
+    counting_demux beyond(2 * one_second);
+    beyond.stated_length = 2 * one_second;
+    beyond.read_ahead(9 * one_second);
+    EXPECT_DOUBLE_EQ(beyond.duration(), 0.0);
+}
 
 TEST(demux, offers_a_refused_packet_again_and_ends_each_stream_once) {
     auto* demux = new counting_demux(2);
