@@ -15,8 +15,10 @@ function(velmora_find_libraries_from target folder)
     set_target_properties(${target} PROPERTIES INSTALL_RPATH $ORIGIN/${path})
 endfunction()
 
-# velmora_add_library(<name> <folder>...): a versioned shared library of the sources in the folders. It is installed,
-# with the pkg-config module <name> and the CMake target velmora::<name>. It exports only what is marked VELMORA_API.
+# velmora_add_library(<name> [OWN_HEADERS] <folder>...): a versioned shared library of the sources in the folders. It is
+# installed, with the pkg-config module <name> and the CMake target velmora::<name>. It exports only what is marked
+# VELMORA_API. Its sources include the public headers and those of src/, as "net/url_parsing.h"; with OWN_HEADERS, the
+# public headers and their own alone, so that a back-end reaches another's pieces only through its public headers.
 #
 # The sources are compiled once, into <name>_objects. Beside the shared library the tests get <name>_internal, a static
 # library of the same objects that lets them reach what the shared one hides; a test program takes either every library
@@ -24,10 +26,14 @@ endfunction()
 # the shared library to, <name>_objects compiles with and <name>_internal links: the internal form of our libraries, the
 # others as they are.
 function(velmora_add_library name)
-    velmora_sources(sources ${ARGN})
+    cmake_parse_arguments(PARSE_ARGV 1 library OWN_HEADERS "" "")
+    velmora_sources(sources ${library_UNPARSED_ARGUMENTS})
     add_library(${name}_objects OBJECT ${sources})
     target_compile_features(${name}_objects PUBLIC cxx_std_20)
-    target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src)
+    target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR}/include)
+    if(NOT library_OWN_HEADERS)
+        target_include_directories(${name}_objects PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    endif()
 
     add_library(${name} SHARED)
     add_library(velmora::${name} ALIAS ${name})

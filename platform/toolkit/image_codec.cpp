@@ -1,7 +1,7 @@
 #include "toolkit/image_codec.h"
 
-#include "net/ffmpeg/ffmpeg_common.h"
 #include "velmora/lib/c_handle.h"
+#include "velmora/net/ffmpeg/ffmpeg_common.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -1,7 +1,7 @@
 #include "toolkit/resource_loader.h"
 
-#include "net/ffmpeg/ffmpeg_io.h"
 #include "velmora/lib/c_handle.h"
+#include "velmora/net/ffmpeg/ffmpeg_io.h"
 
 extern "C" {
 #include <libavformat/avio.h>

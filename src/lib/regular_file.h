@@ -1,6 +1,6 @@
 #pragma once
 
-#include "velmora/lib/api.h"
+#include "velmora/lib/regular_file.h"
 
 #include <cstdio>
 #include <string>
@@ -10,9 +10,6 @@ namespace velmora::lib {
 /// A descriptor of a regular file, open for reading, or -1 and why not. A pipe or a device could keep its reader
 /// waiting for ever, or never end, so none is opened; trying does not wait.
 int open_regular_file(const std::string& path, std::string& failure);
-
-/// Whether `path` names something that is there and is not a regular file, such as a pipe, a device or a folder.
-VELMORA_API bool is_there_but_irregular(const std::string& path);
 
 /// The same as a C stream, or null.
 std::FILE* open_regular_stream(const std::string& path, std::string& failure);

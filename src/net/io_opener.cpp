@@ -1,4 +1,4 @@
-#include "velmora/net/io_opener.h"
+#include "net/io_opener.h"
 
 #include "velmora/net/url.h"
 

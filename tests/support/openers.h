@@ -1,7 +1,7 @@
 #pragma once
 
+#include "net/io_opener.h"
 #include "velmora/lib/locks.h"
-#include "velmora/net/io_opener.h"
 
 #include <deque>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ffmpeg/chained_datasource.h"
+#include "chained_datasource.h"
 #include "velmora/net/databuffer.h"
 
 #include <span>

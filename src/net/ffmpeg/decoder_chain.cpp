@@ -1,9 +1,9 @@
-#include "net/ffmpeg/decoder_chain.h"
+#include "velmora/net/ffmpeg/decoder_chain.h"
 
-#include "net/ffmpeg/demux_datasource.h"
-#include "net/ffmpeg/ffmpeg_decoder_datasource.h"
-#include "net/ffmpeg/ffmpeg_resample_datasource.h"
-#include "net/ffmpeg/ffmpeg_video_decoder_datasource.h"
+#include "demux_datasource.h"
+#include "ffmpeg_decoder_datasource.h"
+#include "ffmpeg_resample_datasource.h"
+#include "ffmpeg_video_decoder_datasource.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/read_failure.h"
 

@@ -1,4 +1,4 @@
-#include "net/ffmpeg/demux_base.h"
+#include "velmora/net/ffmpeg/demux_base.h"
 
 #include <algorithm>
 #include <cassert>

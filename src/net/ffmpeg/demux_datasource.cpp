@@ -1,7 +1,7 @@
-#include "net/ffmpeg/demux_datasource.h"
+#include "demux_datasource.h"
 
-#include "net/ffmpeg/ffmpeg_common.h"
-#include "net/ffmpeg/ffmpeg_decoder_datasource.h"
+#include "ffmpeg_common.h"
+#include "ffmpeg_decoder_datasource.h"
 #include "velmora/lib/logger.h"
 
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "net/ffmpeg/ffmpeg_codec.h"
+#include "ffmpeg_codec.h"
 
 #include "velmora/lib/logger.h"
 

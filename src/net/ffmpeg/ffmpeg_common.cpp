@@ -1,4 +1,4 @@
-#include "net/ffmpeg/ffmpeg_common.h"
+#include "ffmpeg_common.h"
 
 #include "velmora/lib/locks.h"
 #include "velmora/lib/logger.h"

@@ -1,4 +1,4 @@
-#include "net/ffmpeg/ffmpeg_decoder_datasource.h"
+#include "ffmpeg_decoder_datasource.h"
 
 #include "velmora/net/demux.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/ffmpeg/audio_stage.h"
-#include "net/ffmpeg/ffmpeg_codec.h"
-#include "net/ffmpeg/sample_converter.h"
+#include "audio_stage.h"
+#include "ffmpeg_codec.h"
+#include "sample_converter.h"
 #include "velmora/net/url.h"
 
 #include <optional>

@@ -1,7 +1,9 @@
-#include "net/ffmpeg/ffmpeg_demux.h"
+#include "velmora/net/ffmpeg/ffmpeg_demux.h"
 
-#include "net/ffmpeg/frame_by_rate.h"
-#include "net/ffmpeg/idle_inputs.h"
+#include "ffmpeg_common.h"
+#include "frame_by_rate.h"
+#include "idle_inputs.h"
+#include "seek_points.h"
 #include "velmora/lib/logger.h"
 #include "velmora/net/read_failure.h"
 

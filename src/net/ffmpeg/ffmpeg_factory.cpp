@@ -1,11 +1,11 @@
 #include "velmora/net/ffmpeg_factory.h"
 
-#include "net/ffmpeg/decoder_chain.h"
-#include "net/ffmpeg/ffmpeg_decoder_datasource.h"
-#include "net/ffmpeg/ffmpeg_demux.h"
-#include "net/ffmpeg/ffmpeg_raw_datasource.h"
-#include "net/ffmpeg/ffmpeg_resample_datasource.h"
+#include "ffmpeg_decoder_datasource.h"
+#include "ffmpeg_raw_datasource.h"
+#include "ffmpeg_resample_datasource.h"
 #include "velmora/lib/logger.h"
+#include "velmora/net/ffmpeg/decoder_chain.h"
+#include "velmora/net/ffmpeg/ffmpeg_demux.h"
 
 namespace velmora::net {
 namespace {

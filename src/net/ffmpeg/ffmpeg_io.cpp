@@ -1,10 +1,10 @@
-#include "net/ffmpeg/ffmpeg_io.h"
+#include "ffmpeg_io.h"
 
-#include "lib/regular_file.h"
-#include "net/read_limits.h"
 #include "velmora/lib/logger.h"
+#include "velmora/lib/regular_file.h"
 #include "velmora/lib/strings.h"
 #include "velmora/net/read_failure.h"
+#include "velmora/net/read_limits.h"
 
 #include <algorithm>
 #include <fcntl.h>

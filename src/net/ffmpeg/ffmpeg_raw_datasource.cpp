@@ -1,4 +1,4 @@
-#include "net/ffmpeg/ffmpeg_raw_datasource.h"
+#include "ffmpeg_raw_datasource.h"
 
 #include "velmora/lib/logger.h"
 

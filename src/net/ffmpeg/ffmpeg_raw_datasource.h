@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ffmpeg/ffmpeg_io.h"
+#include "ffmpeg_io.h"
 #include "velmora/lib/thread.h"
 #include "velmora/net/client_callback.h"
 #include "velmora/net/databuffer.h"

@@ -1,6 +1,6 @@
-#include "net/ffmpeg/ffmpeg_resample_datasource.h"
+#include "ffmpeg_resample_datasource.h"
 
-#include "net/ffmpeg/ffmpeg_common.h"
+#include "ffmpeg_common.h"
 
 #include <algorithm>
 

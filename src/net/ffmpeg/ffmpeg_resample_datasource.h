@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/ffmpeg/audio_stage.h"
-#include "net/ffmpeg/sample_converter.h"
+#include "audio_stage.h"
+#include "sample_converter.h"
 
 #include <vector>
 

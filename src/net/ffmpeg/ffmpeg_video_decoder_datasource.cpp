@@ -1,6 +1,6 @@
-#include "net/ffmpeg/ffmpeg_video_decoder_datasource.h"
+#include "ffmpeg_video_decoder_datasource.h"
 
-#include "net/ffmpeg/demux_datasource.h"
+#include "demux_datasource.h"
 #include "velmora/net/demux.h"
 
 #include <algorithm>

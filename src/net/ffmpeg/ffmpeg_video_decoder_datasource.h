@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/ffmpeg/chained_datasource.h"
-#include "net/ffmpeg/ffmpeg_codec.h"
-#include "net/ffmpeg/picture_converter.h"
+#include "chained_datasource.h"
+#include "ffmpeg_codec.h"
+#include "picture_converter.h"
 
 #include <map>
 

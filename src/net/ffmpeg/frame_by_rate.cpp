@@ -1,6 +1,6 @@
-#include "net/ffmpeg/frame_by_rate.h"
+#include "frame_by_rate.h"
 
-#include "net/ffmpeg/ffmpeg_common.h"
+#include "ffmpeg_common.h"
 
 extern "C" {
 #include <libavutil/intreadwrite.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ffmpeg/seek_points.h"
+#include "seek_points.h"
 
 extern "C" {
 #include <libavformat/avformat.h>

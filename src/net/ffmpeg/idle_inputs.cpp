@@ -1,6 +1,6 @@
-#include "net/ffmpeg/idle_inputs.h"
+#include "idle_inputs.h"
 
-#include "net/ffmpeg/medium_state.h"
+#include "medium_state.h"
 #include "velmora/lib/locks.h"
 
 #include <algorithm>

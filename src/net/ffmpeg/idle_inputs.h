@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ffmpeg/ffmpeg_io.h"
+#include "ffmpeg_io.h"
 
 #include <memory>
 

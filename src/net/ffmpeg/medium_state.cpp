@@ -1,4 +1,4 @@
-#include "net/ffmpeg/medium_state.h"
+#include "medium_state.h"
 
 namespace velmora::net {
 

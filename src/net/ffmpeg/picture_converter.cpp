@@ -1,4 +1,4 @@
-#include "net/ffmpeg/picture_converter.h"
+#include "picture_converter.h"
 
 extern "C" {
 #include <libavutil/imgutils.h>

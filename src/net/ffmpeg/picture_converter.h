@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ffmpeg/ffmpeg_common.h"
+#include "ffmpeg_common.h"
 #include "velmora/net/media_format.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "net/ffmpeg/sample_converter.h"
+#include "sample_converter.h"
 
 #include <algorithm>
 

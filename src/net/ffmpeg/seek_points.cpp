@@ -1,6 +1,6 @@
-#include "net/ffmpeg/seek_points.h"
+#include "seek_points.h"
 
-#include "net/ffmpeg/medium_state.h"
+#include "medium_state.h"
 
 #include <algorithm>
 #include <list>

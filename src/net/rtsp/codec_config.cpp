@@ -1,4 +1,4 @@
-#include "net/rtsp/codec_config.h"
+#include "codec_config.h"
 
 #include "velmora/lib/strings.h"
 

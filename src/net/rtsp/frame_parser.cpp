@@ -1,4 +1,4 @@
-#include "net/rtsp/frame_parser.h"
+#include "frame_parser.h"
 
 #include "velmora/lib/logger.h"
 

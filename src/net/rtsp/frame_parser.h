@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/ffmpeg/ffmpeg_common.h"
+#include "velmora/net/ffmpeg/ffmpeg_common.h"
 
 #include <cstdint>
 #include <deque>

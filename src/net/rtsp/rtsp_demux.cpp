@@ -1,4 +1,4 @@
-#include "net/rtsp/rtsp_demux.h"
+#include "rtsp_demux.h"
 
 #include "velmora/common/preferences.h"
 #include "velmora/lib/logger.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "net/ffmpeg/ffmpeg_demux.h"
-#include "net/rtsp/rtsp_session.h"
-#include "net/rtsp/rtsp_timeline.h"
+#include "rtsp_session.h"
+#include "rtsp_timeline.h"
+#include "velmora/net/ffmpeg/ffmpeg_demux.h"
 
 #include <chrono>
 #include <memory>

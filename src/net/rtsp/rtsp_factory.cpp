@@ -1,7 +1,7 @@
 #include "velmora/net/rtsp_factory.h"
 
-#include "net/ffmpeg/decoder_chain.h"
-#include "net/rtsp/rtsp_demux.h"
+#include "rtsp_demux.h"
+#include "velmora/net/ffmpeg/decoder_chain.h"
 
 namespace velmora::net {
 namespace {

@@ -1,7 +1,7 @@
-#include "net/rtsp/rtsp_session.h"
+#include "rtsp_session.h"
 
-#include "net/read_limits.h"
 #include "velmora/lib/strings.h"
+#include "velmora/net/read_limits.h"
 
 extern "C" {
 #include <libavutil/opt.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "net/ffmpeg/ffmpeg_io.h"
-#include "net/rtsp/frame_parser.h"
+#include "frame_parser.h"
+#include "velmora/net/ffmpeg/ffmpeg_io.h"
 #include "velmora/net/media_format.h"
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "net/rtsp/rtsp_timeline.h"
+#include "rtsp_timeline.h"
 
 #include <algorithm>
 #include <cstdlib>

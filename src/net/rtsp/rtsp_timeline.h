@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/rtsp/time_smoother.h"
+#include "time_smoother.h"
 
 #include <optional>
 

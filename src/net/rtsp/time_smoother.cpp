@@ -1,4 +1,4 @@
-#include "net/rtsp/time_smoother.h"
+#include "time_smoother.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "net/io_opener.h"
 #include "velmora/common/playable.h"
 #include "velmora/lib/event_processor.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/node.h"
 #include "velmora/net/io_interrupt.h"
-#include "velmora/net/io_opener.h"
 
 #include <memory>
 #include <set>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "lib/event_processor_impl.h"
+#include "net/io_opener.h"
 #include "smil2/player/playable_table.h"
 #include "smil2/player/step_processor.h"
 #include "smil2/timing/timegraph.h"
 #include "velmora/common/player.h"
 #include "velmora/lib/locks.h"
 #include "velmora/lib/pending_call.h"
-#include "velmora/net/io_opener.h"
 
 #include <atomic>
 #include <functional>

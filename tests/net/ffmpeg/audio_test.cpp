@@ -1,8 +1,8 @@
 #include "media_fixture.h"
 #include "net/ffmpeg/demux_datasource.h"
 #include "net/ffmpeg/ffmpeg_decoder_datasource.h"
-#include "net/ffmpeg/ffmpeg_demux.h"
 #include "net/ffmpeg/ffmpeg_resample_datasource.h"
+#include "velmora/net/ffmpeg/ffmpeg_demux.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "net/ffmpeg/demux_base.h"
 #include "net/ffmpeg/demux_datasource.h"
 #include "support/eventually.h"
+#include "velmora/net/ffmpeg/demux_base.h"
 
 #include <gmock/gmock.h>
 

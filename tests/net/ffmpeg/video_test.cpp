@@ -1,7 +1,7 @@
 #include "media_fixture.h"
 #include "net/ffmpeg/demux_datasource.h"
-#include "net/ffmpeg/ffmpeg_demux.h"
 #include "net/ffmpeg/ffmpeg_video_decoder_datasource.h"
+#include "velmora/net/ffmpeg/ffmpeg_demux.h"
 
 #include <cstring>
 

@@ -1,3 +1,4 @@
+#include "net/ffmpeg/ffmpeg_common.h"
 #include "net/rtsp/codec_config.h"
 #include "net/rtsp/rtsp_demux.h"
 #include "rtsp_fixture.h"

@@ -1,5 +1,6 @@
 #include "support/playback.h"
 
+#include "net/io_opener.h"
 #include "net/read_limits.h"
 #include "support/documents.h"
 #include "support/eventually.h"
@@ -19,7 +20,6 @@
 #include "velmora/net/datasource_factory.h"
 #include "velmora/net/ffmpeg_factory.h"
 #include "velmora/net/io_interrupt.h"
-#include "velmora/net/io_opener.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "net/ffmpeg/demux_base.h"
-#include "net/ffmpeg/ffmpeg_io.h"
-#include "net/ffmpeg/seek_points.h"
 #include "velmora/lib/api.h"
+#include "velmora/net/ffmpeg/demux_base.h"
+#include "velmora/net/ffmpeg/ffmpeg_io.h"
 
 #include <memory>
 
 namespace velmora::net {
+
+class seek_points;
 
 /// Some 35 years. Whatever a medium claims, sums of times and counts of samples stay in range.
 inline constexpr timestamp_t max_media_time = timestamp_t{1} << 50;
