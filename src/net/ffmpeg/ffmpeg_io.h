@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -20,8 +21,10 @@ class ffmpeg_input;
 /// Named options for one of FFmpeg's calls that open something.
 using ffmpeg_options = std::map<std::string, std::string>;
 
-/// Calls `open` with FFmpeg's name for the URL, and interrupts it at the silence limit of `read_limits`. False when it
-/// fails, for a protocol that we do not leave to FFmpeg, and for a URL that has just kept a thread waiting in vain.
+/// Calls `open` with FFmpeg's name for the URL, and interrupts it once the silence or the trickle limit of
+/// `read_limits` passes without the bytes that it asks for, as FFmpeg's calls for an input on this thread see them
+/// come. False when it fails, for a protocol that we do not leave to FFmpeg, and for a URL that has just kept a thread
+/// waiting in vain.
 bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open);
 
 /// Opens `input` in time by `open`, which returns 0 or FFmpeg's error. A failure is noted for the caller, with its
@@ -78,6 +81,10 @@ protected:
     int open_with(const std::string& name, const ffmpeg_options& options, const opener& open);
 
 private:
+    /// FFmpeg's interrupt callback, which it calls before each transfer and while it waits for one.
+    static int is_interrupted(void* input);
+    /// What FFmpeg has read of the body so far, in all. The thread that reads.
+    virtual std::int64_t bytes_read() const { return 0; }
     std::string interruptible(const std::string& name);
 
     const url m_url;
@@ -113,7 +120,10 @@ public:
     AVFormatContext* context() const { return m_context.get(); }
 
 private:
+    std::int64_t bytes_read() const override;
+
     lib::c_handle<AVFormatContext, avformat_close_input> m_context;
+    AVFormatContext* m_opening = nullptr;  ///< While `avformat_open_input` owns it.
 };
 
 }  // namespace velmora::net
