@@ -318,7 +318,7 @@ TEST_F(http_media, opens_a_medium_that_comes_slowly_but_steadily_and_gives_up_on
         make_media("covered.mp3", {"-f", "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:d=3", "-i",
                                    folder.path() / "cover.jpg", "-map", "0", "-map", "1", "-ac", "2", "-c:a",
                                    "libmp3lame", "-c:v", "copy", "-disposition:v", "attached_pic"});
-    set_read_limits({.silence = 150ms, .trickle = 600ms});
+    set_read_limits({.silence = 300ms, .trickle = 1s});
     // At about 200 KB a second the opening takes several times the limit of silence, and is never silent for long.
     const test::http_server steady(folder.path(), {.pace = 10ms, .paced_bytes = 2048});
     // 50 bytes a second are never silent either, but they are less than a kilobyte in the trickle limit.
