@@ -19,10 +19,7 @@ namespace velmora::net {
 
 namespace {
 
-using clock = std::chrono::steady_clock;
-
-/// The least that a read must gain while a trickle is allowed.
-constexpr std::size_t least_progress = 1024;
+using clock = read_progress::clock;
 
 std::string amount(std::size_t bytes) {
     return bytes % (1 << 20) == 0 ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
@@ -48,18 +45,15 @@ public:
     std::string run(char** result, unsigned long* sizep) {
         request();  // which reads a whole file, before any time counts
         const lib::scoped_lock lock(m_lock);
-        m_progress.time = m_last_byte = clock::now();
+        m_progress.emplace(m_limits).note(m_size);
         while (!m_outcome) {
-            const clock::time_point silent_until = m_last_byte + m_limits.silence;
-            const clock::time_point trickling_until = m_progress.time + m_limits.trickle;
             const clock::time_point now = clock::now();
-            if (now >= silent_until)
+            if (now >= m_progress->silent_until())
                 m_outcome = "No data for " + duration(m_limits.silence);
-            else if (now >= trickling_until)
+            else if (now >= m_progress->trickling_until())
                 m_outcome = "Less than 1 KB in " + duration(m_limits.trickle);
             if (m_outcome) break;
-            const auto left =
-                std::chrono::duration_cast<std::chrono::microseconds>(std::min(silent_until, trickling_until) - now);
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(m_progress->deadline() - now);
             m_finished.wait(static_cast<int>(std::min<std::int64_t>(left.count() + 1, 1'000'000)), m_lock);
         }
         if (!m_outcome->empty()) return *m_outcome;
@@ -69,11 +63,6 @@ public:
     }
 
 private:
-    struct progress {
-        clock::time_point time;
-        std::size_t size;
-    };
-
     void request() {
         m_src.start(m_processor.get(), new lib::no_arg_callback_event(this, &datasource_reader::readdone));
     }
@@ -103,7 +92,7 @@ private:
         std::copy_n(bytes, count, m_data.get() + m_size);
         m_size += count;
         m_src.readdone(count);
-        note_progress();
+        if (m_progress) m_progress->note(m_size);
         return {};
     }
 
@@ -118,11 +107,6 @@ private:
         return true;
     }
 
-    void note_progress() VELMORA_REQUIRES(m_lock) {
-        m_last_byte = clock::now();
-        if (m_size - m_progress.size >= least_progress) m_progress = {m_last_byte, m_size};
-    }
-
     void finish(std::string failure) VELMORA_REQUIRES(m_lock) {
         m_outcome = std::move(failure);
         m_finished.signal();
@@ -134,8 +118,8 @@ private:
     lib::malloc_ptr m_data VELMORA_GUARDED_BY(m_lock);
     std::size_t m_size VELMORA_GUARDED_BY(m_lock) = 0;
     std::size_t m_capacity VELMORA_GUARDED_BY(m_lock) = 0;
-    progress m_progress VELMORA_GUARDED_BY(m_lock){clock::now(), 0};  ///< When the last kilobyte was passed.
-    clock::time_point m_last_byte VELMORA_GUARDED_BY(m_lock) = m_progress.time;
+    /// From when time counts.
+    std::optional<read_progress> m_progress VELMORA_GUARDED_BY(m_lock);
     /// Empty on success, else why the read failed.
     std::optional<std::string> m_outcome VELMORA_GUARDED_BY(m_lock);
     lib::condition m_finished;

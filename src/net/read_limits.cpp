@@ -38,6 +38,17 @@ read_limits get_read_limits() {
     return g_limits;
 }
 
+read_progress::read_progress(const read_limits& limits) : m_limits(limits) {}
+
+void read_progress::note(std::size_t total) {
+    if (total <= m_total) return;
+    m_total = total;
+    m_last_byte = clock::now();
+    if (m_total - m_gained < least_gain) return;
+    m_gained = m_total;
+    m_last_gain = m_last_byte;
+}
+
 bool has_just_stalled(std::string_view name) {
     const clock::time_point forgotten = clock::now() - get_read_limits().silence;
     stalls& recent = get_stalls();

@@ -29,13 +29,14 @@ void send_all(int client, std::string_view bytes) {
     }
 }
 
-/// Sends the header at once, and then a byte at each `pace`, until the client hangs up.
-void trickle(int client, std::string_view response, std::chrono::milliseconds pace) {
+/// Sends the header at once, and then `bytes` at each `pace`, until the client hangs up.
+void trickle(int client, std::string_view response, std::chrono::milliseconds pace, std::size_t bytes) {
     const std::size_t body = std::min(response.find("\r\n\r\n") + 4, response.size());
     send_all(client, response.substr(0, body));
-    for (const char byte : response.substr(body)) {
+    for (std::size_t sent = body; sent < response.size(); sent += bytes) {
         std::this_thread::sleep_for(pace);
-        if (send(client, &byte, 1, MSG_NOSIGNAL) != 1) return;
+        const std::string_view part = response.substr(sent, bytes);
+        if (send(client, part.data(), part.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(part.size())) return;
     }
 }
 
@@ -98,7 +99,7 @@ void http_server::serve(int client) const {
     std::this_thread::sleep_for(m_habits.delay);  // a server that is slow on purpose
     const std::string_view sent = std::string_view(response).substr(0, m_habits.fail_after);
     if (m_habits.pace > std::chrono::milliseconds(0))
-        trickle(client, sent, m_habits.pace);
+        trickle(client, sent, m_habits.pace, m_habits.paced_bytes);
     else
         send_all(client, sent);
     if (!m_habits.stalls || response.size() <= m_habits.fail_after) shutdown(client, SHUT_WR);

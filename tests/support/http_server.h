@@ -17,7 +17,8 @@ struct http_habits {
     bool loops = false;                          ///< Whether it sends every request back to its own URL.
     std::size_t fail_after = std::string::npos;  ///< The bytes of a response, header included, after which it fails,
     bool stalls = false;                         ///< by falling silent or else by hanging up.
-    std::chrono::milliseconds pace{0};           ///< When set, the body goes one byte at a time, at this interval.
+    std::chrono::milliseconds pace{0};           ///< When set, the body goes a few bytes at a time, at this interval,
+    std::size_t paced_bytes = 1;                 ///< and this many at each.
     bool floods = false;                         ///< Whether it answers with a body that never ends.
     const std::atomic<bool>* answers = nullptr;  ///< When given, nothing is sent before it is true (and notified).
     std::chrono::milliseconds delay{0};          ///< How long it takes to answer each request.

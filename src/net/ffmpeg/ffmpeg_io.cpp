@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora::net {
 namespace {
@@ -48,9 +49,38 @@ bool is_to_give_up(const io_interrupt& interrupt) {
     return interrupt.is_raised() || io_interrupt::scope::is_any_raised();
 }
 
-int is_interrupted(void* interrupt) {
-    return is_to_give_up(*static_cast<const io_interrupt*>(interrupt));
-}
+/// An opening that is given up once the silence or the trickle limit passes without the bytes that it asks for, however
+/// long it takes in all while they come. It applies to FFmpeg's calls on the thread that makes it, while it lives.
+class opening_in_time {
+public:
+    opening_in_time() : m_outer(std::exchange(innermost(), this)) { move_deadline(); }
+    opening_in_time(const opening_in_time&) = delete;
+    opening_in_time& operator=(const opening_in_time&) = delete;
+    ~opening_in_time() { innermost() = m_outer; }
+
+    /// Notes that an input that this thread reads has had `total` bytes, in all, by now.
+    static void note_bytes(std::int64_t total) {
+        opening_in_time* const opening = innermost();
+        if (!opening || opening->has_run_out() || total <= 0) return;
+        opening->m_progress.note(static_cast<std::size_t>(total));
+        opening->move_deadline();
+    }
+
+    bool has_run_out() const { return m_deadline.is_raised(); }
+
+private:
+    static opening_in_time*& innermost() {
+        thread_local opening_in_time* opening = nullptr;
+        return opening;
+    }
+
+    void move_deadline() { m_deadline.raise_after(m_progress.deadline() - read_progress::clock::now()); }
+
+    read_progress m_progress{get_read_limits()};
+    io_interrupt m_deadline;
+    const io_interrupt::scope m_limited{m_deadline};
+    opening_in_time* const m_outer;
+};
 
 }  // namespace
 
@@ -63,11 +93,9 @@ bool open_in_time(const url& location, const std::function<bool(const std::strin
     if (has_just_stalled(*name)) return false;
 
     // A limit on each read would not do: many formats try again, and again, after one that fails.
-    io_interrupt deadline;
-    deadline.raise_after(get_read_limits().silence);
-    const io_interrupt::scope limited(deadline);
+    const opening_in_time opening;
     const bool is_open = open(*name);
-    if (!deadline.is_raised()) return is_open;
+    if (!opening.has_run_out()) return is_open;
 
     note_stall(*name);
     constexpr const char* reason = "Cannot open, no answer in time";
@@ -117,6 +145,12 @@ bool is_end_of_unsized_stream(AVIOContext* io, int error) {
     return error == AVERROR(EIO) && io && avio_size(io) < 0;
 }
 
+int ffmpeg_input::is_interrupted(void* input) {
+    const auto& watched = *static_cast<const ffmpeg_input*>(input);
+    opening_in_time::note_bytes(watched.bytes_read());
+    return watched.is_given_up();
+}
+
 bool ffmpeg_input::is_given_up() const {
     return is_to_give_up(m_interrupt);
 }
@@ -139,7 +173,7 @@ int ffmpeg_input::open_with(const std::string& name, const ffmpeg_options& optio
     av_dict_set(&dictionary, "tls_verify", "1", 0);
     for (const auto& [option, value] : options) av_dict_set(&dictionary, option.c_str(), value.c_str(), 0);
     const opening_watch watch;
-    const int result = open(interruptible(name).c_str(), {is_interrupted, &m_interrupt}, &dictionary);
+    const int result = open(interruptible(name).c_str(), {is_interrupted, this}, &dictionary);
     m_found = watch.found();
     av_dict_free(&dictionary);
     return std::min(result, 0);
@@ -174,10 +208,18 @@ int media_input::open(const std::string& name, const ffmpeg_options& options) {
     const int result =
         open_with(name, options, [&](const char* path, const AVIOInterruptCB& interrupt, AVDictionary** all) {
             context->interrupt_callback = interrupt;
-            return avformat_open_input(&context, path, nullptr, all);
+            m_opening = context;
+            const int opened = avformat_open_input(&context, path, nullptr, all);
+            m_opening = nullptr;
+            return opened;
         });
     m_context.reset(context);
     return result;
+}
+
+std::int64_t media_input::bytes_read() const {
+    const AVFormatContext* const container = m_opening ? m_opening : m_context.get();
+    return container && container->pb ? container->pb->bytes_read : 0;
 }
 
 }  // namespace velmora::net

@@ -7,8 +7,10 @@
 
 namespace velmora::net {
 
-/// Calls `open` with FFmpeg's name for the URL, and interrupts it at the silence limit of `read_limits`. False when it
-/// fails, for a protocol that we do not leave to FFmpeg, and for a URL that has just kept a thread waiting in vain.
+/// Calls `open` with FFmpeg's name for the URL, and interrupts it once the silence or the trickle limit of
+/// `read_limits` passes without the bytes that it asks for, as FFmpeg's calls for an input on this thread see them
+/// come. False when it fails, for a protocol that we do not leave to FFmpeg, and for a URL that has just kept a thread
+/// waiting in vain.
 bool open_in_time(const url& location, const std::function<bool(const std::string& name)>& open);
 
 /// Opens `input` in time by `open`, which returns 0 or FFmpeg's error. A failure is noted for the caller, with its

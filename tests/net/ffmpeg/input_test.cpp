@@ -310,6 +310,29 @@ TEST_F(http_media, gives_up_on_a_server_that_stalls) {
     EXPECT_TRUE(log.contains("long.mp4: read error"));
 }
 
+TEST_F(http_media, opens_a_medium_that_comes_slowly_but_steadily_and_gives_up_on_a_drip) {
+    // Sound of 3 s behind a cover picture of about 190 KB, all of which FFmpeg reads while it opens.
+    make_media("cover.jpg", {"-f", "lavfi", "-i", "nullsrc=s=512x512,geq=random(1)*255:128:128", "-frames:v", "1",
+                             "-c:v", "mjpeg", "-q:v", "1"});
+    const url file =
+        make_media("covered.mp3", {"-f", "lavfi", "-i", "anoisesrc=color=pink:sample_rate=44100:d=3", "-i",
+                                   folder.path() / "cover.jpg", "-map", "0", "-map", "1", "-ac", "2", "-c:a",
+                                   "libmp3lame", "-c:v", "copy", "-disposition:v", "attached_pic"});
+    set_read_limits({.silence = 300ms, .trickle = 1s});
+    // At about 200 KB a second the opening takes several times the limit of silence, and is never silent for long.
+    const test::http_server steady(folder.path(), {.pace = 10ms, .paced_bytes = 2048});
+    // 50 bytes a second are never silent either, but they are less than a kilobyte in the trickle limit.
+    const test::http_server dripping(folder.path(), {.pace = 20ms});
+
+    audio_datasource* sound = open_audio(url(steady.url_of("covered.mp3")), {44100, 2, 16});
+    ASSERT_TRUE(sound) << log.text();
+    const auto heard = read.samples(*sound);
+    EXPECT_EQ(heard.size(), 3 * 44100 * 2);
+    EXPECT_TRUE(heard == decoded_by_ffmpeg(file));
+    EXPECT_FALSE(open_audio(url(dripping.url_of("covered.mp3")), aac_format));
+    EXPECT_EQ(log.count("covered.mp3: Cannot open, no answer in time"), 1) << log.text();
+}
+
 TEST_F(http_media, stops_in_the_middle_of_a_blocked_read) {
     const test::http_server server(media_folder, {.fail_after = 150'000, .stalls = true});
     set_read_limits({.silence = 1h});

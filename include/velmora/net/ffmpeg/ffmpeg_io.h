@@ -9,6 +9,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -68,6 +69,10 @@ protected:
     int open_with(const std::string& name, const ffmpeg_options& options, const opener& open);
 
 private:
+    /// FFmpeg's interrupt callback, which it calls before each transfer and while it waits for one.
+    static int is_interrupted(void* input);
+    /// What FFmpeg has read of the body so far, in all. The thread that reads.
+    virtual std::int64_t bytes_read() const { return 0; }
     std::string interruptible(const std::string& name);
 
     const url m_url;
@@ -88,7 +93,10 @@ public:
     AVFormatContext* context() const { return m_context.get(); }
 
 private:
+    std::int64_t bytes_read() const override;
+
     lib::c_handle<AVFormatContext, avformat_close_input> m_context;
+    AVFormatContext* m_opening = nullptr;  ///< While `avformat_open_input` owns it.
 };
 
 }  // namespace velmora::net
