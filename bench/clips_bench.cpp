@@ -9,7 +9,6 @@
 #include <cmath>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,17 +32,6 @@ std::filesystem::path long_mp3(const test::temp_folder& folder, int minutes, enc
                     ":duration=" + std::to_string(60 * minutes),
                 "-ac", std::to_string(how.channels), "-b:a", how.bitrate, "-compression_level", "9", file});
     return file;
-}
-
-/// The bytes that this process has read, by any means.
-double bytes_read() {
-    std::ifstream io("/proc/self/io");
-    for (std::string name; io >> name;) {
-        double count = 0;
-        io >> count;
-        if (name == "rchar:") return count;
-    }
-    return 0;
 }
 
 /// Reads `clips` consecutive clips of a second from `begin` on, each from a source of its own, as a seq of them plays:
@@ -87,9 +75,9 @@ void talking_book_reading(benchmark::State& state) {
     const std::filesystem::path book = long_mp3(folder, 10, {44100, 2, "128k"});
     double read = 0;
     for (auto _ : state) {
-        const double before = bytes_read();
+        const double before = test::bytes_read();
         read_clips(book, 0, clips);
-        read = bytes_read() - before;
+        read = test::bytes_read() - before;
     }
     const auto size = static_cast<double>(std::filesystem::file_size(book));
     report({"What a book of 600 clips of one 10-minute MP3 reads, beside the file's size", read / size, 2, "x",

@@ -19,6 +19,16 @@ fs::path build_dir() {
     return VELMORA_BUILD_DIR;
 }
 
+double bytes_read() {
+    std::ifstream io("/proc/self/io");
+    for (std::string name; io >> name;) {
+        double count = 0;
+        io >> count;
+        if (name == "rchar:") return count;
+    }
+    return 0;
+}
+
 std::string read_file(const fs::path& file) {
     std::ostringstream bytes;
     bytes << std::ifstream(file, std::ios::binary).rdbuf();

@@ -12,6 +12,9 @@ std::filesystem::path build_dir();
 /// The file's bytes; none when it is missing.
 std::string read_file(const std::filesystem::path& file);
 
+/// The bytes that this process has read so far, from files and pipes alike.
+double bytes_read();
+
 /// A fresh folder that goes, with all in it, when this object does.
 class temp_folder {
 public:

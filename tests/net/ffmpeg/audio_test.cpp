@@ -8,7 +8,6 @@
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 
 namespace velmora::net {
 namespace {
@@ -104,17 +103,6 @@ TEST_F(audio_chain, plays_what_a_file_holds_where_its_header_counts_less) {
     }
 }
 
-/// The bytes that this process has read so far, from files and pipes alike.
-double bytes_read() {
-    std::ifstream io("/proc/self/io");
-    for (std::string name; io >> name;) {
-        double count = 0;
-        io >> count;
-        if (name == "rchar:") return count;
-    }
-    return 0;
-}
-
 TEST_F(audio_chain, clips_far_into_a_long_file_to_the_sample) {
     const auto noise = [&](const char* name, const char* duration, std::vector<std::string> encoding) {
         std::vector<std::string> arguments{"-f",
@@ -149,10 +137,10 @@ TEST_F(audio_chain, clips_far_into_a_long_file_to_the_sample) {
         const auto at = [](double seconds) { return static_cast<std::ptrdiff_t>(std::llround(seconds * 44100)) * 2; };
         const std::vector<std::int16_t> expected(whole.begin() + at(begin), whole.begin() + at(end));
 
-        const double before = bytes_read();
+        const double before = test::bytes_read();
         const auto samples =
             read.samples(*open_audio(file, {44100, 2, 16}, std::llround(begin * second), std::llround(end * second)));
-        const double read_bytes = bytes_read() - before;
+        const double read_bytes = test::bytes_read() - before;
         EXPECT_EQ(samples.size(), expected.size());
         EXPECT_TRUE(samples == expected);
         // A file of a steady bit rate is not read up to the clip.
